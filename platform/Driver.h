@@ -1,0 +1,174 @@
+// What a driver supplies to the platform core, and what the core offers a driver in return.
+//
+// The core decides everything the system would decide (z-order, show states, focus, capture,
+// hit testing, double clicks, timers, the queue). A driver only touches the outside: it presents
+// pixels, turns outside events into input for the core, moves windows on a real screen, and
+// reaches the real clipboard, message boxes, the save dialog and the shell.
+#pragma once
+
+#include "platform/win32.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace win32 {
+
+struct MonitorDesc {
+    RECT monitor;
+    RECT work;
+    bool primary;
+};
+
+enum class ShowState { Hidden, Normal, Minimized, Maximized };
+
+enum class CursorShape {
+    Arrow,
+    IBeam,
+    Hand,
+    Wait,
+    Cross,
+    SizeWE,
+    SizeNS,
+    SizeNWSE,
+    SizeNESW,
+    SizeAll
+};
+
+// A top-level window as the core sees it; the driver reads it on every notification.
+struct WindowDesc {
+    HWND hwnd;
+    HWND owner;
+    std::u16string title;
+    std::u16string className;
+    DWORD style;
+    DWORD exStyle;
+    RECT bounds; // screen coordinates
+    ShowState show;
+    bool topmost;
+    bool enabled;
+    bool layered;             // per-pixel alpha from the window's pixels
+    BYTE opacity;             // whole-window opacity, 255 = opaque
+    std::vector<RECT> region; // window shape in window coordinates; empty = the whole rectangle
+};
+
+// What changed about a window, for Driver::WindowChanged.
+enum WindowChange : unsigned {
+    kChangeBounds = 1u << 0,
+    kChangeShow = 1u << 1,
+    kChangeZOrder = 1u << 2,
+    kChangeTitle = 1u << 3,
+    kChangeRegion = 1u << 4,
+    kChangeAlpha = 1u << 5,
+    kChangeEnabled = 1u << 6,
+    kChangeStyle = 1u << 7,
+};
+
+// A window's client pixels: top-down rows of B, G, R, A bytes, premultiplied.
+struct PixelView {
+    const std::uint8_t* bits;
+    int width;
+    int height;
+    int stride;
+};
+
+enum class MoveSizeKind { Move, Size };
+
+class Driver {
+public:
+    virtual ~Driver() = default;
+
+    // Screen.
+    virtual std::vector<MonitorDesc> Monitors() = 0;
+    virtual POINT CursorPos() = 0;
+    virtual void SetCursorPos(POINT screen) = 0;
+    virtual void SetCursorShape(CursorShape shape) = 0;
+
+    // Time: milliseconds of a monotonic clock.
+    virtual std::uint64_t NowMs() = 0;
+
+    // Waits until outside input has been handed to the core, or until the clock reaches
+    // deadlineMs (no deadline: wait for input). Called by the core when its queue is empty.
+    virtual void Wait(std::optional<std::uint64_t> deadlineMs) = 0;
+
+    // Windows.
+    virtual void WindowCreated(const WindowDesc& window) = 0;
+    virtual void WindowChanged(const WindowDesc& window, unsigned changes) = 0;
+    virtual void WindowDestroyed(HWND hwnd) = 0;
+    // The client pixels in dirty (client coordinates) are new: show them.
+    virtual void Present(HWND hwnd, const PixelView& pixels, const RECT& dirty) = 0;
+    // The core has given the window the keyboard focus and activation (null: none of ours).
+    virtual void Activated(HWND hwnd) = 0;
+    // The core has set (hwnd) or released (null) the mouse capture: grab the pointer for it.
+    virtual void CaptureChanged(HWND hwnd) = 0;
+    // The user pressed the button on a caption or border of hwnd. Returns true when the driver
+    // (or the window manager through it) carries the move or size out; false lets the core
+    // follow the mouse itself until the button is released.
+    virtual bool BeginMoveSize(HWND hwnd, MoveSizeKind kind, LRESULT hitCode, POINT screen) = 0;
+
+    // Clipboard. The core holds the content; the driver makes it the system's and reads what
+    // other programs hold.
+    virtual void ClipboardChanged() = 0;
+    // The data of a format that another program holds, or nothing. CF_UNICODETEXT comes back as
+    // UTF-16 bytes without NUL, CF_BITMAP as a PNG file.
+    virtual std::optional<std::vector<std::uint8_t>> ReadForeignClipboard(UINT format) = 0;
+    virtual std::vector<UINT> ForeignClipboardFormats() = 0;
+
+    // Dialogs and the shell.
+    virtual int MessageBox(HWND owner, const std::u16string& text, const std::u16string& caption,
+                           UINT type) = 0;
+    // The chosen path, or nothing when the user cancelled.
+    virtual std::optional<std::u16string> SaveFileDialog(const OPENFILENAMEW& dialog) = 0;
+    virtual bool ShellOpen(const std::u16string& target) = 0;
+
+    // The process ends with this code (after the driver has done what it must, like handing
+    // the clipboard to a clipboard manager).
+    [[noreturn]] virtual void ExitProcess(UINT code) = 0;
+};
+
+// The driver in use; set once before the first window is created.
+void SetDriver(Driver* driver);
+Driver* GetDriver();
+
+} // namespace win32
+
+// What the core offers a driver: input from the outside and the state of windows.
+namespace win32::host {
+
+enum class MouseButton { Left, Right, Middle };
+
+// Pointer and keys, in screen coordinates. The core routes them (capture, hit test, double
+// clicks, activation) and queues the messages.
+void MouseMove(POINT screen);
+void MouseButtonEvent(MouseButton button, bool down, POINT screen);
+void MouseWheel(int delta, POINT screen);
+// The pointer has left every window of ours.
+void MouseLeftAll();
+// A key by virtual-key code; the core tracks the modifier state.
+void Key(WPARAM virtualKey, bool down);
+// Text typed, as UTF-16 code units (a surrogate pair as two calls).
+void Char(char16_t unit);
+
+// Requests from the window manager or the screen.
+void CloseRequested(HWND hwnd); // the system close command
+void Exposed(HWND hwnd, const RECT& clientArea);
+void MovedOrSized(HWND hwnd, const RECT& bounds); // by the window manager or the user
+void StateChangedOutside(HWND hwnd, ShowState state);
+void FocusChangedOutside(HWND activeOrNull);
+void MonitorsChanged();
+
+// Window state for drivers.
+std::optional<WindowDesc> DescribeWindow(HWND hwnd);
+std::optional<PixelView> WindowPixels(HWND hwnd);
+// Every top-level window from the top of the z-order down.
+std::vector<HWND> WindowsInZOrder();
+// The result of WM_NCHITTEST for a screen point (the driver asks before a button press).
+LRESULT HitTest(HWND hwnd, POINT screen);
+
+// The clipboard's current content, for serving it to other programs. CF_UNICODETEXT: UTF-16 code
+// units up to the terminating NUL; CF_BITMAP: the bitmap encoded as PNG.
+std::vector<UINT> ClipboardFormats();
+std::optional<std::vector<std::uint8_t>> ClipboardData(UINT format);
+
+} // namespace win32::host

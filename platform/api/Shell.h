@@ -1,0 +1,64 @@
+// Clipboard, the shell's open verb, path helpers and the save dialog.
+#pragma once
+
+#include "platform/api/Types.h"
+
+namespace win32 {
+
+// Clipboard. CF_UNICODETEXT takes a global memory block of UTF-16 text ending in NUL; CF_BITMAP
+// takes a bitmap handle. The clipboard owns what SetClipboardData accepted.
+constexpr UINT CF_TEXT = 1;
+constexpr UINT CF_BITMAP = 2;
+constexpr UINT CF_DIB = 8;
+constexpr UINT CF_UNICODETEXT = 13;
+BOOL OpenClipboard(HWND owner);
+BOOL EmptyClipboard();
+HANDLE SetClipboardData(UINT format, HANDLE data);
+HANDLE GetClipboardData(UINT format);
+BOOL IsClipboardFormatAvailable(UINT format);
+BOOL CloseClipboard();
+HWND GetClipboardOwner();
+
+// The shell's "open" verb: the target is handed to the desktop's opener as one argument.
+HINSTANCE ShellExecuteW(HWND owner, LPCWSTR verb, LPCWSTR file, LPCWSTR parameters,
+                        LPCWSTR directory, int showCommand);
+
+// Paths. On this system the separator is "/"; a "\" is accepted as one too.
+constexpr DWORD MAX_PATH = 260;
+BOOL PathRemoveFileSpecW(LPWSTR path);
+
+// The save dialog.
+constexpr DWORD OFN_READONLY = 0x00000001;
+constexpr DWORD OFN_OVERWRITEPROMPT = 0x00000002;
+constexpr DWORD OFN_HIDEREADONLY = 0x00000004;
+constexpr DWORD OFN_NOCHANGEDIR = 0x00000008;
+constexpr DWORD OFN_PATHMUSTEXIST = 0x00000800;
+constexpr DWORD OFN_FILEMUSTEXIST = 0x00001000;
+struct OPENFILENAMEW {
+    DWORD lStructSize;
+    HWND hwndOwner;
+    HINSTANCE hInstance;
+    LPCWSTR lpstrFilter;
+    LPWSTR lpstrCustomFilter;
+    DWORD nMaxCustFilter;
+    DWORD nFilterIndex;
+    LPWSTR lpstrFile;
+    DWORD nMaxFile;
+    LPWSTR lpstrFileTitle;
+    DWORD nMaxFileTitle;
+    LPCWSTR lpstrInitialDir;
+    LPCWSTR lpstrTitle;
+    DWORD Flags;
+    WORD nFileOffset;
+    WORD nFileExtension;
+    LPCWSTR lpstrDefExt;
+    LPARAM lCustData;
+    void* lpfnHook;
+    LPCWSTR lpTemplateName;
+    void* pvReserved;
+    DWORD dwReserved;
+    DWORD FlagsEx;
+};
+BOOL GetSaveFileNameW(OPENFILENAMEW* dialog);
+
+} // namespace win32
