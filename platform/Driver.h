@@ -114,6 +114,8 @@ public:
     // UTF-16 bytes without NUL, CF_BITMAP as a PNG file.
     virtual std::optional<std::vector<std::uint8_t>> ReadForeignClipboard(UINT format) = 0;
     virtual std::vector<UINT> ForeignClipboardFormats() = 0;
+    // Another program has the clipboard open right now, so that it cannot be opened.
+    virtual bool ClipboardHeldOutside() { return false; }
 
     // Dialogs and the shell.
     virtual int MessageBox(HWND owner, const std::u16string& text, const std::u16string& caption,
@@ -170,5 +172,8 @@ LRESULT HitTest(HWND hwnd, POINT screen);
 // units up to the terminating NUL; CF_BITMAP: the bitmap encoded as PNG.
 std::vector<UINT> ClipboardFormats();
 std::optional<std::vector<std::uint8_t>> ClipboardData(UINT format);
+// Another program has taken the clipboard: what the core held is dropped, and reads go to the
+// driver's foreign content from now on.
+void ClipboardTakenOutside();
 
 } // namespace win32::host

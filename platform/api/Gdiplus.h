@@ -116,6 +116,12 @@ Status GdiplusStartup(ULONG_PTR* token, const GdiplusStartupInput* input,
 void GdiplusShutdown(ULONG_PTR token);
 // How many starts are not yet matched by a shutdown.
 int GdiplusStartCount();
+// Live GDI+ objects, for leak checks.
+struct LiveObjects {
+    int images = 0;
+    int graphics = 0;
+};
+LiveObjects CountLiveObjects();
 
 Status GdipCreateBitmapFromScan0(INT width, INT height, INT stride, PixelFormat format, BYTE* scan0,
                                  GpBitmap** bitmap);

@@ -112,6 +112,9 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, DWORD* read, LPVOID over
 BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, DWORD* written, LPVOID overlapped);
 BOOL CloseHandle(HANDLE handle);
 HANDLE GetStdHandle(DWORD which);
+// A process (or its thread) is signalled when it has ended; a pipe's read end while a read would
+// not block (data waits, or every writer has gone). TerminateProcess ends the child's process
+// group, which the child leads.
 DWORD WaitForSingleObject(HANDLE handle, DWORD timeoutMs);
 BOOL TerminateProcess(HANDLE process, UINT exitCode);
 BOOL GetExitCodeProcess(HANDLE process, DWORD* exitCode);

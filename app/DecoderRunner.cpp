@@ -1,0 +1,151 @@
+// The screen decoder runner.
+#include "app/DecoderRunner.h"
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <vector>
+
+using namespace win32;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr DWORD kReadChunkBytes = 1024;
+constexpr std::size_t kMaxModulePath = 1u << 16;
+// A QR code holds a few kilobytes at most; past this the child is not a decoder at work.
+constexpr std::size_t kMaxOutputBytes = 16u << 20;
+// After the child is ended, what it wrote before is still in the pipe.
+constexpr auto kDrainAfterEnd = std::chrono::milliseconds(200);
+
+DWORD MillisecondsLeft(Clock::time_point deadline) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return static_cast<DWORD>(std::clamp<long long>(left, 0, INFINITE - 1));
+}
+
+// The path in quotes, escaped by the command-line rules so that it comes back whole: on this
+// system a folder name may itself hold quotes and backslashes.
+std::u16string QuotePath(std::u16string_view path) {
+    std::u16string quoted = u"\"";
+    std::size_t backslashes = 0;
+    for (const char16_t c : path) {
+        if (c == u'\\') {
+            ++backslashes;
+            continue;
+        }
+        // Backslashes count only before a quote: doubled there, and the quote escaped.
+        quoted.append(c == u'"' ? backslashes * 2 + 1 : backslashes, u'\\');
+        backslashes = 0;
+        quoted.push_back(c);
+    }
+    quoted.append(backslashes * 2, u'\\');
+    quoted.push_back(u'"');
+    return quoted;
+}
+
+} // namespace
+
+std::u16string GetModuleDirectory() {
+    // MAX_PATH first, as the system's callers do; a longer path must not be cut short, since its
+    // cut would name an ancestor folder and start that folder's Dornick.
+    std::vector<WCHAR> buffer(MAX_PATH, u'\0');
+    for (;;) {
+        const DWORD length =
+            GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (length == 0)
+            return {};
+        if (length < buffer.size())
+            break;
+        if (buffer.size() >= kMaxModulePath)
+            return {};
+        buffer.assign(buffer.size() * 2, u'\0');
+    }
+    PathRemoveFileSpecW(buffer.data());
+    return buffer.data();
+}
+
+std::u16string DecoderCommandLine() {
+    std::u16string directory = GetModuleDirectory();
+    // Without our folder there is no decoder to start; "/Dornick" would be some other program.
+    if (directory.empty())
+        return {};
+    if (directory.back() != u'/')
+        directory += u'/';
+    return QuotePath(directory + u"Dornick") + u" qrcode";
+}
+
+std::u16string CaptureProcessOutput(LPWSTR commandLine, DWORD timeoutMs) {
+    SECURITY_ATTRIBUTES attributes{};
+    attributes.nLength = sizeof(attributes);
+    attributes.lpSecurityDescriptor = nullptr;
+    attributes.bInheritHandle = TRUE;
+    HANDLE readEnd = nullptr;
+    HANDLE writeEnd = nullptr;
+    if (!CreatePipe(&readEnd, &writeEnd, &attributes, 0))
+        return {};
+
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    GetStartupInfoW(&startup);
+    startup.dwFlags = STARTF_USESTDHANDLES | STARTF_USESHOWWINDOW;
+    startup.wShowWindow = SW_HIDE;
+    startup.hStdOutput = writeEnd;
+    startup.hStdError = writeEnd;
+
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, commandLine, nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                        &process)) {
+        CloseHandle(readEnd);
+        CloseHandle(writeEnd);
+        return {};
+    }
+    // Only the child's copies may keep the pipe open, so the read end sees the end of the data.
+    CloseHandle(writeEnd);
+
+    char buffer[kReadChunkBytes] = {};
+    std::string output;
+    auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    bool ended = false;
+    for (;;) {
+        if (Clock::now() >= deadline) {
+            if (ended)
+                break;
+            TerminateProcess(process.hProcess, 1);
+            ended = true;
+            deadline = Clock::now() + kDrainAfterEnd;
+        }
+        const DWORD wait = WaitForSingleObject(readEnd, MillisecondsLeft(deadline));
+        if (wait == WAIT_TIMEOUT)
+            continue;
+        if (wait != WAIT_OBJECT_0)
+            break;
+        DWORD read = 0;
+        if (!ReadFile(readEnd, buffer, kReadChunkBytes, &read, nullptr))
+            break; // normally the broken pipe after the child's exit
+        output.append(buffer, read);
+        if (output.size() >= kMaxOutputBytes) {
+            if (!ended)
+                TerminateProcess(process.hProcess, 1);
+            break;
+        }
+    }
+
+    CloseHandle(readEnd);
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+    return Utf8ToUtf16(output);
+}
+
+std::u16string Utf8ToUtf16(std::string_view bytes) {
+    const int count = static_cast<int>(std::min<std::size_t>(bytes.size(), INT_MAX));
+    if (count == 0)
+        return {};
+    const int n = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), count, nullptr, 0);
+    if (n <= 0)
+        return {};
+    std::u16string wide(static_cast<std::size_t>(n) + 1, u'\0');
+    MultiByteToWideChar(CP_UTF8, 0, bytes.data(), count, wide.data(), n);
+    wide[static_cast<std::size_t>(n)] = u'\0';
+    return wide.substr(0, wide.find(u'\0'));
+}

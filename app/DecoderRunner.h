@@ -1,0 +1,28 @@
+// The screen decoder runner: the program's folder, the decoder's command line, and a child
+// process's output captured as text.
+#pragma once
+
+#include "platform/win32.h"
+
+#include <string>
+#include <string_view>
+
+// How long the main window may stay hidden for the decoder: a hung decoder is ended here.
+constexpr win32::DWORD kDecoderTimeoutMs = 20000;
+
+// The folder of the program's own executable, without a trailing separator (the root keeps it).
+std::u16string GetModuleDirectory();
+
+// `"<folder>/Dornick" qrcode`, to be handed to CaptureProcessOutput as a writable buffer; quotes
+// and backslashes in the folder are escaped by the command-line rules. Empty when the folder is
+// unknown.
+std::u16string DecoderCommandLine();
+
+// Runs the command line with one pipe as the child's standard output and standard error and
+// returns what the child wrote, decoded from UTF-8; empty when it cannot be started or writes
+// nothing. A child still writing at the bound is ended and what it wrote until then returned.
+std::u16string CaptureProcessOutput(win32::LPWSTR commandLine,
+                                    win32::DWORD timeoutMs = kDecoderTimeoutMs);
+
+// UTF-8 to UTF-16 with replacement characters for ill-formed bytes, cut at the first NUL.
+std::u16string Utf8ToUtf16(std::string_view bytes);

@@ -1,0 +1,62 @@
+// The main window: its skin settings, binding its controls, and the end of the program.
+#include "app/MainWnd.h"
+
+using namespace win32;
+
+int toastResourceId = 0;
+
+namespace {
+
+constexpr unsigned kSkinResourceId = 105;
+
+} // namespace
+
+MainWnd::MainWnd() {
+    toastResourceId = static_cast<int>(kSkinResourceId);
+    m_pictureCacheName = u"MainWnd_bkimg.bmp";
+}
+
+MainWnd::~MainWnd() = default;
+
+std::u16string MainWnd::WindowClassName() const {
+    return u"MainWnd";
+}
+
+DuiLib::UiString MainWnd::SkinFolder() const {
+    return u"skin/Vellora";
+}
+
+DuiLib::UiString MainWnd::SkinFile() const {
+    return u"QrcodeWnd.xml";
+}
+
+const char* MainWnd::SkinPassword() const {
+    return VELLORA_SKIN_PASSWORD;
+}
+
+int MainWnd::SkinSource() const {
+    return DuiLib::FromPackageResource;
+}
+
+LPCWSTR MainWnd::SkinResourceId() const {
+    return MAKEINTRESOURCEW(kSkinResourceId);
+}
+
+void MainWnd::OnSkinReady() {
+    m_textField = dynamic_cast<DuiLib::CRichEditUI*>(m_paintManager.FindControl(u"qrcode_content"));
+    m_pictureLabel = dynamic_cast<DuiLib::CLabelUI*>(m_paintManager.FindControl(u"qrcode_img"));
+    SetTopmost(true);
+    if (m_textField != nullptr)
+        m_textField->SetFocus();
+}
+
+LRESULT MainWnd::HandleDestroy(UINT, WPARAM, LPARAM, bool&) {
+    PostQuitMessage(0);
+    m_paintManager.RemoveImage(m_pictureCacheName, false);
+    m_currentPicture = nullptr;
+    return 0;
+}
+
+LRESULT MainWnd::HandleOtherMessage(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled) {
+    return Wnd::HandleOtherMessage(msg, wParam, lParam, handled);
+}

@@ -1,0 +1,51 @@
+// MainWnd::BuildQrImage: the field's text becomes the picture of the image table and the label.
+#include "app/MainWnd.h"
+#include "app/QrImage.h"
+
+#include "toolkit/render/ImageDecoder.h"
+
+using namespace win32;
+
+void MainWnd::BuildQrImage() {
+    if (!m_textField || !m_pictureLabel)
+        return;
+    const std::u16string text = m_textField->GetText();
+    const std::string utf8 = Utf16ToUtf8(std::u16string_view(text).substr(0, text.find(u'\0')));
+    // Null for an empty text or one too long for version 40: the old picture stays.
+    QrSymbol symbol = EncodeQrSymbol(utf8);
+    if (!symbol)
+        return;
+    const QrGeometry geometry = GeometryForWidth(symbol->width);
+    std::optional<ByteBuffer> pixels = BuildPixelArray(*symbol, geometry);
+    if (!pixels)
+        return;
+    std::optional<ByteBuffer> bmp = BuildBmpFile(pixels->bytes(), geometry);
+    if (!bmp)
+        return;
+    const std::optional<DuiLib::DecodedImage> decoded =
+        DuiLib::LoadImageFromMemory(bmp->bytes(), 0);
+    if (!decoded)
+        return;
+    // The GDI+ objects of the composition are gone when it returns.
+    const HBITMAP picture = ComposeQrPicture(decoded->bitmap);
+    DeleteObject(decoded->bitmap);
+    if (!picture)
+        return;
+    m_currentPicture = picture;
+    BITMAP description{};
+    GetObjectW(picture, sizeof description, &description);
+    // The label lets go of the old entry before it is removed, and is pointed at the
+    // new one only once it exists.
+    m_pictureLabel->SetBkImage(u"");
+    GetPaintManager().RemoveImage(m_pictureCacheName, false);
+    if (!GetPaintManager().AddImage(m_pictureCacheName, picture, description.bmWidth,
+                                    description.bmHeight, false, false)) {
+        // The table refused the bitmap and has deleted it: there is no picture any more.
+        m_currentPicture = nullptr;
+        return;
+    }
+    m_pictureLabel->SetBkImage(m_pictureCacheName);
+    bmp->Release();
+    pixels->Release();
+    symbol.reset();
+}

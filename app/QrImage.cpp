@@ -1,0 +1,158 @@
+// The steps of the QR picture, each one function, in the order the picture is built.
+#include "app/QrImage.h"
+
+#include <cmath>
+#include <cstring>
+
+using namespace win32;
+using namespace win32::Gdiplus;
+
+namespace {
+
+constexpr double kTargetSide = 500.0;
+constexpr int kCanvasSide = 500;
+constexpr int kDrawLeft = 10;
+constexpr int kDrawTop = 10;
+constexpr int kDrawSide = 480;
+constexpr ARGB kCanvasBackground = 0xFFFFFFFF;
+constexpr ARGB kConversionBackground = 0;
+constexpr std::size_t kFileHeaderSize = 14;
+constexpr std::size_t kHeadersSize = 54;
+constexpr std::uint8_t kLight = 255;
+constexpr std::uint8_t kDark = 0;
+
+void Put16(std::uint8_t* at, std::uint16_t value) {
+    at[0] = static_cast<std::uint8_t>(value);
+    at[1] = static_cast<std::uint8_t>(value >> 8);
+}
+
+void Put32(std::uint8_t* at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i)
+        at[i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+// The GDI+ objects of one composition, released in the order graphics, canvas, wrapped picture.
+struct Composition {
+    GpGraphics* graphics = nullptr;
+    GpBitmap* canvas = nullptr;
+    GpBitmap* wrapped = nullptr;
+
+    Composition() = default;
+    Composition(const Composition&) = delete;
+    Composition& operator=(const Composition&) = delete;
+    ~Composition() {
+        if (graphics)
+            GdipDeleteGraphics(graphics);
+        if (canvas)
+            GdipDisposeImage(AsImage(canvas));
+        if (wrapped)
+            GdipDisposeImage(AsImage(wrapped));
+    }
+};
+
+} // namespace
+
+std::string Utf16ToUtf8(std::u16string_view text) {
+    const int length = static_cast<int>(text.size());
+    const int needed =
+        WideCharToMultiByte(CP_UTF8, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
+    if (needed <= 0)
+        return {};
+    std::string buffer(static_cast<std::size_t>(needed) + 1, '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), length, buffer.data(), needed, nullptr, nullptr);
+    buffer[static_cast<std::size_t>(needed)] = '\0';
+    buffer.resize(std::strlen(buffer.c_str()));
+    return buffer;
+}
+
+QrSymbol EncodeQrSymbol(const std::string& utf8) {
+    return QrSymbol(QRcode_encodeString(utf8.c_str(), 1, QR_ECLEVEL_L, QR_MODE_8, 1));
+}
+
+QrGeometry GeometryForWidth(int width) {
+    QrGeometry geometry{};
+    geometry.scale = static_cast<int>(std::ceil(kTargetSide / width));
+    geometry.side = width * geometry.scale;
+    geometry.stride = (3 * geometry.side + 3) / 4 * 4;
+    geometry.size = geometry.stride * geometry.side;
+    return geometry;
+}
+
+std::optional<ByteBuffer> ByteBuffer::Allocate(std::size_t size) {
+    ByteBuffer buffer;
+    buffer.m_bytes.reset(static_cast<std::uint8_t*>(std::malloc(size == 0 ? 1 : size)));
+    if (!buffer.m_bytes)
+        return std::nullopt;
+    buffer.m_size = size;
+    return buffer;
+}
+
+std::optional<ByteBuffer> BuildPixelArray(const QRcode& symbol, const QrGeometry& geometry) {
+    auto pixels = ByteBuffer::Allocate(static_cast<std::size_t>(geometry.size));
+    if (!pixels)
+        return std::nullopt;
+    std::memset(pixels->data(), kLight, pixels->size());
+    const int width = symbol.width;
+    const int s = geometry.scale;
+    for (int r = 0; r < width; ++r) {
+        // The first pixel row of the module row; the other s - 1 rows repeat it.
+        std::uint8_t* first = pixels->data() + static_cast<std::size_t>(r) * s * geometry.stride;
+        for (int c = 0; c < width; ++c)
+            if (symbol.data[r * width + c] & 1)
+                std::memset(first + 3 * c * s, kDark, static_cast<std::size_t>(3) * s);
+        for (int k = 1; k < s; ++k)
+            std::memcpy(first + static_cast<std::size_t>(k) * geometry.stride, first,
+                        static_cast<std::size_t>(geometry.stride));
+    }
+    return pixels;
+}
+
+std::optional<ByteBuffer> BuildBmpFile(std::span<const std::uint8_t> pixels,
+                                       const QrGeometry& geometry) {
+    auto file = ByteBuffer::Allocate(kHeadersSize + pixels.size());
+    if (!file)
+        return std::nullopt;
+    std::uint8_t* b = file->data();
+    std::memset(b, 0, file->size());
+    // BITMAPFILEHEADER
+    Put16(b + 0, 0x4D42); // "BM"
+    Put32(b + 2, static_cast<std::uint32_t>(file->size()));
+    Put32(b + 10, kHeadersSize);
+    // BITMAPINFOHEADER: negative height, so the first row is the top row.
+    std::uint8_t* info = b + kFileHeaderSize;
+    Put32(info + 0, 40);
+    Put32(info + 4, static_cast<std::uint32_t>(geometry.side));
+    Put32(info + 8, static_cast<std::uint32_t>(-geometry.side));
+    Put16(info + 12, 1);
+    Put16(info + 14, 24);
+    Put32(info + 16, BI_RGB);
+    std::memcpy(b + kHeadersSize, pixels.data(), pixels.size());
+    return file;
+}
+
+HBITMAP ComposeQrPicture(HBITMAP decoded) {
+    Composition c;
+    GdipCreateBitmapFromScan0(kCanvasSide, kCanvasSide, 0, PixelFormat32bppARGB, nullptr,
+                              &c.canvas);
+    if (!c.canvas)
+        return nullptr;
+    GdipGetImageGraphicsContext(AsImage(c.canvas), &c.graphics);
+    if (!c.graphics)
+        return nullptr;
+    GdipSetInterpolationMode(c.graphics, InterpolationModeHighQualityBicubic);
+    GdipCreateBitmapFromHBITMAP(decoded, nullptr, &c.wrapped);
+    if (!c.wrapped)
+        return nullptr;
+    GdipGraphicsClear(c.graphics, kCanvasBackground);
+    UINT width = 0;
+    UINT height = 0;
+    GdipGetImageWidth(AsImage(c.wrapped), &width);
+    GdipGetImageHeight(AsImage(c.wrapped), &height);
+    GdipDrawImageRectRectI(c.graphics, AsImage(c.wrapped), kDrawLeft, kDrawTop, kDrawSide,
+                           kDrawSide, 0, 0, static_cast<INT>(width), static_cast<INT>(height),
+                           UnitPixel, nullptr, nullptr, nullptr);
+    HBITMAP picture = nullptr;
+    if (GdipCreateHBITMAPFromBitmap(c.canvas, &picture, kConversionBackground) != Ok)
+        return nullptr;
+    return picture;
+}

@@ -1,0 +1,67 @@
+// The steps of the QR picture: text to UTF-8, symbol, module-scaled BMP, 500 x 500 composition.
+#pragma once
+
+#include "platform/win32.h"
+
+#include <qrencode.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+// The text as UTF-8 through the system's two-pass conversion; empty for an empty text.
+std::string Utf16ToUtf8(std::u16string_view text);
+
+struct QrSymbolDeleter {
+    void operator()(QRcode* symbol) const { QRcode_free(symbol); }
+};
+using QrSymbol = std::unique_ptr<QRcode, QrSymbolDeleter>;
+
+// The smallest symbol from version 1 up at level L holding the bytes; null for an empty text,
+// one too long for version 40, or when memory runs out.
+QrSymbol EncodeQrSymbol(const std::string& utf8);
+
+// The intermediate picture's measures for a symbol of `width` modules on a side.
+struct QrGeometry {
+    int scale;  // pixels per module
+    int side;   // pixels on a side
+    int stride; // bytes per row, a multiple of 4
+    int size;   // bytes of the pixel array
+};
+QrGeometry GeometryForWidth(int width);
+
+// Bytes of malloc'ed memory: an allocation failure is a result here, not an exception.
+class ByteBuffer {
+public:
+    static std::optional<ByteBuffer> Allocate(std::size_t size);
+    std::uint8_t* data() const { return m_bytes.get(); }
+    std::size_t size() const { return m_size; }
+    std::span<const std::uint8_t> bytes() const { return {m_bytes.get(), m_size}; }
+    void Release() {
+        m_bytes.reset();
+        m_size = 0;
+    }
+
+private:
+    struct Free {
+        void operator()(std::uint8_t* p) const { std::free(p); }
+    };
+    std::unique_ptr<std::uint8_t, Free> m_bytes;
+    std::size_t m_size = 0;
+};
+
+// 24-bit rows, top row first: dark modules black, light modules and row filler 255.
+std::optional<ByteBuffer> BuildPixelArray(const QRcode& symbol, const QrGeometry& geometry);
+
+// The pixel array as a complete BMP file: file header, info header (negative height), pixels.
+std::optional<ByteBuffer> BuildBmpFile(std::span<const std::uint8_t> pixels,
+                                       const QrGeometry& geometry);
+
+// The decoded picture scaled into (10, 10, 480, 480) of a 500 x 500 white canvas, as a new
+// 32-bit bitmap; null when a GDI+ object cannot be made or the conversion fails. Every GDI+
+// object made here is released before it returns; the decoded picture stays the caller's.
+win32::HBITMAP ComposeQrPicture(win32::HBITMAP decoded);

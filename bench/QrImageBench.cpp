@@ -1,0 +1,96 @@
+// Cost of the QR picture: the encoder alone beside the whole build, and the two cubic scalers.
+#include "app/QrImage.h"
+
+#include "platform/core/Bicubic.h"
+#include "toolkit/render/ImageDecoder.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+using namespace win32;
+
+namespace {
+
+// Lower-case letters that need version 1, 10 and 40 at level L.
+std::string TextForVersion(int version) {
+    switch (version) {
+    case 1:
+        return std::string(10, 'a');
+    case 10:
+        return std::string(250, 'a');
+    default:
+        return std::string(2953, 'a');
+    }
+}
+
+struct GdiplusSession {
+    GdiplusSession() {
+        Gdiplus::GdiplusStartupInput input;
+        Gdiplus::GdiplusStartup(&token, &input, nullptr);
+    }
+    ~GdiplusSession() { Gdiplus::GdiplusShutdown(token); }
+    ULONG_PTR token = 0;
+};
+
+void EncoderAlone(benchmark::State& state) {
+    const std::string text = TextForVersion(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        QrSymbol symbol = EncodeQrSymbol(text);
+        benchmark::DoNotOptimize(symbol.get());
+    }
+}
+BENCHMARK(EncoderAlone)->Arg(1)->Arg(10)->Arg(40)->Unit(benchmark::kMillisecond);
+
+// The steps of MainWnd::BuildQrImage in its order, up to the new 500 x 500 bitmap (the image
+// table's replacement of one entry is left out: it costs a map update).
+void BuildQrImage(benchmark::State& state) {
+    const GdiplusSession gdiplus;
+    const std::u16string text = [&] {
+        const std::string bytes = TextForVersion(static_cast<int>(state.range(0)));
+        return std::u16string(bytes.begin(), bytes.end());
+    }();
+    for (auto _ : state) {
+        QrSymbol symbol = EncodeQrSymbol(Utf16ToUtf8(text));
+        const QrGeometry geometry = GeometryForWidth(symbol->width);
+        auto pixels = BuildPixelArray(*symbol, geometry);
+        auto bmp = BuildBmpFile(pixels->bytes(), geometry);
+        const auto decoded = DuiLib::LoadImageFromMemory(bmp->bytes(), 0);
+        const HBITMAP picture = ComposeQrPicture(decoded->bitmap);
+        DeleteObject(decoded->bitmap);
+        benchmark::DoNotOptimize(picture);
+        DeleteObject(picture);
+    }
+}
+BENCHMARK(BuildQrImage)->Arg(1)->Arg(10)->Arg(40)->Unit(benchmark::kMillisecond);
+
+// The decoded picture of a version (side 504, 513 or 531) scaled into 480 x 480.
+template <class ScaleFn> void ScaleInto480(benchmark::State& state, ScaleFn scale) {
+    const QrSymbol symbol = EncodeQrSymbol(TextForVersion(static_cast<int>(state.range(0))));
+    const QrGeometry geometry = GeometryForWidth(symbol->width);
+    const auto pixels = BuildPixelArray(*symbol, geometry);
+    const auto bmp = BuildBmpFile(pixels->bytes(), geometry);
+    const auto decoded = DuiLib::LoadImageFromMemory(bmp->bytes(), 0);
+    const gdi::PixelBuffer source = *gdi::BitmapPixels(decoded->bitmap);
+    for (auto _ : state) {
+        auto scaled = scale(source);
+        benchmark::DoNotOptimize(scaled->bits.data());
+    }
+    DeleteObject(decoded->bitmap);
+}
+
+void OurCubicScaling(benchmark::State& state) {
+    ScaleInto480(state, [](const gdi::PixelBuffer& source) {
+        return gdi::Scale(source, 480, 480, gdi::ScaleFilter::CatmullRom);
+    });
+}
+BENCHMARK(OurCubicScaling)->Arg(1)->Arg(10)->Arg(40)->Unit(benchmark::kMillisecond);
+
+void PixmanCubicScaling(benchmark::State& state) {
+    ScaleInto480(state, [](const gdi::PixelBuffer& source) {
+        return gdi::ScaleWithPixman(source, 480, 480);
+    });
+}
+BENCHMARK(PixmanCubicScaling)->Arg(1)->Arg(10)->Arg(40)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,16 @@
+// A captured screen as rows of pixels, handed from the capture to the code finder.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+enum class PixelLayout { Lum, Bgrx, Xrgb };
+
+struct ScreenImage {
+    const std::uint8_t* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    int stride = 0; // bytes from one row to the next
+    PixelLayout layout = PixelLayout::Lum;
+    std::shared_ptr<const void> owner; // keeps the pixels alive
+};

@@ -1,0 +1,329 @@
+// The GDI+ flat calls: start count, bitmaps, graphics contexts, scaled drawing, conversions.
+#include "platform/core/Bicubic.h"
+#include "platform/core/GdiObjects.h"
+#include "platform/core/GdiplusObjects.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace win32::Gdiplus {
+namespace detail {
+
+Registry& GetRegistry() {
+    static Registry registry;
+    return registry;
+}
+
+ImageObject* FindImage(const void* image) {
+    auto& images = GetRegistry().images;
+    const auto it = images.find(image);
+    return it == images.end() ? nullptr : it->second.get();
+}
+
+GpBitmap* AddImage(std::unique_ptr<ImageObject> image) {
+    auto* key = reinterpret_cast<GpBitmap*>(image.get());
+    GetRegistry().images.emplace(key, std::move(image));
+    return key;
+}
+
+gdi::PixelBuffer View(ImageObject& image) {
+    return gdi::PixelBuffer{image.bits.data(), image.width, image.height, image.width * 4};
+}
+
+} // namespace detail
+
+namespace {
+
+using detail::FindImage;
+using detail::GetRegistry;
+using detail::GraphicsObject;
+using detail::ImageObject;
+
+bool Started() {
+    return GetRegistry().starts > 0;
+}
+
+GraphicsObject* FindGraphics(const GpGraphics* graphics) {
+    auto& all = GetRegistry().graphics;
+    const auto it = all.find(graphics);
+    return it == all.end() ? nullptr : it->second.get();
+}
+
+std::uint8_t Mul255(unsigned a, unsigned b) {
+    return static_cast<std::uint8_t>((a * b + 127) / 255);
+}
+
+// A GDI+ colour (straight A, R, G, B) as a premultiplied B, G, R, A pixel.
+std::array<std::uint8_t, 4> Premultiply(ARGB colour) {
+    const unsigned a = colour >> 24;
+    return {Mul255(colour & 0xFF, a), Mul255((colour >> 8) & 0xFF, a),
+            Mul255((colour >> 16) & 0xFF, a), static_cast<std::uint8_t>(a)};
+}
+
+std::unique_ptr<ImageObject> MakeImage(int width, int height, PixelFormat format) {
+    auto image = std::make_unique<ImageObject>();
+    image->width = width;
+    image->height = height;
+    image->format = format;
+    image->bits.resize(static_cast<std::size_t>(width) * height * 4);
+    return image;
+}
+
+gdi::ScaleFilter FilterFor(InterpolationMode mode) {
+    switch (mode) {
+    case InterpolationModeHighQualityBicubic:
+    case InterpolationModeBicubic:
+        return gdi::ScaleFilter::CatmullRom;
+    case InterpolationModeNearestNeighbor:
+        return gdi::ScaleFilter::Nearest;
+    default:
+        return gdi::ScaleFilter::Triangle;
+    }
+}
+
+} // namespace
+
+Status GdiplusStartup(ULONG_PTR* token, const GdiplusStartupInput* input, GdiplusStartupOutput*) {
+    if (!token || !input)
+        return InvalidParameter;
+    if (input->GdiplusVersion != 1)
+        return UnsupportedGdiplusVersion;
+    *token = static_cast<ULONG_PTR>(++GetRegistry().starts);
+    return Ok;
+}
+
+void GdiplusShutdown(ULONG_PTR) {
+    auto& registry = GetRegistry();
+    if (registry.starts == 0)
+        return;
+    // The last shutdown ends GDI+: whatever is still alive goes with it.
+    if (--registry.starts == 0) {
+        registry.graphics.clear();
+        registry.images.clear();
+    }
+}
+
+int GdiplusStartCount() {
+    return GetRegistry().starts;
+}
+
+LiveObjects CountLiveObjects() {
+    return LiveObjects{static_cast<int>(GetRegistry().images.size()),
+                       static_cast<int>(GetRegistry().graphics.size())};
+}
+
+Status GdipCreateBitmapFromScan0(INT width, INT height, INT stride, PixelFormat format, BYTE* scan0,
+                                 GpBitmap** bitmap) {
+    if (!Started())
+        return GdiplusNotInitialized;
+    if (!bitmap || width <= 0 || height <= 0)
+        return InvalidParameter;
+    *bitmap = nullptr;
+    if (format != PixelFormat32bppARGB && format != PixelFormat32bppPARGB &&
+        format != PixelFormat32bppRGB && format != PixelFormat24bppRGB)
+        return InvalidParameter;
+    // Drawing into the caller's own memory is not offered; only GDI+-allocated canvases.
+    if (scan0 || stride != 0)
+        return NotImplemented;
+    if (static_cast<std::int64_t>(width) * height > (std::int64_t{1} << 28))
+        return OutOfMemory;
+    *bitmap = detail::AddImage(MakeImage(width, height, format));
+    return Ok;
+}
+
+Status GdipCreateBitmapFromHBITMAP(HBITMAP hbitmap, void*, GpBitmap** bitmap) {
+    if (!Started())
+        return GdiplusNotInitialized;
+    if (!bitmap)
+        return InvalidParameter;
+    *bitmap = nullptr;
+    const gdi::Bitmap* source = gdi::FindBitmap(hbitmap);
+    if (!source)
+        return InvalidParameter;
+    const auto surface = gdi::BitmapSurface(*source);
+    // The pixels are copied; like GDI+, the bitmap's alpha bytes are not taken as alpha.
+    auto image = MakeImage(source->width, source->height,
+                           source->bitsPerPixel == 32 ? PixelFormat32bppRGB : PixelFormat24bppRGB);
+    for (int y = 0; y < image->height; ++y) {
+        const std::uint8_t* in = surface->Row(y);
+        std::uint8_t* out = image->bits.data() + static_cast<std::size_t>(y) * image->width * 4;
+        for (int x = 0; x < image->width; ++x) {
+            std::memcpy(out + x * 4, in + x * surface->bytesPerPixel, 3);
+            out[x * 4 + 3] = 255;
+        }
+    }
+    *bitmap = detail::AddImage(std::move(image));
+    return Ok;
+}
+
+Status GdipCreateHBITMAPFromBitmap(GpBitmap* bitmap, HBITMAP* hbitmap, ARGB background) {
+    if (!Started())
+        return GdiplusNotInitialized;
+    if (!hbitmap)
+        return InvalidParameter;
+    *hbitmap = nullptr;
+    ImageObject* image = FindImage(bitmap);
+    if (!image)
+        return InvalidParameter;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = image->width;
+    info.bmiHeader.biHeight = -image->height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP made = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!made)
+        return OutOfMemory;
+    // Composited over the background: result = pixel + background * (1 - pixel alpha).
+    const auto back = Premultiply(background);
+    const std::uint8_t* in = image->bits.data();
+    auto* out = static_cast<std::uint8_t*>(bits);
+    for (std::size_t i = 0; i < image->bits.size(); i += 4) {
+        const unsigned inverse = 255 - in[i + 3];
+        if (inverse == 0) {
+            std::memcpy(out + i, in + i, 4);
+            continue;
+        }
+        for (int c = 0; c < 4; ++c)
+            out[i + c] = static_cast<std::uint8_t>(in[i + c] + Mul255(back[c], inverse));
+    }
+    *hbitmap = made;
+    return Ok;
+}
+
+Status GdipGetImageGraphicsContext(GpImage* image, GpGraphics** graphics) {
+    if (!Started())
+        return GdiplusNotInitialized;
+    if (!graphics)
+        return InvalidParameter;
+    *graphics = nullptr;
+    if (!FindImage(image))
+        return InvalidParameter;
+    auto context = std::make_unique<GraphicsObject>();
+    context->target = image;
+    auto* key = reinterpret_cast<GpGraphics*>(context.get());
+    GetRegistry().graphics.emplace(key, std::move(context));
+    *graphics = key;
+    return Ok;
+}
+
+Status GdipSetInterpolationMode(GpGraphics* graphics, InterpolationMode mode) {
+    if (!Started())
+        return GdiplusNotInitialized;
+    GraphicsObject* context = FindGraphics(graphics);
+    if (!context || mode < InterpolationModeDefault || mode > InterpolationModeHighQualityBicubic)
+        return InvalidParameter;
+    context->mode = mode;
+    return Ok;
+}
+
+Status GdipGraphicsClear(GpGraphics* graphics, ARGB colour) {
+    if (!Started())
+        return GdiplusNotInitialized;
+    GraphicsObject* context = FindGraphics(graphics);
+    ImageObject* target = context ? FindImage(context->target) : nullptr;
+    if (!target)
+        return InvalidParameter;
+    const auto pixel = Premultiply(colour);
+    for (std::size_t i = 0; i < target->bits.size(); i += 4)
+        std::memcpy(&target->bits[i], pixel.data(), 4);
+    return Ok;
+}
+
+Status GdipGetImageWidth(GpImage* image, UINT* width) {
+    if (!Started())
+        return GdiplusNotInitialized;
+    const ImageObject* found = FindImage(image);
+    if (!found || !width)
+        return InvalidParameter;
+    *width = static_cast<UINT>(found->width);
+    return Ok;
+}
+
+Status GdipGetImageHeight(GpImage* image, UINT* height) {
+    if (!Started())
+        return GdiplusNotInitialized;
+    const ImageObject* found = FindImage(image);
+    if (!found || !height)
+        return InvalidParameter;
+    *height = static_cast<UINT>(found->height);
+    return Ok;
+}
+
+Status GdipDrawImageRectRectI(GpGraphics* graphics, GpImage* image, INT dstX, INT dstY,
+                              INT dstWidth, INT dstHeight, INT srcX, INT srcY, INT srcWidth,
+                              INT srcHeight, Unit srcUnit, const ImageAttributes* attributes,
+                              DrawImageAbort, void*) {
+    if (!Started())
+        return GdiplusNotInitialized;
+    GraphicsObject* context = FindGraphics(graphics);
+    ImageObject* target = context ? FindImage(context->target) : nullptr;
+    ImageObject* source = FindImage(image);
+    if (!target || !source || srcUnit != UnitPixel)
+        return InvalidParameter;
+    // Mirroring by negative sizes and image attributes are not offered.
+    if (attributes || dstWidth < 0 || dstHeight < 0)
+        return NotImplemented;
+    if (srcWidth <= 0 || srcHeight <= 0 || srcX < 0 || srcY < 0 ||
+        srcX > source->width - srcWidth || srcY > source->height - srcHeight)
+        return InvalidParameter;
+    if (dstWidth == 0 || dstHeight == 0)
+        return Ok;
+    if (static_cast<std::int64_t>(dstWidth) * dstHeight > (std::int64_t{1} << 28))
+        return OutOfMemory;
+    const gdi::PixelBuffer whole = detail::View(*source);
+    const gdi::PixelBuffer part{whole.bits + static_cast<std::ptrdiff_t>(srcY) * whole.stride +
+                                    srcX * 4,
+                                srcWidth, srcHeight, whole.stride};
+    const auto scaled = gdi::Scale(part, dstWidth, dstHeight, FilterFor(context->mode));
+    if (!scaled)
+        return OutOfMemory;
+    // Source over destination, clipped to the target.
+    const int left = std::max(dstX, 0);
+    const int top = std::max(dstY, 0);
+    const int right = static_cast<int>(
+        std::min<std::int64_t>(static_cast<std::int64_t>(dstX) + dstWidth, target->width));
+    const int bottom = static_cast<int>(
+        std::min<std::int64_t>(static_cast<std::int64_t>(dstY) + dstHeight, target->height));
+    for (int y = top; y < bottom; ++y) {
+        const std::uint8_t* in =
+            scaled->bits.data() +
+            (static_cast<std::size_t>(y - dstY) * dstWidth + (left - dstX)) * 4;
+        std::uint8_t* out =
+            target->bits.data() + (static_cast<std::size_t>(y) * target->width + left) * 4;
+        for (int x = left; x < right; ++x, in += 4, out += 4) {
+            const unsigned inverse = 255 - in[3];
+            if (inverse == 0) {
+                std::memcpy(out, in, 4);
+                continue;
+            }
+            for (int c = 0; c < 4; ++c)
+                out[c] = static_cast<std::uint8_t>(in[c] + Mul255(out[c], inverse));
+        }
+    }
+    return Ok;
+}
+
+Status GdipDeleteGraphics(GpGraphics* graphics) {
+    if (!Started())
+        return GdiplusNotInitialized;
+    if (GetRegistry().graphics.erase(graphics) == 0)
+        return InvalidParameter;
+    return Ok;
+}
+
+Status GdipDisposeImage(GpImage* image) {
+    if (!Started())
+        return GdiplusNotInitialized;
+    if (!FindImage(image))
+        return InvalidParameter;
+    // A graphics context still draws into it.
+    for (const auto& [key, context] : GetRegistry().graphics)
+        if (context->target == image)
+            return ObjectBusy;
+    GetRegistry().images.erase(image);
+    return Ok;
+}
+
+} // namespace win32::Gdiplus

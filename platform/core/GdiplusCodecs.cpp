@@ -1,0 +1,180 @@
+// The GDI+ encoder list (PNG and BMP) and saving an image to a file.
+#include "platform/core/GdiObjects.h"
+#include "platform/core/GdiplusObjects.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace win32::Gdiplus {
+namespace {
+
+// The system's well-known encoder and format identifiers.
+constexpr CLSID kPngEncoder{
+    0x557CF406, 0x1A04, 0x11D3, {0x9A, 0x73, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
+constexpr CLSID kBmpEncoder{
+    0x557CF400, 0x1A04, 0x11D3, {0x9A, 0x73, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
+constexpr GUID kPngFormat{
+    0xB96B3CAF, 0x0728, 0x11D3, {0x9D, 0x7B, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
+constexpr GUID kBmpFormat{
+    0xB96B3CAB, 0x0728, 0x11D3, {0x9D, 0x7B, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
+
+struct Codec {
+    CLSID clsid;
+    GUID format;
+    std::u16string_view name;
+    std::u16string_view description;
+    std::u16string_view extensions;
+    std::u16string_view mimeType;
+};
+
+constexpr Codec kCodecs[] = {
+    {kBmpEncoder, kBmpFormat, u"Built-in BMP Codec", u"BMP", u"*.BMP;*.DIB;*.RLE", u"image/bmp"},
+    {kPngEncoder, kPngFormat, u"Built-in PNG Codec", u"PNG", u"*.PNG", u"image/png"},
+};
+constexpr DWORD kEncoderFlags = 0x00010001 | 0x00000004; // built-in, encoder, supports bitmap
+
+std::size_t StringBytes() {
+    std::size_t bytes = 0;
+    for (const Codec& codec : kCodecs)
+        for (auto text : {codec.name, codec.description, codec.extensions, codec.mimeType})
+            bytes += (text.size() + 1) * sizeof(WCHAR);
+    return bytes;
+}
+
+std::size_t ListBytes() {
+    return sizeof(kCodecs) / sizeof(Codec) * sizeof(ImageCodecInfo) + StringBytes();
+}
+
+// A 32-bit BMP with straight alpha, rows from the bottom as the format stores them.
+std::vector<std::uint8_t> EncodeBmp(const gdi::PixelBuffer& pixels) {
+    const std::size_t rowBytes = static_cast<std::size_t>(pixels.width) * 4;
+    const std::size_t size = 54 + rowBytes * pixels.height;
+    std::vector<std::uint8_t> file(size);
+    BITMAPFILEHEADER fileHeader{0x4D42, static_cast<DWORD>(size), 0, 0, 54};
+    BITMAPINFOHEADER info{40, pixels.width, pixels.height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    std::memcpy(file.data(), &fileHeader, 14);
+    std::memcpy(file.data() + 14, &info, 40);
+    for (int y = 0; y < pixels.height; ++y) {
+        const std::uint8_t* in = pixels.bits + static_cast<std::ptrdiff_t>(y) * pixels.stride;
+        std::uint8_t* out = file.data() + 54 + (pixels.height - 1 - y) * rowBytes;
+        for (std::size_t x = 0; x < rowBytes; x += 4) {
+            const unsigned a = in[x + 3];
+            for (int c = 0; c < 3; ++c)
+                out[x + c] = a == 0 ? 0 : static_cast<std::uint8_t>((in[x + c] * 255u + a / 2) / a);
+            out[x + 3] = static_cast<std::uint8_t>(a);
+        }
+    }
+    return file;
+}
+
+Status StatusForErrno(int error) {
+    return error == EACCES || error == EPERM || error == EROFS ? AccessDenied : Win32Error;
+}
+
+// Writes the whole file or nothing: a new file next to the target replaces it only when
+// complete, so a full disk never leaves a cut picture or destroys the one that was there.
+Status WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    std::string temporary = path + ".XXXXXX";
+    const int fd = mkstemp(temporary.data());
+    if (fd < 0)
+        return StatusForErrno(errno);
+    const mode_t mask = umask(0);
+    umask(mask);
+    bool written = fchmod(fd, 0666 & ~mask) == 0;
+    std::size_t done = 0;
+    while (written && done < bytes.size()) {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        written = n > 0;
+        if (written)
+            done += static_cast<std::size_t>(n);
+    }
+    const int writeError = errno;
+    written = fsync(fd) == 0 && written;
+    written = close(fd) == 0 && written;
+    if (!written || rename(temporary.c_str(), path.c_str()) != 0) {
+        const int error = written ? errno : writeError;
+        unlink(temporary.c_str());
+        return StatusForErrno(error);
+    }
+    return Ok;
+}
+
+} // namespace
+
+Status GdipGetImageEncodersSize(UINT* count, UINT* size) {
+    if (!detail::GetRegistry().starts)
+        return GdiplusNotInitialized;
+    if (!count || !size)
+        return InvalidParameter;
+    *count = static_cast<UINT>(std::size(kCodecs));
+    *size = static_cast<UINT>(ListBytes());
+    return Ok;
+}
+
+Status GdipGetImageEncoders(UINT count, UINT size, ImageCodecInfo* encoders) {
+    if (!detail::GetRegistry().starts)
+        return GdiplusNotInitialized;
+    if (!encoders || count != std::size(kCodecs) || size < ListBytes())
+        return InvalidParameter;
+    // The strings follow the records in the caller's buffer, which the caller frees at once.
+    auto* text = reinterpret_cast<WCHAR*>(encoders + std::size(kCodecs));
+    auto place = [&text](std::u16string_view s) {
+        const WCHAR* start = text;
+        text = std::copy(s.begin(), s.end(), text);
+        *text++ = u'\0';
+        return start;
+    };
+    for (std::size_t i = 0; i < std::size(kCodecs); ++i) {
+        const Codec& codec = kCodecs[i];
+        ImageCodecInfo& info = encoders[i];
+        info = ImageCodecInfo{};
+        info.Clsid = codec.clsid;
+        info.FormatID = codec.format;
+        info.CodecName = place(codec.name);
+        info.DllName = nullptr;
+        info.FormatDescription = place(codec.description);
+        info.FilenameExtension = place(codec.extensions);
+        info.MimeType = place(codec.mimeType);
+        info.Flags = kEncoderFlags;
+        info.Version = 1;
+    }
+    return Ok;
+}
+
+Status GdipSaveImageToFile(GpImage* image, const WCHAR* fileName, const CLSID* encoder,
+                           const EncoderParameters*) {
+    if (!detail::GetRegistry().starts)
+        return GdiplusNotInitialized;
+    detail::ImageObject* found = detail::FindImage(image);
+    if (!found || !fileName || !encoder || fileName[0] == u'\0')
+        return InvalidParameter;
+    const bool png = *encoder == kPngEncoder;
+    if (!png && !(*encoder == kBmpEncoder))
+        return FileNotFound; // no such encoder
+    const int length = WideCharToMultiByte(CP_UTF8, 0, fileName, -1, nullptr, 0, nullptr, nullptr);
+    if (length <= 1)
+        return InvalidParameter;
+    std::string path(static_cast<std::size_t>(length), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, fileName, -1, path.data(), length, nullptr, nullptr);
+    path.resize(static_cast<std::size_t>(length) - 1);
+    const gdi::PixelBuffer pixels = detail::View(*found);
+    std::vector<std::uint8_t> bytes;
+    if (png) {
+        auto encoded = gdi::EncodePng(pixels);
+        if (!encoded)
+            return GenericError;
+        bytes = std::move(*encoded);
+    } else {
+        bytes = EncodeBmp(pixels);
+    }
+    return WriteFile(path, bytes);
+}
+
+} // namespace win32::Gdiplus

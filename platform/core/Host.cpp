@@ -1,0 +1,101 @@
+// What the core offers a driver: requests from the window manager and the state of windows.
+#include "platform/core/WindowManager.h"
+
+namespace win32::host {
+namespace {
+
+// Applies a change the outside has made already, without telling the driver back.
+class OutsideChange {
+public:
+    explicit OutsideChange(HWND hwnd) : m_previous(core::S().outsideChange) {
+        core::S().outsideChange = hwnd;
+    }
+    ~OutsideChange() { core::S().outsideChange = m_previous; }
+    OutsideChange(const OutsideChange&) = delete;
+    OutsideChange& operator=(const OutsideChange&) = delete;
+
+private:
+    HWND m_previous;
+};
+
+// Stands for "no window" while the outside deactivates every window of ours.
+const HWND kNobody = reinterpret_cast<HWND>(static_cast<std::intptr_t>(-3));
+
+} // namespace
+
+void CloseRequested(HWND hwnd) {
+    // Queued like the click on a system close button, and carried out by the loop.
+    if (core::FindQuiet(hwnd) != nullptr)
+        core::QueueInput(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+void Exposed(HWND hwnd, const RECT& clientArea) {
+    core::PresentAgain(hwnd, clientArea);
+}
+
+void MovedOrSized(HWND hwnd, const RECT& bounds) {
+    const core::Window* w = core::FindQuiet(hwnd);
+    if (w == nullptr || !core::IsTopLevel(*w))
+        return;
+    OutsideChange outside(hwnd);
+    core::SetPos(hwnd, nullptr, bounds.left, bounds.top, core::Width(bounds), core::Height(bounds),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void StateChangedOutside(HWND hwnd, ShowState state) {
+    if (core::FindQuiet(hwnd) == nullptr)
+        return;
+    OutsideChange outside(hwnd);
+    switch (state) {
+    case ShowState::Hidden:
+        ShowWindow(hwnd, SW_HIDE);
+        break;
+    case ShowState::Normal:
+        ShowWindow(hwnd, SW_SHOWNOACTIVATE);
+        break;
+    case ShowState::Minimized:
+        ShowWindow(hwnd, SW_SHOWMINNOACTIVE);
+        break;
+    case ShowState::Maximized:
+        if (!IsZoomed(hwnd))
+            ShowWindow(hwnd, SW_SHOWMAXIMIZED);
+        break;
+    }
+}
+
+void FocusChangedOutside(HWND activeOrNull) {
+    if (activeOrNull != nullptr && core::FindQuiet(activeOrNull) == nullptr)
+        return;
+    OutsideChange outside(activeOrNull != nullptr ? activeOrNull : kNobody);
+    core::Activate(activeOrNull, WA_ACTIVE);
+}
+
+void MonitorsChanged() {
+    core::S().monitorsKnown = false;
+}
+
+std::optional<WindowDesc> DescribeWindow(HWND hwnd) {
+    const core::Window* w = core::FindQuiet(hwnd);
+    if (w == nullptr)
+        return std::nullopt;
+    return core::Describe(*w);
+}
+
+std::optional<PixelView> WindowPixels(HWND hwnd) {
+    const core::Window* w = core::FindQuiet(hwnd);
+    if (w == nullptr)
+        return std::nullopt;
+    return PixelView{w->pixels.data(), w->pixelWidth, w->pixelHeight, w->pixelWidth * 4};
+}
+
+std::vector<HWND> WindowsInZOrder() {
+    return core::S().zOrder;
+}
+
+LRESULT HitTest(HWND hwnd, POINT screen) {
+    if (core::FindQuiet(hwnd) == nullptr)
+        return HTNOWHERE;
+    return core::CallProc(hwnd, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
+}
+
+} // namespace win32::host

@@ -1,0 +1,377 @@
+// Position, size, z-order with its topmost band, and the show states of windows.
+#include "platform/core/WindowManager.h"
+
+#include <algorithm>
+#include <set>
+
+namespace win32 {
+namespace core {
+namespace {
+
+bool IsTopmost(HWND hwnd) {
+    const Window* w = FindQuiet(hwnd);
+    return w != nullptr && (w->exStyle & WS_EX_TOPMOST) != 0;
+}
+
+void OwnedTree(HWND owner, std::set<HWND>& out) {
+    for (HWND owned : OwnedBy(owner))
+        if (out.insert(owned).second)
+            OwnedTree(owned, out);
+}
+
+bool IsSpecialInsertAfter(HWND after) {
+    return after == HWND_TOP || after == HWND_BOTTOM || after == HWND_TOPMOST ||
+           after == HWND_NOTOPMOST;
+}
+
+// Owned windows stay above their owner, and the topmost band above everything else.
+void Normalise(std::vector<HWND>& z) {
+    for (std::size_t pass = 0; pass < z.size() + 1; ++pass) {
+        bool moved = false;
+        for (std::size_t i = 0; i < z.size() && !moved; ++i) {
+            const Window* w = FindQuiet(z[i]);
+            if (w == nullptr || w->owner == nullptr)
+                continue;
+            const auto ownerIt = std::find(z.begin(), z.end(), w->owner);
+            if (ownerIt == z.end() || static_cast<std::size_t>(ownerIt - z.begin()) > i)
+                continue;
+            const HWND hwnd = z[i];
+            z.erase(z.begin() + static_cast<std::ptrdiff_t>(i));
+            z.insert(std::find(z.begin(), z.end(), w->owner), hwnd);
+            moved = true;
+        }
+        if (!moved)
+            break;
+    }
+    std::stable_partition(z.begin(), z.end(), IsTopmost);
+}
+
+} // namespace
+
+void Raise(HWND hwnd, HWND insertAfter) {
+    State& s = S();
+    Window* w = FindQuiet(hwnd);
+    if (w == nullptr || !IsTopLevel(*w) || insertAfter == hwnd)
+        return;
+    std::set<HWND> tree;
+    OwnedTree(hwnd, tree);
+    const bool makeTopmost = insertAfter == HWND_TOPMOST;
+    const bool clearTopmost = insertAfter == HWND_NOTOPMOST || insertAfter == HWND_BOTTOM;
+    if (makeTopmost || clearTopmost) {
+        tree.insert(hwnd);
+        for (HWND each : tree) {
+            Window* e = FindQuiet(each);
+            if (e == nullptr)
+                continue;
+            if (makeTopmost)
+                e->exStyle |= WS_EX_TOPMOST;
+            else
+                e->exStyle &= ~WS_EX_TOPMOST;
+        }
+    }
+    tree.erase(hwnd);
+    const std::vector<HWND> before = s.zOrder;
+    std::vector<HWND> group;
+    for (HWND each : s.zOrder)
+        if (tree.count(each) != 0)
+            group.push_back(each);
+    group.push_back(hwnd);
+    std::erase_if(s.zOrder, [&](HWND each) { return each == hwnd || tree.count(each) != 0; });
+
+    std::size_t index = 0;
+    if (insertAfter == HWND_BOTTOM) {
+        index = s.zOrder.size();
+    } else if (!IsSpecialInsertAfter(insertAfter) &&
+               std::find(s.zOrder.begin(), s.zOrder.end(), insertAfter) != s.zOrder.end()) {
+        index = static_cast<std::size_t>(std::find(s.zOrder.begin(), s.zOrder.end(), insertAfter) -
+                                         s.zOrder.begin()) +
+                1;
+    } else if ((w->exStyle & WS_EX_TOPMOST) == 0) {
+        index = static_cast<std::size_t>(
+            std::find_if_not(s.zOrder.begin(), s.zOrder.end(), IsTopmost) - s.zOrder.begin());
+    }
+    s.zOrder.insert(s.zOrder.begin() + static_cast<std::ptrdiff_t>(index), group.begin(),
+                    group.end());
+    Normalise(s.zOrder);
+    if (s.zOrder != before || makeTopmost || clearTopmost)
+        for (HWND each : group)
+            NotifyChanged(each, kChangeZOrder | kChangeStyle);
+}
+
+BOOL SetPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags,
+            bool stateChanged) {
+    constexpr UINT kNoClientSize = 0x0800; // the system's private flags for WM_WINDOWPOSCHANGED
+    constexpr UINT kNoClientMove = 0x1000;
+    State& s = S();
+    Window* w = Find(hwnd);
+    if (w == nullptr)
+        return FALSE;
+    WINDOWPOS pos{hwnd, insertAfter, x, y, cx, cy, flags};
+    if ((flags & SWP_NOMOVE) != 0) {
+        pos.x = w->rect.left;
+        pos.y = w->rect.top;
+    }
+    if ((flags & SWP_NOSIZE) != 0) {
+        pos.cx = Width(w->rect);
+        pos.cy = Height(w->rect);
+    }
+    if ((flags & SWP_NOSENDCHANGING) == 0) {
+        CallProc(hwnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
+        if ((w = FindQuiet(hwnd)) == nullptr)
+            return FALSE;
+    }
+    flags = pos.flags;
+    pos.hwnd = hwnd;
+    const RECT oldRect = w->rect;
+    const RECT oldScreenClient = ScreenClient(*w);
+    RECT newRect = oldRect;
+    if ((flags & SWP_NOMOVE) == 0)
+        newRect = Offset(newRect, pos.x - newRect.left, pos.y - newRect.top);
+    if ((flags & SWP_NOSIZE) == 0) {
+        newRect.right = newRect.left + std::max(pos.cx, 0);
+        newRect.bottom = newRect.top + std::max(pos.cy, 0);
+    }
+    const bool sized = Width(newRect) != Width(oldRect) || Height(newRect) != Height(oldRect);
+    RECT newClient = Offset(w->client, 0, 0);
+    if (sized || (flags & SWP_FRAMECHANGED) != 0) {
+        NCCALCSIZE_PARAMS params{};
+        params.rgrc[0] = newRect;
+        params.rgrc[1] = oldRect;
+        params.rgrc[2] = Offset(w->client, oldRect.left, oldRect.top);
+        params.lppos = &pos;
+        CallProc(hwnd, WM_NCCALCSIZE, TRUE, reinterpret_cast<LPARAM>(&params));
+        if ((w = FindQuiet(hwnd)) == nullptr)
+            return FALSE;
+        newClient = Offset(params.rgrc[0], -newRect.left, -newRect.top);
+        newClient.right = std::max(newClient.right, newClient.left);
+        newClient.bottom = std::max(newClient.bottom, newClient.top);
+    }
+    const bool clientSized =
+        Width(newClient) != Width(w->client) || Height(newClient) != Height(w->client);
+    w->rect = newRect;
+    w->client = newClient;
+    const RECT newScreenClient = ScreenClient(*w);
+    const bool clientMoved =
+        newScreenClient.left != oldScreenClient.left || newScreenClient.top != oldScreenClient.top;
+    if (clientSized) {
+        ResizePixels(*w);
+        InvalidateClient(*w);
+    }
+    unsigned changes = 0;
+    if (sized || newRect.left != oldRect.left || newRect.top != oldRect.top)
+        changes |= kChangeBounds;
+    if (stateChanged)
+        changes |= kChangeShow;
+    bool hidden = false;
+    if ((flags & SWP_SHOWWINDOW) != 0 && (w->style & WS_VISIBLE) == 0) {
+        w->style |= WS_VISIBLE;
+        InvalidateClient(*w);
+        changes |= kChangeShow;
+    } else if ((flags & SWP_HIDEWINDOW) != 0 && (w->style & WS_VISIBLE) != 0) {
+        w->style &= ~WS_VISIBLE;
+        hidden = true;
+        changes |= kChangeShow;
+    }
+    if ((flags & SWP_FRAMECHANGED) != 0)
+        changes |= kChangeStyle;
+    NotifyChanged(hwnd, changes);
+    if ((flags & SWP_NOZORDER) == 0 && IsTopLevel(*w)) {
+        if (IsSpecialInsertAfter(insertAfter) || FindQuiet(insertAfter) != nullptr)
+            Raise(hwnd, insertAfter);
+    }
+    if (hidden) {
+        if (s.active == hwnd)
+            ActivateNext(hwnd);
+        if (s.capture != nullptr && IsDescendant(hwnd, s.capture))
+            ReleaseCapture();
+    } else if ((flags & SWP_NOACTIVATE) == 0) {
+        w = FindQuiet(hwnd);
+        // Windows that never take activation keep it away also when shown or moved.
+        if (w != nullptr && IsTopLevel(*w) && (w->style & WS_VISIBLE) != 0 &&
+            (w->exStyle & WS_EX_NOACTIVATE) == 0 && (w->style & WS_DISABLED) == 0)
+            Activate(hwnd, WA_ACTIVE);
+    }
+    if (FindQuiet(hwnd) == nullptr)
+        return TRUE;
+    pos.x = newRect.left;
+    pos.y = newRect.top;
+    pos.cx = Width(newRect);
+    pos.cy = Height(newRect);
+    pos.flags = flags;
+    if (!clientSized && !stateChanged)
+        pos.flags |= kNoClientSize;
+    if (!clientMoved && !stateChanged)
+        pos.flags |= kNoClientMove;
+    CallProc(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
+    return TRUE;
+}
+
+MINMAXINFO QueryMinMax(HWND hwnd) {
+    MINMAXINFO info{};
+    const Window* w = FindQuiet(hwnd);
+    if (w == nullptr)
+        return info;
+    const RECT at = (w->style & WS_MINIMIZE) != 0 ? w->restoreRect : ScreenRect(*w);
+    if (const MonitorDesc* m = NearestMonitor(at)) {
+        info.ptMaxSize = {Width(m->work), Height(m->work)};
+        info.ptMaxPosition = {m->work.left - m->monitor.left, m->work.top - m->monitor.top};
+    }
+    info.ptMinTrackSize = {1, 1};
+    info.ptMaxTrackSize = {GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                           GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+    CallProc(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    return info;
+}
+
+namespace {
+
+void Maximize(HWND hwnd, UINT extraFlags) {
+    Window* w = FindQuiet(hwnd);
+    if (w == nullptr)
+        return;
+    if ((w->style & (WS_MAXIMIZE | WS_MINIMIZE)) == 0)
+        w->restoreRect = w->rect;
+    const RECT at = (w->style & WS_MINIMIZE) != 0 ? w->restoreRect : w->rect;
+    w->style = (w->style & ~WS_MINIMIZE) | WS_MAXIMIZE;
+    const MINMAXINFO info = QueryMinMax(hwnd);
+    const MonitorDesc* m = NearestMonitor(at);
+    const RECT monitor = m != nullptr ? m->monitor : RECT{};
+    const int cx = std::min(info.ptMaxSize.x, info.ptMaxTrackSize.x);
+    const int cy = std::min(info.ptMaxSize.y, info.ptMaxTrackSize.y);
+    SetPos(hwnd, nullptr, monitor.left + info.ptMaxPosition.x, monitor.top + info.ptMaxPosition.y,
+           cx, cy, SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED | extraFlags, true);
+}
+
+void Minimize(HWND hwnd, UINT extraFlags) {
+    Window* w = FindQuiet(hwnd);
+    if (w == nullptr)
+        return;
+    if ((w->style & WS_MINIMIZE) == 0) {
+        w->restoreToMaximized = (w->style & WS_MAXIMIZE) != 0;
+        if (!w->restoreToMaximized)
+            w->restoreRect = w->rect;
+    }
+    w->style = (w->style & ~WS_MAXIMIZE) | WS_MINIMIZE;
+    SetPos(hwnd, nullptr, 0, 0, 0, 0,
+           SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | extraFlags, true);
+    State& s = S();
+    if (s.capture != nullptr && IsDescendant(hwnd, s.capture))
+        ReleaseCapture();
+}
+
+void Restore(HWND hwnd, bool toMaximized, UINT extraFlags) {
+    Window* w = FindQuiet(hwnd);
+    if (w == nullptr)
+        return;
+    if ((w->style & WS_MINIMIZE) != 0 && toMaximized && w->restoreToMaximized) {
+        Maximize(hwnd, extraFlags);
+        return;
+    }
+    w->style &= ~(WS_MINIMIZE | WS_MAXIMIZE);
+    w->restoreToMaximized = false;
+    const RECT r = w->restoreRect;
+    SetPos(hwnd, nullptr, r.left, r.top, Width(r), Height(r),
+           SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED | extraFlags, true);
+}
+
+} // namespace
+} // namespace core
+
+BOOL ShowWindow(HWND hwnd, int command) {
+    using namespace core;
+    Window* w = Find(hwnd);
+    if (w == nullptr)
+        return FALSE;
+    const BOOL wasVisible = (w->style & WS_VISIBLE) != 0 ? TRUE : FALSE;
+    if (command == SW_HIDE) {
+        if (!wasVisible)
+            return FALSE;
+        CallProc(hwnd, WM_SHOWWINDOW, FALSE, 0);
+        SetPos(hwnd, nullptr, 0, 0, 0, 0,
+               SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        return wasVisible;
+    }
+    bool activate = true;
+    switch (command) {
+    case SW_SHOWNOACTIVATE:
+    case SW_SHOWNA:
+    case SW_SHOWMINNOACTIVE:
+        activate = false;
+        break;
+    case SW_SHOWNORMAL:
+    case SW_SHOWMINIMIZED:
+    case SW_SHOWMAXIMIZED:
+    case SW_SHOW:
+    case SW_MINIMIZE:
+    case SW_RESTORE:
+    case SW_SHOWDEFAULT:
+        break;
+    default:
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (!wasVisible)
+        CallProc(hwnd, WM_SHOWWINDOW, TRUE, 0);
+    if ((w = FindQuiet(hwnd)) == nullptr)
+        return wasVisible;
+    const bool minimized = (w->style & WS_MINIMIZE) != 0;
+    const bool maximized = (w->style & WS_MAXIMIZE) != 0;
+    const UINT show = SWP_SHOWWINDOW;
+    switch (command) {
+    case SW_SHOWNORMAL:
+    case SW_SHOWNOACTIVATE:
+    case SW_SHOWDEFAULT:
+        if (minimized || maximized)
+            Restore(hwnd, false, show);
+        break;
+    case SW_RESTORE:
+        if (minimized || maximized)
+            Restore(hwnd, true, show);
+        break;
+    case SW_SHOWMINIMIZED:
+    case SW_MINIMIZE:
+    case SW_SHOWMINNOACTIVE:
+        if (!minimized)
+            Minimize(hwnd, show);
+        break;
+    case SW_SHOWMAXIMIZED:
+        if (!maximized)
+            Maximize(hwnd, show);
+        break;
+    default:
+        break;
+    }
+    if ((w = FindQuiet(hwnd)) == nullptr)
+        return wasVisible;
+    if ((w->style & WS_VISIBLE) == 0)
+        SetPos(hwnd, nullptr, 0, 0, 0, 0,
+               SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if ((w = FindQuiet(hwnd)) == nullptr || !IsTopLevel(*w))
+        return wasVisible;
+    State& s = S();
+    if (command == SW_MINIMIZE) {
+        if (s.active == hwnd)
+            ActivateNext(hwnd);
+    } else if (activate && (w->exStyle & WS_EX_NOACTIVATE) == 0 && (w->style & WS_DISABLED) == 0) {
+        Activate(hwnd, WA_ACTIVE);
+    }
+    return wasVisible;
+}
+
+BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
+    using namespace core;
+    if (Find(hwnd) == nullptr)
+        return FALSE;
+    if ((flags & SWP_NOZORDER) == 0 && insertAfter != HWND_TOP && insertAfter != HWND_BOTTOM &&
+        insertAfter != HWND_TOPMOST && insertAfter != HWND_NOTOPMOST &&
+        Find(insertAfter) == nullptr)
+        return FALSE;
+    return SetPos(hwnd, insertAfter, x, y, cx, cy, flags);
+}
+
+BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
+    return core::SetPos(hwnd, nullptr, x, y, width, height,
+                        SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0u : SWP_NOREDRAW));
+}
+
+} // namespace win32

@@ -1,0 +1,442 @@
+// The x11 driver's clipboard: the CLIPBOARD selection as the ICCCM describes it, text and PNG.
+#include "platform/core/GdiInternal.h"
+#include "platform/drivers/x11/X11Atoms.h"
+#include "platform/drivers/x11/X11Driver.h"
+#include "platform/drivers/x11/X11Util.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <stb_image.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace win32::x11 {
+namespace {
+
+// How long another program may take to answer one step of a conversion.
+constexpr int kConversionWaitMs = 2000;
+// A program that starts an INCR transfer and then stops reading is given up after this.
+constexpr std::uint64_t kTransferExpiryMs = 10000;
+// A clipboard manager saving our content on exit.
+constexpr int kManagerWaitMs = 3000;
+
+std::vector<std::uint8_t> Utf16Bytes(std::u16string_view text) {
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(text.size() * 2);
+    for (char16_t unit : text) {
+        bytes.push_back(static_cast<std::uint8_t>(unit & 0xFF));
+        bytes.push_back(static_cast<std::uint8_t>(unit >> 8));
+    }
+    return bytes;
+}
+
+std::u16string Utf16Text(const std::vector<std::uint8_t>& bytes) {
+    std::u16string text;
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const auto unit = static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8));
+        if (unit == 0)
+            break; // the block ends at its NUL
+        text.push_back(unit);
+    }
+    return text;
+}
+
+void PutLe16(std::vector<std::uint8_t>& out, unsigned value) {
+    out.push_back(static_cast<std::uint8_t>(value & 0xFF));
+    out.push_back(static_cast<std::uint8_t>((value >> 8) & 0xFF));
+}
+void PutLe32(std::vector<std::uint8_t>& out, std::uint32_t value) {
+    PutLe16(out, value & 0xFFFF);
+    PutLe16(out, value >> 16);
+}
+
+// A PNG as a 24-bit bottom-up BMP file, the form every reader takes.
+std::optional<std::vector<std::uint8_t>> PngToBmp(const std::vector<std::uint8_t>& png) {
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    stbi_uc* pixels = stbi_load_from_memory(png.data(), static_cast<int>(png.size()), &width,
+                                            &height, &channels, 4);
+    if (pixels == nullptr)
+        return std::nullopt;
+    const std::uint32_t rowBytes = (static_cast<std::uint32_t>(width) * 3 + 3) & ~3u;
+    const std::uint32_t imageBytes = rowBytes * static_cast<std::uint32_t>(height);
+    std::vector<std::uint8_t> bmp;
+    bmp.reserve(54 + imageBytes);
+    bmp.push_back('B');
+    bmp.push_back('M');
+    PutLe32(bmp, 54 + imageBytes);
+    PutLe32(bmp, 0);
+    PutLe32(bmp, 54);
+    PutLe32(bmp, 40);
+    PutLe32(bmp, static_cast<std::uint32_t>(width));
+    PutLe32(bmp, static_cast<std::uint32_t>(height));
+    PutLe16(bmp, 1);
+    PutLe16(bmp, 24);
+    PutLe32(bmp, 0); // BI_RGB
+    PutLe32(bmp, imageBytes);
+    PutLe32(bmp, 2835); // 72 dpi
+    PutLe32(bmp, 2835);
+    PutLe32(bmp, 0);
+    PutLe32(bmp, 0);
+    for (int y = height - 1; y >= 0; --y) {
+        const stbi_uc* row = pixels + static_cast<std::size_t>(y) * width * 4;
+        std::size_t written = 0;
+        for (int x = 0; x < width; ++x) {
+            // Transparent parts go onto white, as a picture pasted onto a page would show.
+            const unsigned a = row[4 * x + 3];
+            for (int c = 2; c >= 0; --c)
+                bmp.push_back(static_cast<std::uint8_t>((row[4 * x + c] * a + 255 * (255 - a)) / 255));
+            written += 3;
+        }
+        for (; written < rowBytes; ++written)
+            bmp.push_back(0);
+    }
+    stbi_image_free(pixels);
+    return bmp;
+}
+
+// Any picture stb reads (PNG, BMP) as a PNG file through the platform's encoder.
+std::optional<std::vector<std::uint8_t>> ImageToPng(const std::vector<std::uint8_t>& image) {
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    stbi_uc* pixels = stbi_load_from_memory(image.data(), static_cast<int>(image.size()), &width,
+                                            &height, &channels, 4);
+    if (pixels == nullptr)
+        return std::nullopt;
+    // The encoder takes premultiplied B, G, R, A.
+    std::vector<std::uint8_t> bgra(static_cast<std::size_t>(width) * height * 4);
+    for (std::size_t i = 0; i < bgra.size(); i += 4) {
+        const unsigned a = pixels[i + 3];
+        bgra[i] = static_cast<std::uint8_t>(pixels[i + 2] * a / 255);
+        bgra[i + 1] = static_cast<std::uint8_t>(pixels[i + 1] * a / 255);
+        bgra[i + 2] = static_cast<std::uint8_t>(pixels[i] * a / 255);
+        bgra[i + 3] = static_cast<std::uint8_t>(a);
+    }
+    stbi_image_free(pixels);
+    return gdi::EncodePng({bgra.data(), width, height, width * 4});
+}
+
+bool IsPng(const std::vector<std::uint8_t>& bytes) {
+    static constexpr std::uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    return bytes.size() > 8 && std::memcmp(bytes.data(), kSignature, 8) == 0;
+}
+
+struct SelectionWait {
+    Window window;
+    XId selection;
+};
+
+bool MatchSelectionNotify(const XEvent& event, void* context) {
+    const auto* wait = static_cast<SelectionWait*>(context);
+    return event.type == SelectionNotify && event.xselection.requestor == wait->window &&
+           event.xselection.selection == wait->selection;
+}
+
+struct PropertyWait {
+    Window window;
+    XId property;
+};
+
+bool MatchNewProperty(const XEvent& event, void* context) {
+    const auto* wait = static_cast<PropertyWait*>(context);
+    return event.type == PropertyNotify && event.xproperty.window == wait->window &&
+           event.xproperty.atom == wait->property && event.xproperty.state == PropertyNewValue;
+}
+
+bool MatchAnyHelperProperty(const XEvent& event, void* context) {
+    return event.type == PropertyNotify &&
+           event.xproperty.window == *static_cast<Window*>(context);
+}
+
+} // namespace
+
+unsigned long X11Driver::ServerTime() {
+    if (m_lastTime != 0)
+        return m_lastTime;
+    // A zero-length append makes the server stamp a PropertyNotify with its time.
+    XChangeProperty(m_display, m_helper, m_atoms->transfer, XA_STRING, 8, PropModeAppend, nullptr,
+                    0);
+    XEvent event;
+    Window helper = m_helper;
+    if (WaitForEvent(MatchAnyHelperProperty, &helper, kConversionWaitMs, event))
+        m_lastTime = event.xproperty.time;
+    return m_lastTime;
+}
+
+void X11Driver::ClipboardChanged() {
+    const bool hasContent = !host::ClipboardFormats().empty();
+    if (!hasContent) {
+        if (m_ownClipboard)
+            XSetSelectionOwner(m_display, m_atoms->clipboard, None, ServerTime());
+        m_ownClipboard = false;
+        XFlush(m_display);
+        return;
+    }
+    m_clipboardTime = ServerTime();
+    XSetSelectionOwner(m_display, m_atoms->clipboard, m_helper, m_clipboardTime);
+    m_ownClipboard = XGetSelectionOwner(m_display, m_atoms->clipboard) == m_helper;
+}
+
+void X11Driver::OnSelectionClear(const XEvent& event) {
+    if (event.xselectionclear.selection == m_atoms->clipboard &&
+        event.xselectionclear.window == m_helper && m_ownClipboard) {
+        m_ownClipboard = false;
+        host::ClipboardTakenOutside();
+    }
+}
+
+void X11Driver::OnSelectionRequest(const XEvent& event) {
+    const XSelectionRequestEvent& request = event.xselectionrequest;
+    // Obsolete clients name no property: the target doubles as one.
+    const XId property = request.property != None ? request.property : request.target;
+    bool served = false;
+    const bool current = request.time == CurrentTime || request.time >= m_clipboardTime;
+    if (m_ownClipboard && request.selection == m_atoms->clipboard && current) {
+        if (request.target == m_atoms->multiple) {
+            // MULTIPLE: a list of (target, property) pairs; each one we cannot serve is
+            // replaced by None, as the ICCCM says.
+            auto pairs = ReadAnyProperty(m_display, request.requestor, property, false);
+            if (pairs && pairs->format == 32 && pairs->bytes.size() % 8 == 0) {
+                std::vector<long> answer;
+                for (std::size_t i = 0; i + 8 <= pairs->bytes.size(); i += 8) {
+                    std::uint32_t target = 0;
+                    std::uint32_t into = 0;
+                    std::memcpy(&target, pairs->bytes.data() + i, 4);
+                    std::memcpy(&into, pairs->bytes.data() + i + 4, 4);
+                    const bool ok = target != m_atoms->multiple &&
+                                    ServeTarget(request.requestor, into, target);
+                    answer.push_back(static_cast<long>(target));
+                    answer.push_back(ok ? static_cast<long>(into) : 0);
+                }
+                XChangeProperty(m_display, request.requestor, property, pairs->type, 32,
+                                PropModeReplace, reinterpret_cast<unsigned char*>(answer.data()),
+                                static_cast<int>(answer.size()));
+                served = true;
+            }
+        } else {
+            served = ServeTarget(request.requestor, property, request.target);
+        }
+    }
+    XEvent reply{};
+    reply.xselection.type = SelectionNotify;
+    reply.xselection.requestor = request.requestor;
+    reply.xselection.selection = request.selection;
+    reply.xselection.target = request.target;
+    reply.xselection.property = served ? property : None;
+    reply.xselection.time = request.time;
+    XSendEvent(m_display, request.requestor, False, NoEventMask, &reply);
+    XFlush(m_display);
+}
+
+bool X11Driver::ServeTarget(XId requestor, XId property, XId target) {
+    const std::vector<UINT> formats = host::ClipboardFormats();
+    const bool hasText = std::count(formats.begin(), formats.end(), CF_UNICODETEXT) != 0;
+    const bool hasImage = std::count(formats.begin(), formats.end(), CF_BITMAP) != 0;
+
+    if (target == m_atoms->targets) {
+        std::vector<long> targets{static_cast<long>(m_atoms->targets),
+                                  static_cast<long>(m_atoms->timestamp),
+                                  static_cast<long>(m_atoms->multiple)};
+        if (hasText) {
+            targets.push_back(static_cast<long>(m_atoms->utf8String));
+            targets.push_back(static_cast<long>(m_atoms->textPlainUtf8));
+        }
+        if (hasImage) {
+            targets.push_back(static_cast<long>(m_atoms->imagePng));
+            targets.push_back(static_cast<long>(m_atoms->imageBmp));
+        }
+        XChangeProperty(m_display, requestor, property, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(targets.data()),
+                        static_cast<int>(targets.size()));
+        return true;
+    }
+    if (target == m_atoms->timestamp) {
+        const long time = static_cast<long>(m_clipboardTime);
+        XChangeProperty(m_display, requestor, property, XA_INTEGER, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&time), 1);
+        return true;
+    }
+
+    std::optional<std::vector<std::uint8_t>> data;
+    if (hasText && (target == m_atoms->utf8String || target == m_atoms->textPlainUtf8)) {
+        if (auto units = host::ClipboardData(CF_UNICODETEXT)) {
+            // Line breaks go out as the program wrote them (CR LF).
+            const std::string text = ToUtf8(Utf16Text(*units));
+            data.emplace(text.begin(), text.end());
+        }
+    } else if (hasImage && target == m_atoms->imagePng) {
+        data = host::ClipboardData(CF_BITMAP);
+    } else if (hasImage && target == m_atoms->imageBmp) {
+        if (auto png = host::ClipboardData(CF_BITMAP))
+            data = PngToBmp(*png);
+    }
+    if (!data)
+        return false;
+
+    // Large data goes in pieces that each fit one request.
+    const long maxRequest = std::max(XExtendedMaxRequestSize(m_display), XMaxRequestSize(m_display));
+    const std::size_t chunk = std::min<std::size_t>(static_cast<std::size_t>(maxRequest) * 4 / 2,
+                                                    256 * 1024);
+    if (data->size() > chunk) {
+        std::erase_if(m_incr, [&](const IncrTransfer& t) {
+            return t.requestor == requestor && t.property == property;
+        });
+        XSelectInput(m_display, requestor, PropertyChangeMask);
+        const long size = static_cast<long>(data->size());
+        XChangeProperty(m_display, requestor, property, m_atoms->incr, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&size), 1);
+        m_incr.push_back({requestor, property, target, std::move(*data), 0, NowMs()});
+        return true;
+    }
+    XChangeProperty(m_display, requestor, property, target, 8, PropModeReplace, data->data(),
+                    static_cast<int>(data->size()));
+    return true;
+}
+
+bool X11Driver::IsTransferProperty(const XEvent& event) const {
+    if (event.type != PropertyNotify || event.xproperty.state != PropertyDelete)
+        return false;
+    return std::any_of(m_incr.begin(), m_incr.end(), [&](const IncrTransfer& t) {
+        return t.requestor == event.xproperty.window && t.property == event.xproperty.atom;
+    });
+}
+
+void X11Driver::OnIncrProperty(const XEvent& event) {
+    auto it = std::find_if(m_incr.begin(), m_incr.end(), [&](const IncrTransfer& t) {
+        return t.requestor == event.xproperty.window && t.property == event.xproperty.atom;
+    });
+    if (it == m_incr.end())
+        return;
+    // The reader deleted the last piece: write the next, and an empty one at the end.
+    const long maxRequest = std::max(XExtendedMaxRequestSize(m_display), XMaxRequestSize(m_display));
+    const std::size_t chunk = std::min<std::size_t>(static_cast<std::size_t>(maxRequest) * 4 / 2,
+                                                    256 * 1024);
+    const std::size_t size = std::min(chunk, it->data.size() - it->offset);
+    XChangeProperty(m_display, it->requestor, it->property, it->type, 8, PropModeReplace,
+                    it->data.data() + it->offset, static_cast<int>(size));
+    it->offset += size;
+    it->startedMs = NowMs();
+    if (size == 0) {
+        XSelectInput(m_display, it->requestor, NoEventMask);
+        m_incr.erase(it);
+    }
+    XFlush(m_display);
+}
+
+void X11Driver::ExpireTransfers() {
+    const std::uint64_t now = NowMs();
+    std::erase_if(m_incr, [&](const IncrTransfer& t) {
+        const bool expired = now - t.startedMs > kTransferExpiryMs;
+        if (expired)
+            XSelectInput(m_display, t.requestor, NoEventMask);
+        return expired;
+    });
+}
+
+std::optional<std::vector<std::uint8_t>> X11Driver::ConvertForeign(XId target, XId* type) {
+    if (XGetSelectionOwner(m_display, m_atoms->clipboard) == None)
+        return std::nullopt;
+    XDeleteProperty(m_display, m_helper, m_atoms->transfer);
+    XConvertSelection(m_display, m_atoms->clipboard, target, m_atoms->transfer, m_helper,
+                      ServerTime());
+    XEvent event;
+    SelectionWait wait{m_helper, m_atoms->clipboard};
+    if (!WaitForEvent(MatchSelectionNotify, &wait, kConversionWaitMs, event) ||
+        event.xselection.property == None)
+        return std::nullopt;
+    auto first = ReadAnyProperty(m_display, m_helper, m_atoms->transfer, true);
+    if (!first)
+        return std::nullopt;
+    if (first->type != m_atoms->incr) {
+        if (type)
+            *type = first->type;
+        return std::move(first->bytes);
+    }
+    // INCR: each new value is the next piece; an empty one ends the transfer.
+    std::vector<std::uint8_t> data;
+    PropertyWait piece{m_helper, m_atoms->transfer};
+    for (;;) {
+        XFlush(m_display);
+        if (!WaitForEvent(MatchNewProperty, &piece, kConversionWaitMs, event))
+            return std::nullopt;
+        auto next = ReadAnyProperty(m_display, m_helper, m_atoms->transfer, true);
+        if (!next)
+            continue;
+        if (next->bytes.empty()) {
+            if (type)
+                *type = next->type;
+            return data;
+        }
+        data.insert(data.end(), next->bytes.begin(), next->bytes.end());
+    }
+}
+
+std::optional<std::vector<std::uint8_t>> X11Driver::ReadForeignClipboard(UINT format) {
+    if (m_ownClipboard)
+        return std::nullopt;
+    if (format == CF_UNICODETEXT) {
+        for (XId target : {m_atoms->utf8String, m_atoms->textPlainUtf8}) {
+            if (auto bytes = ConvertForeign(target, nullptr))
+                return Utf16Bytes(FromUtf8({reinterpret_cast<const char*>(bytes->data()),
+                                            bytes->size()}));
+        }
+        if (auto latin1 = ConvertForeign(m_atoms->string, nullptr)) {
+            std::u16string text(latin1->begin(), latin1->end());
+            return Utf16Bytes(text);
+        }
+        return std::nullopt;
+    }
+    if (format == CF_BITMAP) {
+        if (auto png = ConvertForeign(m_atoms->imagePng, nullptr); png && IsPng(*png))
+            return png;
+        if (auto bmp = ConvertForeign(m_atoms->imageBmp, nullptr))
+            return ImageToPng(*bmp);
+    }
+    return std::nullopt;
+}
+
+std::vector<UINT> X11Driver::ForeignClipboardFormats() {
+    std::vector<UINT> formats;
+    if (m_ownClipboard)
+        return formats;
+    auto targets = ConvertForeign(m_atoms->targets, nullptr);
+    if (!targets)
+        return formats;
+    bool text = false;
+    bool image = false;
+    for (std::size_t i = 0; i + 4 <= targets->size(); i += 4) {
+        std::uint32_t atom = 0;
+        std::memcpy(&atom, targets->data() + i, 4);
+        text = text || atom == m_atoms->utf8String || atom == m_atoms->textPlainUtf8 ||
+               atom == m_atoms->string;
+        image = image || atom == m_atoms->imagePng || atom == m_atoms->imageBmp;
+    }
+    if (text)
+        formats.push_back(CF_UNICODETEXT);
+    if (image)
+        formats.push_back(CF_BITMAP);
+    return formats;
+}
+
+void X11Driver::HandClipboardToManager() {
+    if (!m_ownClipboard || XGetSelectionOwner(m_display, m_atoms->clipboardManager) == None)
+        return;
+    // The manager asks us for every target while we wait, then owns copies of them.
+    XConvertSelection(m_display, m_atoms->clipboardManager, m_atoms->saveTargets,
+                      m_atoms->transfer, m_helper, ServerTime());
+    XEvent event;
+    SelectionWait wait{m_helper, m_atoms->clipboardManager};
+    WaitForEvent(MatchSelectionNotify, &wait, kManagerWaitMs, event);
+    // Transfers still in progress finish before we go.
+    const std::uint64_t deadline = NowMs() + kManagerWaitMs;
+    while (!m_incr.empty() && NowMs() < deadline) {
+        auto anything = [](const XEvent&, void*) { return false; };
+        WaitForEvent(anything, nullptr, 50, event);
+    }
+}
+
+} // namespace win32::x11

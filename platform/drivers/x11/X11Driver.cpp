@@ -1,0 +1,555 @@
+// The x11 driver's connection: opening the display, the event loop, the screen and the clock.
+#include "platform/drivers/x11/X11Driver.h"
+#include "platform/drivers/x11/X11Atoms.h"
+#include "platform/drivers/x11/X11Util.h"
+
+#include <X11/Xatom.h>
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/cursorfont.h>
+#include <X11/extensions/Xrandr.h>
+#include <X11/extensions/shape.h>
+#undef CursorShape // a constant of XQueryBestSize, and our enum's name
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace win32 {
+namespace x11 {
+namespace {
+
+// Requests on windows that went away meanwhile (a requestor that quit, a window destroyed by the
+// manager) fail with BadWindow and the like; they change nothing we rely on.
+int IgnoreErrors(Display*, XErrorEvent*) {
+    return 0;
+}
+
+// Xlib ends the process when this returns; say why first.
+int ConnectionLost(Display*) {
+    std::fputs("vellora: the connection to the X display was lost\n", stderr);
+    std::fflush(nullptr);
+    _exit(1);
+}
+
+struct AtomName {
+    const char* name;
+    XId Atoms::*member;
+};
+
+constexpr AtomName kAtomNames[] = {
+    {"WM_PROTOCOLS", &Atoms::wmProtocols},
+    {"WM_DELETE_WINDOW", &Atoms::wmDeleteWindow},
+    {"WM_STATE", &Atoms::wmState},
+    {"_NET_WM_PING", &Atoms::netWmPing},
+    {"_NET_WM_NAME", &Atoms::netWmName},
+    {"_NET_WM_ICON_NAME", &Atoms::netWmIconName},
+    {"UTF8_STRING", &Atoms::utf8String},
+    {"_NET_WM_ICON", &Atoms::netWmIcon},
+    {"_NET_WM_PID", &Atoms::netWmPid},
+    {"_NET_WM_WINDOW_TYPE", &Atoms::netWmWindowType},
+    {"_NET_WM_WINDOW_TYPE_NORMAL", &Atoms::typeNormal},
+    {"_NET_WM_WINDOW_TYPE_UTILITY", &Atoms::typeUtility},
+    {"_NET_WM_WINDOW_TYPE_NOTIFICATION", &Atoms::typeNotification},
+    {"_NET_WM_WINDOW_TYPE_POPUP_MENU", &Atoms::typePopupMenu},
+    {"_NET_WM_WINDOW_TYPE_DIALOG", &Atoms::typeDialog},
+    {"_NET_WM_STATE", &Atoms::netWmState},
+    {"_NET_WM_STATE_ABOVE", &Atoms::stateAbove},
+    {"_NET_WM_STATE_SKIP_TASKBAR", &Atoms::stateSkipTaskbar},
+    {"_NET_WM_STATE_SKIP_PAGER", &Atoms::stateSkipPager},
+    {"_NET_WM_STATE_HIDDEN", &Atoms::stateHidden},
+    {"_NET_WM_STATE_MODAL", &Atoms::stateModal},
+    {"_NET_ACTIVE_WINDOW", &Atoms::netActiveWindow},
+    {"_NET_WM_MOVERESIZE", &Atoms::netWmMoveResize},
+    {"_NET_SUPPORTED", &Atoms::netSupported},
+    {"_NET_SUPPORTING_WM_CHECK", &Atoms::netSupportingWmCheck},
+    {"_NET_WORKAREA", &Atoms::netWorkarea},
+    {"_NET_CURRENT_DESKTOP", &Atoms::netCurrentDesktop},
+    {"_NET_WM_WINDOW_OPACITY", &Atoms::netWmWindowOpacity},
+    {"_MOTIF_WM_HINTS", &Atoms::motifWmHints},
+    {"CLIPBOARD", &Atoms::clipboard},
+    {"TARGETS", &Atoms::targets},
+    {"TIMESTAMP", &Atoms::timestamp},
+    {"MULTIPLE", &Atoms::multiple},
+    {"INCR", &Atoms::incr},
+    {"text/plain;charset=utf-8", &Atoms::textPlainUtf8},
+    {"STRING", &Atoms::string},
+    {"image/png", &Atoms::imagePng},
+    {"image/bmp", &Atoms::imageBmp},
+    {"CLIPBOARD_MANAGER", &Atoms::clipboardManager},
+    {"SAVE_TARGETS", &Atoms::saveTargets},
+    {"VELLORA_TRANSFER", &Atoms::transfer},
+};
+
+struct EventMatcher {
+    bool (*match)(const XEvent&, void*);
+    void* context;
+    X11Driver* driver;
+};
+
+} // namespace
+
+std::uint64_t MonotonicMs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::uint64_t>(now.tv_sec) * 1000u +
+           static_cast<std::uint64_t>(now.tv_nsec / 1000000);
+}
+
+bool Initialise(X11Driver& driver, std::string* error) {
+    Display* display = driver.m_display;
+    XSetErrorHandler(IgnoreErrors);
+    XSetIOErrorHandler(ConnectionLost);
+
+    driver.m_atoms = std::make_unique<Atoms>();
+    constexpr int kCount = static_cast<int>(std::size(kAtomNames));
+    char* names[kCount];
+    Atom atoms[kCount];
+    for (int i = 0; i < kCount; ++i)
+        names[i] = const_cast<char*>(kAtomNames[i].name);
+    if (!XInternAtoms(display, names, kCount, False, atoms)) {
+        if (error)
+            *error = "the X server did not answer";
+        return false;
+    }
+    for (int i = 0; i < kCount; ++i)
+        (*driver.m_atoms).*(kAtomNames[i].member) = atoms[i];
+
+    driver.m_screen = DefaultScreen(display);
+    driver.m_root = RootWindow(display, driver.m_screen);
+    const std::string compositorName = "_NET_WM_CM_S" + std::to_string(driver.m_screen);
+    driver.m_atoms->compositor = XInternAtom(display, compositorName.c_str(), False);
+
+    XVisualInfo wanted{};
+    wanted.screen = driver.m_screen;
+    wanted.depth = 32;
+    wanted.c_class = TrueColor;
+    int found = 0;
+    XVisualInfo* infos = XGetVisualInfo(display, VisualScreenMask | VisualDepthMask | VisualClassMask,
+                                        &wanted, &found);
+    for (int i = 0; i < found; ++i) {
+        if (infos[i].red_mask == 0xFF0000 && infos[i].green_mask == 0xFF00 &&
+            infos[i].blue_mask == 0xFF) {
+            driver.m_argbVisual = infos[i].visual;
+            break;
+        }
+    }
+    if (infos)
+        XFree(infos);
+
+    int eventBase = 0;
+    int errorBase = 0;
+    driver.m_shape = XShapeQueryExtension(display, &eventBase, &errorBase);
+    driver.m_randr = XRRQueryExtension(display, &driver.m_randrEvent, &errorBase);
+    if (driver.m_randr)
+        XRRSelectInput(display, driver.m_root, RRScreenChangeNotifyMask);
+    // Substructure events tell us when another program's window goes above ours.
+    XSelectInput(display, driver.m_root,
+                 PropertyChangeMask | StructureNotifyMask | SubstructureNotifyMask);
+
+    XSetWindowAttributes attributes{};
+    attributes.event_mask = PropertyChangeMask;
+    driver.m_helper = XCreateWindow(display, driver.m_root, -10, -10, 1, 1, 0, CopyFromParent,
+                                    InputOnly, CopyFromParent, CWEventMask, &attributes);
+
+    Bool supported = False;
+    XkbSetDetectableAutoRepeat(display, True, &supported);
+    driver.OpenInputMethod();
+    driver.RefreshWindowManager();
+    XFlush(display);
+    return true;
+}
+
+X11Driver::X11Driver(Display* display) : m_display(display) {}
+
+X11Driver::~X11Driver() {
+    for (auto& [window, state] : m_windows) {
+        if (state.inputContext)
+            XDestroyIC(state.inputContext);
+        if (state.gc)
+            XFreeGC(m_display, state.gc);
+        XDestroyWindow(m_display, window);
+        if (state.colormap)
+            XFreeColormap(m_display, state.colormap);
+    }
+    for (auto& [shape, cursor] : m_cursors)
+        XFreeCursor(m_display, cursor);
+    if (m_inputMethod)
+        XCloseIM(m_inputMethod);
+    if (m_helper)
+        XDestroyWindow(m_display, m_helper);
+    XCloseDisplay(m_display);
+}
+
+XId X11Driver::InternAtom(const char* name) {
+    return XInternAtom(m_display, name, False);
+}
+
+XWindow* X11Driver::Find(XId window) {
+    auto it = m_windows.find(window);
+    return it == m_windows.end() ? nullptr : &it->second;
+}
+
+XWindow* X11Driver::Find(HWND hwnd) {
+    auto it = m_byHandle.find(hwnd);
+    return it == m_byHandle.end() ? nullptr : Find(it->second);
+}
+
+void X11Driver::RefreshWindowManager() {
+    m_windowManager = false;
+    m_wmMoveResize = false;
+    auto check = ReadWindowProperty(m_display, m_root, m_atoms->netSupportingWmCheck, XA_WINDOW);
+    if (!check.empty()) {
+        // The check window names itself too while the manager that made it still runs.
+        auto self = ReadWindowProperty(m_display, static_cast<Window>(check[0]),
+                                       m_atoms->netSupportingWmCheck, XA_WINDOW);
+        m_windowManager = !self.empty() && self[0] == check[0];
+    }
+    if (m_windowManager) {
+        for (unsigned long atom : ReadWindowProperty(m_display, m_root, m_atoms->netSupported,
+                                                     XA_ATOM))
+            m_wmMoveResize = m_wmMoveResize || atom == m_atoms->netWmMoveResize;
+    }
+    m_compositor = XGetSelectionOwner(m_display, m_atoms->compositor) != None;
+}
+
+std::vector<MonitorDesc> X11Driver::Monitors() {
+    std::vector<MonitorDesc> monitors;
+    if (m_randr) {
+        int count = 0;
+        XRRMonitorInfo* infos = XRRGetMonitors(m_display, m_root, True, &count);
+        for (int i = 0; i < count; ++i) {
+            const RECT area{infos[i].x, infos[i].y, infos[i].x + infos[i].width,
+                            infos[i].y + infos[i].height};
+            monitors.push_back({area, area, infos[i].primary != 0});
+        }
+        if (infos)
+            XRRFreeMonitors(infos);
+    }
+    if (monitors.empty()) {
+        const RECT area{0, 0, DisplayWidth(m_display, m_screen),
+                        DisplayHeight(m_display, m_screen)};
+        monitors.push_back({area, area, true});
+    }
+    if (std::none_of(monitors.begin(), monitors.end(), [](auto& m) { return m.primary; }))
+        monitors.front().primary = true;
+
+    // The manager's work area spans the desktop; each monitor gets its part of it.
+    auto workarea = ReadWindowProperty(m_display, m_root, m_atoms->netWorkarea, XA_CARDINAL);
+    auto desktop = ReadWindowProperty(m_display, m_root, m_atoms->netCurrentDesktop, XA_CARDINAL);
+    std::size_t index = desktop.empty() ? 0 : desktop[0];
+    if (workarea.size() < 4 * (index + 1))
+        index = 0;
+    if (m_windowManager && workarea.size() >= 4 * (index + 1)) {
+        const long x = static_cast<long>(workarea[4 * index]);
+        const long y = static_cast<long>(workarea[4 * index + 1]);
+        const RECT work{static_cast<LONG>(x), static_cast<LONG>(y),
+                        static_cast<LONG>(x + static_cast<long>(workarea[4 * index + 2])),
+                        static_cast<LONG>(y + static_cast<long>(workarea[4 * index + 3]))};
+        for (auto& monitor : monitors) {
+            RECT part{std::max(monitor.monitor.left, work.left),
+                      std::max(monitor.monitor.top, work.top),
+                      std::min(monitor.monitor.right, work.right),
+                      std::min(monitor.monitor.bottom, work.bottom)};
+            if (part.left < part.right && part.top < part.bottom)
+                monitor.work = part;
+        }
+    }
+    return monitors;
+}
+
+POINT X11Driver::CursorPos() {
+    Window rootReturn = 0;
+    Window child = 0;
+    int rootX = 0;
+    int rootY = 0;
+    int x = 0;
+    int y = 0;
+    unsigned int mask = 0;
+    XQueryPointer(m_display, m_root, &rootReturn, &child, &rootX, &rootY, &x, &y, &mask);
+    return {rootX, rootY};
+}
+
+void X11Driver::SetCursorPos(POINT screen) {
+    XWarpPointer(m_display, None, m_root, 0, 0, 0, 0, screen.x, screen.y);
+    XFlush(m_display);
+}
+
+void X11Driver::SetCursorShape(CursorShape shape) {
+    if (shape == m_cursorShape)
+        return;
+    m_cursorShape = shape;
+    auto it = m_cursors.find(shape);
+    if (it == m_cursors.end()) {
+        unsigned int glyph = XC_left_ptr;
+        switch (shape) {
+        case CursorShape::Arrow: glyph = XC_left_ptr; break;
+        case CursorShape::IBeam: glyph = XC_xterm; break;
+        case CursorShape::Hand: glyph = XC_hand2; break;
+        case CursorShape::Wait: glyph = XC_watch; break;
+        case CursorShape::Cross: glyph = XC_crosshair; break;
+        case CursorShape::SizeWE: glyph = XC_sb_h_double_arrow; break;
+        case CursorShape::SizeNS: glyph = XC_sb_v_double_arrow; break;
+        case CursorShape::SizeNWSE: glyph = XC_bottom_right_corner; break;
+        case CursorShape::SizeNESW: glyph = XC_bottom_left_corner; break;
+        case CursorShape::SizeAll: glyph = XC_fleur; break;
+        }
+        it = m_cursors.emplace(shape, XCreateFontCursor(m_display, glyph)).first;
+    }
+    for (auto& [window, state] : m_windows)
+        XDefineCursor(m_display, window, it->second);
+    XFlush(m_display);
+}
+
+std::uint64_t X11Driver::NowMs() {
+    return MonotonicMs();
+}
+
+void X11Driver::ReapChildren() {
+    std::erase_if(m_children, [](int pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
+}
+
+bool X11Driver::DispatchPending() {
+    bool handled = false;
+    XFlush(m_display);
+    while (XPending(m_display) > 0) {
+        XEvent event;
+        XNextEvent(m_display, &event);
+        if (XFilterEvent(&event, None))
+            continue;
+        HandleEvent(event);
+        handled = true;
+    }
+    return handled;
+}
+
+void X11Driver::Wait(std::optional<std::uint64_t> deadlineMs) {
+    ReapChildren();
+    ExpireTransfers();
+    for (;;) {
+        if (DispatchPending())
+            return;
+        int timeout = -1;
+        if (deadlineMs) {
+            const std::uint64_t now = NowMs();
+            if (now >= *deadlineMs)
+                return;
+            timeout = static_cast<int>(std::min<std::uint64_t>(*deadlineMs - now, INT_MAX));
+        }
+        if (!m_incr.empty() || !m_children.empty())
+            timeout = timeout < 0 ? 1000 : std::min(timeout, 1000);
+        pollfd connection{ConnectionNumber(m_display), POLLIN, 0};
+        const int ready = poll(&connection, 1, timeout);
+        if (ready == 0) {
+            ReapChildren();
+            ExpireTransfers();
+            if (deadlineMs && NowMs() >= *deadlineMs)
+                return;
+        }
+        if (ready < 0 && errno != EINTR)
+            return;
+    }
+}
+
+namespace {
+Bool MatchEvent(Display*, XEvent* event, XPointer context) {
+    auto* matcher = reinterpret_cast<EventMatcher*>(context);
+    return matcher->match(*event, matcher->context) ? True : False;
+}
+// Clipboard traffic is answered even while something else is awaited, so that two programs
+// waiting on each other never lock up.
+Bool MatchClipboardTraffic(Display*, XEvent* event, XPointer context) {
+    auto* driver = reinterpret_cast<X11Driver*>(context);
+    return event->type == SelectionRequest ||
+           (event->type == PropertyNotify && driver->IsTransferProperty(*event));
+}
+} // namespace
+
+bool X11Driver::WaitForEvent(bool (*match)(const XEvent&, void*), void* context, int timeoutMs,
+                             XEvent& out) {
+    EventMatcher matcher{match, context, this};
+    const std::uint64_t deadline = NowMs() + static_cast<std::uint64_t>(std::max(timeoutMs, 0));
+    XFlush(m_display);
+    for (;;) {
+        XEvent traffic;
+        while (XCheckIfEvent(m_display, &traffic, MatchClipboardTraffic,
+                             reinterpret_cast<XPointer>(this)))
+            HandleEvent(traffic);
+        if (XCheckIfEvent(m_display, &out, MatchEvent, reinterpret_cast<XPointer>(&matcher)))
+            return true;
+        const std::uint64_t now = NowMs();
+        if (now >= deadline)
+            return false;
+        pollfd connection{ConnectionNumber(m_display), POLLIN, 0};
+        const int ready = poll(&connection, 1, static_cast<int>(deadline - now));
+        if (ready > 0)
+            XEventsQueued(m_display, QueuedAfterReading);
+        else if (ready < 0 && errno != EINTR)
+            return false;
+        XFlush(m_display);
+    }
+}
+
+bool X11Driver::IsQueued(bool (*match)(const XEvent&, void*), void* context) {
+    struct Scan {
+        bool (*match)(const XEvent&, void*);
+        void* context;
+        bool found;
+    } scan{match, context, false};
+    XEvent unused;
+    // The predicate never accepts, so the queue stays as it is; it only looks.
+    XCheckIfEvent(
+        m_display, &unused,
+        [](Display*, XEvent* event, XPointer pointer) -> Bool {
+            auto* s = reinterpret_cast<Scan*>(pointer);
+            if (s->match(*event, s->context))
+                s->found = true;
+            return False;
+        },
+        reinterpret_cast<XPointer>(&scan));
+    return scan.found;
+}
+
+void X11Driver::HandleEvent(XEvent& event) {
+    if (m_randr && event.type == m_randrEvent + RRScreenChangeNotify) {
+        XRRUpdateConfiguration(&event);
+        host::MonitorsChanged();
+        return;
+    }
+    if ((event.type == MapNotify || event.type == ConfigureNotify) &&
+        event.xany.window == m_root) {
+        const Window changed =
+            event.type == MapNotify ? event.xmap.window : event.xconfigure.window;
+        if (!m_windowManager && !Owns(changed))
+            RaiseTopmost();
+        return;
+    }
+    switch (event.type) {
+    case Expose:
+        if (XWindow* window = Find(event.xexpose.window))
+            OnExpose(*window, event);
+        return;
+    case ConfigureNotify:
+        if (XWindow* window = Find(event.xconfigure.window))
+            OnConfigure(*window, event);
+        return;
+    case MapNotify:
+    case UnmapNotify:
+    case ReparentNotify:
+        if (XWindow* window = Find(event.xany.window))
+            OnMapping(*window, event);
+        return;
+    case PropertyNotify:
+        if (event.xproperty.window == m_root) {
+            if (event.xproperty.atom == m_atoms->netSupportingWmCheck ||
+                event.xproperty.atom == m_atoms->netSupported)
+                RefreshWindowManager();
+            if (event.xproperty.atom == m_atoms->netWorkarea ||
+                event.xproperty.atom == m_atoms->netCurrentDesktop)
+                host::MonitorsChanged();
+        } else if (IsTransferProperty(event)) {
+            OnIncrProperty(event);
+        } else if (XWindow* window = Find(event.xproperty.window)) {
+            if (event.xproperty.atom == m_atoms->wmState)
+                OnWmState(*window);
+        }
+        return;
+    case ClientMessage:
+        if (XWindow* window = Find(event.xclient.window))
+            OnClientMessage(*window, event);
+        return;
+    case KeyPress:
+    case KeyRelease:
+        if (XWindow* window = Find(event.xkey.window))
+            OnKey(*window, event);
+        return;
+    case ButtonPress:
+    case ButtonRelease:
+        m_lastTime = event.xbutton.time;
+        if (XWindow* window = Find(event.xbutton.window))
+            OnButton(*window, event);
+        return;
+    case MotionNotify: {
+        // Only the latest position matters.
+        while (XCheckTypedWindowEvent(m_display, event.xmotion.window, MotionNotify, &event)) {
+        }
+        m_lastTime = event.xmotion.time;
+        if (Find(event.xmotion.window))
+            host::MouseMove({event.xmotion.x_root, event.xmotion.y_root});
+        return;
+    }
+    case EnterNotify:
+    case LeaveNotify:
+        if (Find(event.xcrossing.window))
+            OnCrossing(event);
+        return;
+    case FocusIn:
+    case FocusOut:
+        if (XWindow* window = Find(event.xfocus.window))
+            OnFocus(*window, event);
+        return;
+    case SelectionRequest:
+        OnSelectionRequest(event);
+        return;
+    case SelectionClear:
+        OnSelectionClear(event);
+        return;
+    case MappingNotify:
+        XRefreshKeyboardMapping(&event.xmapping);
+        return;
+    default:
+        return;
+    }
+}
+
+void X11Driver::OnClientMessage(XWindow& window, const XEvent& event) {
+    if (event.xclient.message_type != m_atoms->wmProtocols || event.xclient.format != 32)
+        return;
+    const auto protocol = static_cast<XId>(event.xclient.data.l[0]);
+    if (protocol == m_atoms->wmDeleteWindow) {
+        host::CloseRequested(window.hwnd);
+    } else if (protocol == m_atoms->netWmPing) {
+        XEvent reply = event;
+        reply.xclient.window = m_root;
+        XSendEvent(m_display, m_root, False, SubstructureNotifyMask | SubstructureRedirectMask,
+                   &reply);
+        XFlush(m_display);
+    }
+}
+
+void X11Driver::ExitProcess(UINT code) {
+    HandClipboardToManager();
+    XSync(m_display, False);
+    std::fflush(nullptr);
+    std::exit(static_cast<int>(code));
+}
+
+} // namespace x11
+
+std::unique_ptr<Driver> CreateX11Driver(std::string* error) {
+    const char* name = std::getenv("DISPLAY");
+    if (name == nullptr || *name == '\0') {
+        if (error)
+            *error = "no X display: DISPLAY is not set";
+        return nullptr;
+    }
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        if (error)
+            *error = std::string("cannot open the X display \"") + name + "\"";
+        return nullptr;
+    }
+    auto driver = std::make_unique<x11::X11Driver>(display);
+    if (!x11::Initialise(*driver, error))
+        return nullptr;
+    return driver;
+}
+
+} // namespace win32

@@ -1,0 +1,196 @@
+// The driver that shows the program's windows on an X server (Xlib, Shape and RandR).
+#pragma once
+
+#include "platform/Driver.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Xlib's types, declared without its header so that this one stays free of its macros.
+struct _XDisplay;
+struct _XIM;
+struct _XIC;
+struct _XGC;
+union _XEvent;
+
+namespace win32 {
+
+// The x11 driver on the display named by $DISPLAY, or null with a message when none opens.
+std::unique_ptr<Driver> CreateX11Driver(std::string* error);
+
+namespace x11 {
+
+using XId = unsigned long; // Window, Atom, Cursor, Pixmap, Colormap and Time are all XIDs
+
+// What the driver keeps about one top-level window.
+struct XWindow {
+    HWND hwnd = nullptr;
+    XId window = 0;
+    XId colormap = 0;
+    _XIC* inputContext = nullptr;
+    _XGC* gc = nullptr;
+    bool argb = false;         // created on the 32-bit visual, alpha shown by the compositor
+    bool overrideRedirect = false; // menus, notices and shadows: placed by us, not the manager
+    bool mapped = false;       // as we asked the server
+    bool layered = false;
+    BYTE opacity = 255;
+    bool alphaShape = false;   // opaque fallback: the shape follows the pixels' alpha
+    bool transparentInput = false;
+    bool skipTaskbar = false;
+    bool takesFocus = true;
+    ShowState show = ShowState::Hidden;
+    bool topmost = false;
+    RECT bounds{};
+    std::vector<RECT> region;
+    unsigned long lastConfigureSerial = 0; // events older than our last move are stale
+};
+
+// The clipboard content another program reads in pieces (the INCR protocol of the ICCCM).
+struct IncrTransfer {
+    XId requestor = 0;
+    XId property = 0;
+    XId type = 0;
+    std::vector<std::uint8_t> data;
+    std::size_t offset = 0;
+    std::uint64_t startedMs = 0;
+};
+
+struct Atoms;
+
+class X11Driver final : public Driver {
+public:
+    X11Driver(_XDisplay* display);
+    ~X11Driver() override;
+    X11Driver(const X11Driver&) = delete;
+    X11Driver& operator=(const X11Driver&) = delete;
+
+    std::vector<MonitorDesc> Monitors() override;
+    POINT CursorPos() override;
+    void SetCursorPos(POINT screen) override;
+    void SetCursorShape(CursorShape shape) override;
+    std::uint64_t NowMs() override;
+    void Wait(std::optional<std::uint64_t> deadlineMs) override;
+
+    void WindowCreated(const WindowDesc& window) override;
+    void WindowChanged(const WindowDesc& window, unsigned changes) override;
+    void WindowDestroyed(HWND hwnd) override;
+    void Present(HWND hwnd, const PixelView& pixels, const RECT& dirty) override;
+    void Activated(HWND hwnd) override;
+    void CaptureChanged(HWND hwnd) override;
+    bool BeginMoveSize(HWND hwnd, MoveSizeKind kind, LRESULT hitCode, POINT screen) override;
+
+    void ClipboardChanged() override;
+    std::optional<std::vector<std::uint8_t>> ReadForeignClipboard(UINT format) override;
+    std::vector<UINT> ForeignClipboardFormats() override;
+
+    int MessageBox(HWND owner, const std::u16string& text, const std::u16string& caption,
+                   UINT type) override;
+    std::optional<std::u16string> SaveFileDialog(const OPENFILENAMEW& dialog) override;
+    bool ShellOpen(const std::u16string& target) override;
+    [[noreturn]] void ExitProcess(UINT code) override;
+
+    // A PropertyNotify that belongs to a clipboard transfer in progress.
+    bool IsTransferProperty(const _XEvent& event) const;
+    // Whether the X window is one of ours.
+    bool Owns(XId window) const;
+
+private:
+    friend bool Initialise(X11Driver& driver, std::string* error);
+
+    // X11Driver.cpp: the connection and its events.
+    void HandleEvent(_XEvent& event);
+    bool DispatchPending();
+    void ReapChildren();
+    void RefreshWindowManager();
+    XWindow* Find(XId window);
+    XWindow* Find(HWND hwnd);
+    XId InternAtom(const char* name);
+    // Whether an event that matches is waiting in the queue; the queue is left as it is.
+    bool IsQueued(bool (*match)(const _XEvent&, void*), void* context);
+    void OnClientMessage(XWindow& window, const _XEvent& event);
+
+    // X11Windows.cpp
+    void ApplyTitle(XWindow& window, const WindowDesc& desc);
+    void ApplyHints(XWindow& window, const WindowDesc& desc);
+    void ApplyShow(XWindow& window, const WindowDesc& desc);
+    void ApplyShape(XWindow& window);
+    void ApplyOpacity(XWindow& window);
+    void ApplyTopmostState(XWindow& window);
+    void Restack();
+    // Without a manager: puts our topmost windows back above another program's.
+    void RaiseTopmost();
+    void HideAndWait(XWindow& window);
+    void MapWindow(XWindow& window, const WindowDesc& desc);
+    void PresentPixels(XWindow& window, const PixelView& pixels, const RECT& area);
+    void UpdateAlphaShape(XWindow& window, const PixelView& pixels);
+    void SetIcon(XWindow& window);
+    void OnConfigure(XWindow& window, const _XEvent& event);
+    void OnExpose(XWindow& window, const _XEvent& event);
+    void OnMapping(XWindow& window, const _XEvent& event);
+    void OnWmState(XWindow& window);
+    void DestroyXWindow(XWindow& window);
+    void SendNetWmState(XWindow& window, bool add, XId state);
+    bool IsManaged(const XWindow& window) const;
+
+    // X11Input.cpp
+    void OnKey(XWindow& window, _XEvent& event);
+    void OnButton(XWindow& window, const _XEvent& event);
+    void OnFocus(XWindow& window, const _XEvent& event);
+    void OnCrossing(const _XEvent& event);
+    // Holds the pointer for an open popup menu, so that a click anywhere reaches us.
+    void UpdatePopupGrab();
+    void GrabPointerFor(XWindow& window);
+    void CreateInputContext(XWindow& window);
+    void OpenInputMethod();
+
+    // X11Clipboard.cpp
+    void OnSelectionRequest(const _XEvent& event);
+    void OnSelectionClear(const _XEvent& event);
+    void OnIncrProperty(const _XEvent& event);
+    void ExpireTransfers();
+    unsigned long ServerTime();
+    bool ServeTarget(XId requestor, XId property, XId target);
+    std::optional<std::vector<std::uint8_t>> ConvertForeign(XId target, XId* type);
+    void HandClipboardToManager();
+
+    // Waits for an event that matches, handling the clipboard requests that arrive meanwhile.
+    bool WaitForEvent(bool (*match)(const _XEvent&, void*), void* context, int timeoutMs,
+                      _XEvent& out);
+
+    _XDisplay* m_display;
+    std::unique_ptr<Atoms> m_atoms;
+    int m_screen = 0;
+    XId m_root = 0;
+    XId m_helper = 0; // an unmapped window that owns the clipboard and receives conversions
+    const void* m_argbVisual = nullptr; // Xlib's Visual, when a 32-bit TrueColor one exists
+    int m_shapeEvent = -1;
+    int m_randrEvent = -1;
+    bool m_randr = false;
+    bool m_shape = false;
+    bool m_compositor = false;
+    bool m_windowManager = false;
+    bool m_wmMoveResize = false;
+    std::map<XId, XWindow> m_windows;
+    std::map<HWND, XId> m_byHandle;
+    HWND m_captured = nullptr;
+    bool m_popupGrab = false;
+    _XIM* m_inputMethod = nullptr;
+    unsigned long m_focusSerial = 0;
+    CursorShape m_cursorShape = CursorShape::Arrow;
+    std::map<CursorShape, XId> m_cursors;
+    std::vector<int> m_children; // processes started by ShellOpen, reaped in Wait
+    unsigned long m_clipboardTime = 0;
+    bool m_ownClipboard = false;
+    std::vector<IncrTransfer> m_incr;
+    std::optional<std::vector<unsigned long>> m_icon; // _NET_WM_ICON items, read once
+    bool m_iconRead = false;
+    unsigned long m_lastTime = 0; // server time of the latest input event
+    HWND m_pendingFocus = nullptr; // activated before it was mapped
+};
+
+} // namespace x11
+} // namespace win32

@@ -1,0 +1,107 @@
+// Small helpers of the x11 driver: properties and text conversion.
+#include "platform/drivers/x11/X11Util.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <cstring>
+
+namespace win32::x11 {
+
+std::vector<unsigned long> ReadWindowProperty(Display* display, XId window, XId property,
+                                              XId type) {
+    std::vector<unsigned long> values;
+    Atom actualType = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long left = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, property, 0, 1 << 20, False, type, &actualType,
+                           &format, &count, &left, &data) == Success &&
+        data != nullptr) {
+        // Xlib hands format 32 items out as longs.
+        if (actualType == type && format == 32) {
+            const auto* items = reinterpret_cast<const unsigned long*>(data);
+            values.assign(items, items + count);
+        }
+        XFree(data);
+    }
+    return values;
+}
+
+std::optional<PropertyBytes> ReadAnyProperty(Display* display, XId window, XId property,
+                                             bool remove) {
+    PropertyBytes result;
+    long offset = 0;
+    for (;;) {
+        Atom actualType = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long left = 0;
+        unsigned char* data = nullptr;
+        // Read in slices, deleting only after the last one, as the ICCCM allows.
+        constexpr long kSliceLongs = 1 << 18;
+        if (XGetWindowProperty(display, window, property, offset, kSliceLongs, False,
+                               AnyPropertyType, &actualType, &format, &count, &left,
+                               &data) != Success)
+            return std::nullopt;
+        if (actualType == None) {
+            if (data)
+                XFree(data);
+            return std::nullopt;
+        }
+        result.type = actualType;
+        result.format = format;
+        if (format == 8) {
+            result.bytes.insert(result.bytes.end(), data, data + count);
+        } else if (format == 16) {
+            const auto* items = reinterpret_cast<const unsigned short*>(data);
+            for (unsigned long i = 0; i < count; ++i) {
+                result.bytes.push_back(static_cast<std::uint8_t>(items[i] & 0xFF));
+                result.bytes.push_back(static_cast<std::uint8_t>(items[i] >> 8));
+            }
+        } else if (format == 32) {
+            const auto* items = reinterpret_cast<const unsigned long*>(data);
+            for (unsigned long i = 0; i < count; ++i) {
+                const auto value = static_cast<std::uint32_t>(items[i]);
+                std::uint8_t bytes[4];
+                std::memcpy(bytes, &value, 4);
+                result.bytes.insert(result.bytes.end(), bytes, bytes + 4);
+            }
+        }
+        if (data)
+            XFree(data);
+        offset += static_cast<long>(count * static_cast<unsigned long>(format) / 32);
+        if (left == 0 || count == 0)
+            break;
+    }
+    if (remove)
+        XDeleteProperty(display, window, property);
+    return result;
+}
+
+std::string ToUtf8(std::u16string_view text) {
+    if (text.empty())
+        return {};
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                         nullptr, 0, nullptr, nullptr);
+    std::string result(static_cast<std::size_t>(std::max(size, 0)), '\0');
+    if (size > 0)
+        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(),
+                            size, nullptr, nullptr);
+    return result;
+}
+
+std::u16string FromUtf8(std::string_view text) {
+    if (text.empty())
+        return {};
+    const int size =
+        MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::u16string result(static_cast<std::size_t>(std::max(size, 0)), u'\0');
+    if (size > 0)
+        MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(),
+                            size);
+    return result;
+}
+
+} // namespace win32::x11

@@ -1,0 +1,32 @@
+// Small helpers of the x11 driver: properties, text conversion, the clock.
+#pragma once
+
+#include "platform/drivers/x11/X11Driver.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace win32::x11 {
+
+std::uint64_t MonotonicMs();
+
+// A property of format 32 (CARDINAL, ATOM, WINDOW) of the given type; empty when absent.
+std::vector<unsigned long> ReadWindowProperty(_XDisplay* display, XId window, XId property,
+                                              XId type);
+
+// A property's bytes and type, whatever its type; nothing when it is absent.
+struct PropertyBytes {
+    XId type = 0;
+    int format = 0;
+    std::vector<std::uint8_t> bytes; // format 32 items as 32-bit values, not longs
+};
+std::optional<PropertyBytes> ReadAnyProperty(_XDisplay* display, XId window, XId property,
+                                             bool remove);
+
+std::string ToUtf8(std::u16string_view text);
+std::u16string FromUtf8(std::string_view text);
+
+} // namespace win32::x11

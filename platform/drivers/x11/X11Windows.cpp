@@ -1,0 +1,677 @@
+// The x11 driver's windows: one X window per top-level window, its hints, states and pixels.
+#include "platform/drivers/x11/X11Atoms.h"
+#include "platform/drivers/x11/X11Driver.h"
+#include "platform/drivers/x11/X11Util.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/shape.h>
+
+#include <stb_image.h>
+
+#include <algorithm>
+#include <cstring>
+#include <span>
+#include <unistd.h>
+
+namespace win32::x11 {
+namespace {
+
+constexpr long kEventMask = ExposureMask | StructureNotifyMask | PropertyChangeMask |
+                            FocusChangeMask | KeyPressMask | KeyReleaseMask | ButtonPressMask |
+                            ButtonReleaseMask | PointerMotionMask | EnterWindowMask |
+                            LeaveWindowMask;
+
+// How long a hide may take to reach the screen before we go on regardless.
+constexpr int kUnmapWaitMs = 300;
+
+constexpr int kIconGroupId = 106;
+
+bool IsPopupStyle(const WindowDesc& desc) {
+    return (desc.style & WS_POPUP) != 0 && (desc.exStyle & WS_EX_TOOLWINDOW) != 0;
+}
+
+bool TakesFocus(const WindowDesc& desc) {
+    return (desc.exStyle & WS_EX_NOACTIVATE) == 0;
+}
+
+// The _MOTIF_WM_HINTS layout: flags, functions, decorations, input mode, status.
+struct MotifHints {
+    unsigned long flags;
+    unsigned long functions;
+    unsigned long decorations;
+    long inputMode;
+    unsigned long status;
+};
+constexpr unsigned long kMotifDecorationsFlag = 2;
+
+// Bytes of a PNG, or of the first PNG image inside an ICO file.
+std::span<const std::uint8_t> IconImage(std::span<const std::uint8_t> bytes) {
+    static constexpr std::uint8_t kPng[] = {0x89, 'P', 'N', 'G'};
+    if (bytes.size() >= 4 && std::memcmp(bytes.data(), kPng, 4) == 0)
+        return bytes;
+    // ICONDIR: reserved 0, type 1, count; then 16-byte entries with size and offset at 8 and 12.
+    if (bytes.size() < 6 || bytes[0] != 0 || bytes[1] != 0 || bytes[2] != 1 || bytes[3] != 0)
+        return {};
+    const std::size_t count = bytes[4] | (bytes[5] << 8);
+    for (std::size_t i = 0; i < count && 6 + 16 * (i + 1) <= bytes.size(); ++i) {
+        const std::uint8_t* entry = bytes.data() + 6 + 16 * i;
+        const std::size_t size = entry[8] | (entry[9] << 8) | (entry[10] << 16) |
+                                 (static_cast<std::size_t>(entry[11]) << 24);
+        const std::size_t offset = entry[12] | (entry[13] << 8) | (entry[14] << 16) |
+                                   (static_cast<std::size_t>(entry[15]) << 24);
+        if (offset < bytes.size() && size <= bytes.size() - offset && size >= 4 &&
+            std::memcmp(bytes.data() + offset, kPng, 4) == 0)
+            return bytes.subspan(offset, size);
+    }
+    return {};
+}
+
+RECT Clip(const RECT& area, int width, int height) {
+    return {std::max<LONG>(area.left, 0), std::max<LONG>(area.top, 0),
+            std::min<LONG>(area.right, width), std::min<LONG>(area.bottom, height)};
+}
+
+struct WindowEvent {
+    Window window;
+    int type;
+    XId atom;
+};
+
+bool MatchWindowEvent(const XEvent& event, void* context) {
+    const auto* wanted = static_cast<WindowEvent*>(context);
+    if (event.xany.window != wanted->window)
+        return false;
+    if (wanted->type == PropertyNotify)
+        return event.type == PropertyNotify && event.xproperty.atom == wanted->atom;
+    return event.type == wanted->type;
+}
+
+} // namespace
+
+bool X11Driver::IsManaged(const XWindow& window) const {
+    return m_windowManager && !window.overrideRedirect;
+}
+
+void X11Driver::WindowCreated(const WindowDesc& desc) {
+    m_compositor = XGetSelectionOwner(m_display, m_atoms->compositor) != None;
+
+    XWindow state;
+    state.hwnd = desc.hwnd;
+    state.overrideRedirect = IsPopupStyle(desc);
+    state.argb = m_compositor && m_argbVisual != nullptr;
+    state.layered = desc.layered;
+    state.opacity = desc.opacity;
+    state.bounds = desc.bounds;
+    state.region = desc.region;
+    state.topmost = desc.topmost;
+
+    Visual* visual = state.argb ? static_cast<Visual*>(const_cast<void*>(m_argbVisual))
+                                : DefaultVisual(m_display, m_screen);
+    const int depth = state.argb ? 32 : DefaultDepth(m_display, m_screen);
+
+    XSetWindowAttributes attributes{};
+    unsigned long mask = CWEventMask | CWBorderPixel | CWOverrideRedirect | CWBackPixmap;
+    attributes.event_mask = kEventMask;
+    attributes.border_pixel = 0;
+    attributes.background_pixmap = None; // our pixels cover it; no flash of a background colour
+    attributes.override_redirect = state.overrideRedirect ? True : False;
+    if (state.argb) {
+        state.colormap = XCreateColormap(m_display, m_root, visual, AllocNone);
+        attributes.colormap = state.colormap;
+        mask |= CWColormap;
+    }
+    const int width = std::max<LONG>(desc.bounds.right - desc.bounds.left, 1);
+    const int height = std::max<LONG>(desc.bounds.bottom - desc.bounds.top, 1);
+    state.window = XCreateWindow(m_display, m_root, desc.bounds.left, desc.bounds.top,
+                                 static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
+                                 depth, InputOutput, visual, mask, &attributes);
+    if (state.window == 0)
+        return;
+    state.gc = XCreateGC(m_display, state.window, 0, nullptr);
+
+    XClassHint classHint{};
+    classHint.res_name = const_cast<char*>("vellora");
+    classHint.res_class = const_cast<char*>("Vellora");
+    XSetClassHint(m_display, state.window, &classHint);
+    Atom protocols[] = {m_atoms->wmDeleteWindow, m_atoms->netWmPing};
+    XSetWMProtocols(m_display, state.window, protocols, 2);
+    const long pid = getpid();
+    XChangeProperty(m_display, state.window, m_atoms->netWmPid, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&pid), 1);
+    char host[256] = {};
+    if (gethostname(host, sizeof host - 1) == 0)
+        XChangeProperty(m_display, state.window, XA_WM_CLIENT_MACHINE, XA_STRING, 8,
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(host),
+                        static_cast<int>(std::strlen(host)));
+    const MotifHints motif{kMotifDecorationsFlag, 0, 0, 0, 0};
+    XChangeProperty(m_display, state.window, m_atoms->motifWmHints, m_atoms->motifWmHints, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(&motif), 5);
+
+    auto [it, inserted] = m_windows.emplace(state.window, state);
+    m_byHandle[desc.hwnd] = state.window;
+    XWindow& window = it->second;
+    if (m_cursors.count(m_cursorShape))
+        XDefineCursor(m_display, window.window, m_cursors[m_cursorShape]);
+    ApplyTitle(window, desc);
+    ApplyHints(window, desc);
+    if (!window.overrideRedirect)
+        SetIcon(window); // a large property, for the windows a taskbar shows
+    CreateInputContext(window);
+    ApplyShape(window);
+    ApplyOpacity(window);
+    if (desc.show != ShowState::Hidden)
+        ApplyShow(window, desc);
+    XFlush(m_display);
+}
+
+void X11Driver::WindowChanged(const WindowDesc& desc, unsigned changes) {
+    XWindow* window = Find(desc.hwnd);
+    if (window == nullptr)
+        return;
+    if (changes & kChangeTitle)
+        ApplyTitle(*window, desc);
+    if (changes & (kChangeStyle | kChangeEnabled))
+        ApplyHints(*window, desc);
+    if (changes & kChangeBounds) {
+        const RECT& b = desc.bounds;
+        if (std::memcmp(&b, &window->bounds, sizeof b) != 0) {
+            window->lastConfigureSerial = NextRequest(m_display);
+            window->bounds = b;
+            XMoveResizeWindow(m_display, window->window, b.left, b.top,
+                              static_cast<unsigned>(std::max<LONG>(b.right - b.left, 1)),
+                              static_cast<unsigned>(std::max<LONG>(b.bottom - b.top, 1)));
+        }
+    }
+    if (changes & (kChangeRegion | kChangeAlpha | kChangeStyle)) {
+        window->region = desc.region;
+        window->layered = desc.layered;
+        window->opacity = desc.opacity;
+        ApplyShape(*window);
+        ApplyOpacity(*window);
+    }
+    if (changes & kChangeZOrder) {
+        if (window->topmost != desc.topmost) {
+            window->topmost = desc.topmost;
+            ApplyTopmostState(*window);
+        }
+        Restack();
+    }
+    if (changes & kChangeShow)
+        ApplyShow(*window, desc);
+    XFlush(m_display);
+}
+
+void X11Driver::DestroyXWindow(XWindow& window) {
+    if (window.inputContext)
+        XDestroyIC(window.inputContext);
+    if (window.gc)
+        XFreeGC(m_display, window.gc);
+    XDestroyWindow(m_display, window.window);
+    if (window.colormap)
+        XFreeColormap(m_display, window.colormap);
+}
+
+void X11Driver::WindowDestroyed(HWND hwnd) {
+    XWindow* window = Find(hwnd);
+    if (window == nullptr)
+        return;
+    if (window->mapped)
+        HideAndWait(*window);
+    if (m_captured == hwnd)
+        CaptureChanged(nullptr);
+    if (m_pendingFocus == hwnd)
+        m_pendingFocus = nullptr;
+    const XId id = window->window;
+    DestroyXWindow(*window);
+    m_windows.erase(id);
+    m_byHandle.erase(hwnd);
+    UpdatePopupGrab();
+    XFlush(m_display);
+}
+
+void X11Driver::ApplyTitle(XWindow& window, const WindowDesc& desc) {
+    const std::string title = ToUtf8(desc.title);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(title.data());
+    const int size = static_cast<int>(title.size());
+    for (XId property : {m_atoms->netWmName, m_atoms->netWmIconName})
+        XChangeProperty(m_display, window.window, property, m_atoms->utf8String, 8,
+                        PropModeReplace, bytes, size);
+    // Older tools read WM_NAME; UTF8_STRING there is what most programs write today.
+    XChangeProperty(m_display, window.window, XA_WM_NAME, m_atoms->utf8String, 8, PropModeReplace,
+                    bytes, size);
+}
+
+void X11Driver::ApplyHints(XWindow& window, const WindowDesc& desc) {
+    XWMHints hints{};
+    hints.flags = InputHint | StateHint;
+    hints.input = TakesFocus(desc) ? True : False;
+    hints.initial_state = NormalState;
+    XSetWMHints(m_display, window.window, &hints);
+
+    XSizeHints size{};
+    // Where the program puts its window is where it belongs: no placement by the manager, and
+    // the position is that of the window itself, not of a frame around it.
+    size.flags = USPosition | PPosition | PWinGravity;
+    size.x = window.bounds.left;
+    size.y = window.bounds.top;
+    size.win_gravity = StaticGravity;
+    XSetWMNormalHints(m_display, window.window, &size);
+
+    XId type = m_atoms->typeNormal;
+    if (window.overrideRedirect)
+        type = TakesFocus(desc) ? m_atoms->typePopupMenu : m_atoms->typeNotification;
+    else if (desc.exStyle & WS_EX_TOOLWINDOW)
+        type = m_atoms->typeUtility;
+    XChangeProperty(m_display, window.window, m_atoms->netWmWindowType, XA_ATOM, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(&type), 1);
+
+    XWindow* owner = desc.owner ? Find(desc.owner) : nullptr;
+    if (owner)
+        XSetTransientForHint(m_display, window.window, owner->window);
+    else
+        XDeleteProperty(m_display, window.window, XA_WM_TRANSIENT_FOR);
+
+    // Owned and tool windows stay out of the taskbar, as they would on the system we imitate.
+    window.skipTaskbar = (desc.exStyle & WS_EX_TOOLWINDOW) != 0 ||
+                         (desc.owner != nullptr && (desc.exStyle & WS_EX_APPWINDOW) == 0);
+    window.takesFocus = TakesFocus(desc);
+
+    const bool transparent = (desc.exStyle & WS_EX_TRANSPARENT) != 0;
+    if (m_shape && transparent != window.transparentInput) {
+        window.transparentInput = transparent;
+        if (transparent)
+            XShapeCombineRectangles(m_display, window.window, ShapeInput, 0, 0, nullptr, 0,
+                                    ShapeSet, Unsorted);
+        else
+            XShapeCombineMask(m_display, window.window, ShapeInput, 0, 0, None, ShapeSet);
+    }
+    if (!window.mapped && window.overrideRedirect != IsPopupStyle(desc)) {
+        window.overrideRedirect = IsPopupStyle(desc);
+        XSetWindowAttributes attributes{};
+        attributes.override_redirect = window.overrideRedirect ? True : False;
+        XChangeWindowAttributes(m_display, window.window, CWOverrideRedirect, &attributes);
+    }
+}
+
+void X11Driver::SetIcon(XWindow& window) {
+    if (!m_iconRead) {
+        m_iconRead = true;
+        HRSRC resource = FindResourceW(nullptr, MAKEINTRESOURCEW(kIconGroupId), RT_GROUP_ICON);
+        HGLOBAL data = resource ? LoadResource(nullptr, resource) : nullptr;
+        const auto* bytes = data ? static_cast<const std::uint8_t*>(LockResource(data)) : nullptr;
+        if (bytes) {
+            auto image = IconImage({bytes, SizeofResource(nullptr, resource)});
+            int width = 0;
+            int height = 0;
+            int channels = 0;
+            stbi_uc* pixels =
+                image.empty() ? nullptr
+                              : stbi_load_from_memory(image.data(), static_cast<int>(image.size()),
+                                                      &width, &height, &channels, 4);
+            if (pixels) {
+                // _NET_WM_ICON: width, height, then ARGB rows, each item a CARDINAL.
+                std::vector<unsigned long> icon;
+                icon.reserve(2 + static_cast<std::size_t>(width) * height);
+                icon.push_back(static_cast<unsigned long>(width));
+                icon.push_back(static_cast<unsigned long>(height));
+                for (int i = 0; i < width * height; ++i) {
+                    const stbi_uc* p = pixels + 4 * i;
+                    icon.push_back((static_cast<unsigned long>(p[3]) << 24) |
+                                   (static_cast<unsigned long>(p[0]) << 16) |
+                                   (static_cast<unsigned long>(p[1]) << 8) | p[2]);
+                }
+                stbi_image_free(pixels);
+                m_icon = std::move(icon);
+            }
+        }
+    }
+    if (m_icon)
+        XChangeProperty(m_display, window.window, m_atoms->netWmIcon, XA_CARDINAL, 32,
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(m_icon->data()),
+                        static_cast<int>(m_icon->size()));
+}
+
+void X11Driver::ApplyShape(XWindow& window) {
+    if (!m_shape)
+        return;
+    window.alphaShape = window.layered && !window.argb;
+    if (window.alphaShape) {
+        if (auto pixels = host::WindowPixels(window.hwnd))
+            UpdateAlphaShape(window, *pixels);
+        return;
+    }
+    if (window.region.empty()) {
+        XShapeCombineMask(m_display, window.window, ShapeBounding, 0, 0, None, ShapeSet);
+        return;
+    }
+    std::vector<XRectangle> rects;
+    for (const RECT& r : window.region) {
+        if (r.right > r.left && r.bottom > r.top)
+            rects.push_back({static_cast<short>(r.left), static_cast<short>(r.top),
+                             static_cast<unsigned short>(r.right - r.left),
+                             static_cast<unsigned short>(r.bottom - r.top)});
+    }
+    XShapeCombineRectangles(m_display, window.window, ShapeBounding, 0, 0, rects.data(),
+                            static_cast<int>(rects.size()), ShapeSet, Unsorted);
+}
+
+// Without a compositor the server cannot blend, so a layered window keeps the pixels that are
+// mostly opaque, drawn as they are, and leaves out the rest (soft shadows, transparent margins).
+void X11Driver::UpdateAlphaShape(XWindow& window, const PixelView& pixels) {
+    std::vector<XRectangle> runs;
+    for (int y = 0; y < pixels.height; ++y) {
+        const std::uint8_t* row = pixels.bits + static_cast<std::ptrdiff_t>(y) * pixels.stride;
+        int x = 0;
+        while (x < pixels.width) {
+            while (x < pixels.width && row[4 * x + 3] < 128)
+                ++x;
+            const int start = x;
+            while (x < pixels.width && row[4 * x + 3] >= 128)
+                ++x;
+            if (x > start)
+                runs.push_back({static_cast<short>(start), static_cast<short>(y),
+                                static_cast<unsigned short>(x - start), 1});
+        }
+    }
+    XShapeCombineRectangles(m_display, window.window, ShapeBounding, 0, 0, runs.data(),
+                            static_cast<int>(runs.size()), ShapeSet, YXBanded);
+    if (!window.region.empty()) {
+        std::vector<XRectangle> rects;
+        for (const RECT& r : window.region)
+            if (r.right > r.left && r.bottom > r.top)
+                rects.push_back({static_cast<short>(r.left), static_cast<short>(r.top),
+                                 static_cast<unsigned short>(r.right - r.left),
+                                 static_cast<unsigned short>(r.bottom - r.top)});
+        XShapeCombineRectangles(m_display, window.window, ShapeBounding, 0, 0, rects.data(),
+                                static_cast<int>(rects.size()), ShapeIntersect, Unsorted);
+    }
+}
+
+void X11Driver::ApplyOpacity(XWindow& window) {
+    if (window.opacity == 255) {
+        XDeleteProperty(m_display, window.window, m_atoms->netWmWindowOpacity);
+        return;
+    }
+    // The compositor reads a fraction of 0xFFFFFFFF.
+    const unsigned long value = static_cast<unsigned long>(window.opacity) * 0x01010101ul;
+    XChangeProperty(m_display, window.window, m_atoms->netWmWindowOpacity, XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(&value), 1);
+}
+
+void X11Driver::SendNetWmState(XWindow& window, bool add, XId state) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window.window;
+    event.xclient.message_type = m_atoms->netWmState;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = add ? 1 : 0;
+    event.xclient.data.l[1] = static_cast<long>(state);
+    event.xclient.data.l[3] = 1; // from an application
+    XSendEvent(m_display, m_root, False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &event);
+}
+
+void X11Driver::ApplyTopmostState(XWindow& window) {
+    if (IsManaged(window) && window.mapped)
+        SendNetWmState(window, window.topmost, m_atoms->stateAbove);
+}
+
+void X11Driver::Restack() {
+    std::vector<Window> order;
+    std::vector<Window> popups;
+    for (HWND hwnd : host::WindowsInZOrder()) {
+        XWindow* window = Find(hwnd);
+        if (window == nullptr || !window->mapped)
+            continue;
+        order.push_back(window->window);
+        if (window->overrideRedirect)
+            popups.push_back(window->window);
+    }
+    if (!m_windowManager) {
+        // Nobody else keeps the order: the top of ours goes above every other program's window.
+        if (!order.empty()) {
+            XRaiseWindow(m_display, order.front());
+            XRestackWindows(m_display, order.data(), static_cast<int>(order.size()));
+        }
+        return;
+    }
+    // The manager stacks its windows; ours that it does not manage are raised above them.
+    for (auto it = popups.rbegin(); it != popups.rend(); ++it)
+        XRaiseWindow(m_display, *it);
+}
+
+void X11Driver::RaiseTopmost() {
+    std::vector<Window> topmost;
+    for (HWND hwnd : host::WindowsInZOrder()) {
+        XWindow* window = Find(hwnd);
+        if (window && window->mapped && window->topmost)
+            topmost.push_back(window->window);
+    }
+    for (auto it = topmost.rbegin(); it != topmost.rend(); ++it)
+        XRaiseWindow(m_display, *it);
+    XFlush(m_display);
+}
+
+void X11Driver::ApplyShow(XWindow& window, const WindowDesc& desc) {
+    const ShowState previous = window.show;
+    window.show = desc.show;
+    switch (desc.show) {
+    case ShowState::Hidden:
+        if (window.mapped)
+            HideAndWait(window);
+        break;
+    case ShowState::Minimized:
+        if (!window.mapped)
+            break;
+        if (IsManaged(window))
+            XIconifyWindow(m_display, window.window, m_screen);
+        else
+            HideAndWait(window); // no manager, no taskbar: out of sight is all there is
+        break;
+    case ShowState::Normal:
+    case ShowState::Maximized:
+        if (!window.mapped || previous == ShowState::Minimized)
+            MapWindow(window, desc);
+        break;
+    }
+    UpdatePopupGrab();
+}
+
+void X11Driver::MapWindow(XWindow& window, const WindowDesc& desc) {
+    if (!window.mapped || !IsManaged(window)) {
+        std::vector<Atom> states;
+        if (window.topmost)
+            states.push_back(m_atoms->stateAbove);
+        if (window.skipTaskbar) {
+            states.push_back(m_atoms->stateSkipTaskbar);
+            states.push_back(m_atoms->stateSkipPager);
+        }
+        XChangeProperty(m_display, window.window, m_atoms->netWmState, XA_ATOM, 32,
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(states.data()),
+                        static_cast<int>(states.size()));
+        ApplyHints(window, desc);
+    }
+    window.mapped = true;
+    window.lastConfigureSerial = NextRequest(m_display);
+    XMapWindow(m_display, window.window);
+    if (!IsManaged(window)) {
+        XMoveWindow(m_display, window.window, window.bounds.left, window.bounds.top);
+        Restack();
+    }
+    if (m_pendingFocus == window.hwnd)
+        Activated(window.hwnd);
+}
+
+void X11Driver::HideAndWait(XWindow& window) {
+    const bool managed = IsManaged(window);
+    window.mapped = false;
+    if (managed)
+        XWithdrawWindow(m_display, window.window, m_screen);
+    else
+        XUnmapWindow(m_display, window.window);
+    XSync(m_display, False);
+    // The program may capture the screen right after a hide: it must really be gone by then.
+    XEvent event;
+    WindowEvent unmap{window.window, UnmapNotify, 0};
+    WaitForEvent(MatchWindowEvent, &unmap, kUnmapWaitMs, event);
+    if (managed) {
+        // The frame goes when the manager lets go of the window, which it marks in WM_STATE.
+        WindowEvent released{window.window, PropertyNotify, m_atoms->wmState};
+        WaitForEvent(MatchWindowEvent, &released, kUnmapWaitMs, event);
+    }
+    if (m_compositor)
+        usleep(30 * 1000); // the compositor repaints the uncovered area on its next frame
+    XSync(m_display, False);
+}
+
+void X11Driver::Present(HWND hwnd, const PixelView& pixels, const RECT& dirty) {
+    XWindow* window = Find(hwnd);
+    if (window == nullptr || pixels.bits == nullptr)
+        return;
+    if (window->alphaShape)
+        UpdateAlphaShape(*window, pixels);
+    PresentPixels(*window, pixels, dirty);
+    XFlush(m_display);
+}
+
+void X11Driver::PresentPixels(XWindow& window, const PixelView& pixels, const RECT& area) {
+    const RECT r = Clip(area, pixels.width, pixels.height);
+    if (r.left >= r.right || r.top >= r.bottom)
+        return;
+    const int width = r.right - r.left;
+    const int height = r.bottom - r.top;
+    Visual* visual = window.argb ? static_cast<Visual*>(const_cast<void*>(m_argbVisual))
+                                 : DefaultVisual(m_display, m_screen);
+    const int depth = window.argb ? 32 : DefaultDepth(m_display, m_screen);
+
+    // A window without per-pixel alpha is opaque whatever its bitmap's alpha bytes say.
+    std::vector<std::uint32_t> opaque;
+    const char* data = nullptr;
+    int stride = pixels.stride;
+    int srcX = r.left;
+    int srcY = r.top;
+    if (window.argb && !window.layered) {
+        opaque.resize(static_cast<std::size_t>(width) * height);
+        for (int y = 0; y < height; ++y) {
+            const auto* row = pixels.bits + static_cast<std::ptrdiff_t>(r.top + y) * pixels.stride +
+                              4 * r.left;
+            std::uint32_t* out = opaque.data() + static_cast<std::size_t>(y) * width;
+            std::memcpy(out, row, 4 * static_cast<std::size_t>(width));
+            for (int x = 0; x < width; ++x)
+                out[x] |= 0xFF000000u;
+        }
+        data = reinterpret_cast<const char*>(opaque.data());
+        stride = 4 * width;
+        srcX = 0;
+        srcY = 0;
+    } else {
+        data = reinterpret_cast<const char*>(pixels.bits) +
+               static_cast<std::ptrdiff_t>(r.top) * pixels.stride;
+        srcY = 0;
+    }
+    const int imageWidth = opaque.empty() ? pixels.width : width;
+    XImage* image = XCreateImage(m_display, visual, static_cast<unsigned>(depth), ZPixmap, 0,
+                                 const_cast<char*>(data), static_cast<unsigned>(imageWidth),
+                                 static_cast<unsigned>(height), 32, stride);
+    if (image == nullptr)
+        return;
+    // Our bytes are B, G, R, A in memory: little-endian 32-bit pixels, whatever the server's order.
+    image->byte_order = LSBFirst;
+    XPutImage(m_display, window.window, window.gc, image, srcX, srcY, r.left, r.top,
+              static_cast<unsigned>(width), static_cast<unsigned>(height));
+    image->data = nullptr; // the pixels are borrowed
+    XDestroyImage(image);
+}
+
+void X11Driver::OnExpose(XWindow& window, const XEvent& event) {
+    const RECT area{event.xexpose.x, event.xexpose.y, event.xexpose.x + event.xexpose.width,
+                    event.xexpose.y + event.xexpose.height};
+    host::Exposed(window.hwnd, area); // the core presents the area again
+}
+
+void X11Driver::OnConfigure(XWindow& window, const XEvent& event) {
+    if (!IsManaged(window) || event.xconfigure.serial < window.lastConfigureSerial)
+        return;
+    // A reparenting manager reports positions in its frame; the screen position is asked for.
+    int x = event.xconfigure.x;
+    int y = event.xconfigure.y;
+    if (!event.xconfigure.send_event) {
+        Window child = 0;
+        XTranslateCoordinates(m_display, window.window, m_root, 0, 0, &x, &y, &child);
+    }
+    const RECT bounds{x, y, x + event.xconfigure.width, y + event.xconfigure.height};
+    if (std::memcmp(&bounds, &window.bounds, sizeof bounds) == 0)
+        return;
+    window.bounds = bounds;
+    auto desc = host::DescribeWindow(window.hwnd);
+    if (desc && std::memcmp(&desc->bounds, &bounds, sizeof bounds) != 0)
+        host::MovedOrSized(window.hwnd, bounds);
+}
+
+void X11Driver::OnMapping(XWindow& window, const XEvent& event) {
+    if (event.type == MapNotify) {
+        if (m_pendingFocus == window.hwnd)
+            Activated(window.hwnd);
+        if (window.show == ShowState::Minimized && window.mapped) {
+            window.show = ShowState::Normal;
+            host::StateChangedOutside(window.hwnd, ShowState::Normal);
+        }
+    }
+}
+
+void X11Driver::OnWmState(XWindow& window) {
+    if (!IsManaged(window) || !window.mapped)
+        return;
+    auto state = ReadWindowProperty(m_display, window.window, m_atoms->wmState, m_atoms->wmState);
+    if (state.empty())
+        return;
+    // ICCCM WM_STATE: 1 normal, 3 iconic.
+    if (state[0] == IconicState && window.show != ShowState::Minimized) {
+        window.show = ShowState::Minimized;
+        host::StateChangedOutside(window.hwnd, ShowState::Minimized);
+    } else if (state[0] == NormalState && window.show == ShowState::Minimized) {
+        window.show = ShowState::Normal;
+        host::StateChangedOutside(window.hwnd, ShowState::Normal);
+    }
+}
+
+bool X11Driver::BeginMoveSize(HWND hwnd, MoveSizeKind kind, LRESULT hitCode, POINT screen) {
+    XWindow* window = Find(hwnd);
+    if (window == nullptr || !IsManaged(*window) || !m_wmMoveResize)
+        return false;
+    // _NET_WM_MOVERESIZE directions, in the order the EWMH gives them.
+    long direction = 8; // move
+    if (kind == MoveSizeKind::Size) {
+        switch (hitCode) {
+        case HTTOPLEFT: direction = 0; break;
+        case HTTOP: direction = 1; break;
+        case HTTOPRIGHT: direction = 2; break;
+        case HTRIGHT: direction = 3; break;
+        case HTBOTTOMRIGHT: direction = 4; break;
+        case HTBOTTOM: direction = 5; break;
+        case HTBOTTOMLEFT: direction = 6; break;
+        case HTLEFT: direction = 7; break;
+        default: return false;
+        }
+    }
+    // The manager can only take the pointer once our implicit grab of the press is gone.
+    XUngrabPointer(m_display, CurrentTime);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window->window;
+    event.xclient.message_type = m_atoms->netWmMoveResize;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = screen.x;
+    event.xclient.data.l[1] = screen.y;
+    event.xclient.data.l[2] = direction;
+    event.xclient.data.l[3] = Button1;
+    event.xclient.data.l[4] = 1;
+    XSendEvent(m_display, m_root, False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &event);
+    XFlush(m_display);
+    return true;
+}
+
+} // namespace win32::x11

@@ -1,0 +1,37 @@
+// The input events that the paint manager hands to controls.
+#pragma once
+
+#include "platform/win32.h"
+
+namespace DuiLib {
+
+class CControlUI;
+
+enum class UiEvent {
+    MouseMove,
+    MouseEnter,
+    MouseLeave,
+    ButtonDown,
+    ButtonUp,
+    DoubleClick,
+    RButtonDown,
+    RButtonUp,
+    ScrollWheel,
+    KeyDown,
+    KeyUp,
+    Char,
+    SetFocus,
+    KillFocus,
+};
+
+struct TEventUI {
+    UiEvent type;
+    CControlUI* sender = nullptr;
+    win32::DWORD timestamp = 0;
+    win32::POINT mouse{};  // client coordinates
+    win32::WPARAM key = 0; // virtual key or character
+    win32::WPARAM wParam = 0;
+    win32::LPARAM lParam = 0;
+};
+
+} // namespace DuiLib

@@ -1,0 +1,14 @@
+// The vertical layout: children stacked top to bottom, fixed heights kept, the rest shared.
+#pragma once
+
+#include "toolkit/controls/ContainerUI.h"
+
+namespace DuiLib {
+
+class CVerticalLayoutUI : public CContainerUI {
+public:
+    std::u16string_view GetClass() const override { return u"CVerticalLayoutUI"; }
+    void SetPos(const win32::RECT& rect) override;
+};
+
+} // namespace DuiLib

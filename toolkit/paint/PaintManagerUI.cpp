@@ -1,0 +1,548 @@
+// The paint manager of one window: the control tree, message routing to controls, focus and
+// notifications, and the message loops of the toolkit.
+#include "toolkit/paint/PaintManagerUI.h"
+
+#include "toolkit/markup/SkinFiles.h"
+#include "toolkit/render/ImageCache.h"
+
+#include <algorithm>
+
+namespace DuiLib {
+
+using namespace win32;
+
+namespace {
+
+// Posted to the window to deliver the notifications queued for later.
+constexpr UINT kAsyncNotifyMessage = 0x8000 + 1;
+
+std::vector<CPaintManagerUI*>& Managers() {
+    static std::vector<CPaintManagerUI*> managers;
+    return managers;
+}
+
+bool IsWithin(const CControlUI* candidate, const CControlUI* ancestor) {
+    for (const CControlUI* c = candidate; c != nullptr; c = c->GetParent())
+        if (c == ancestor)
+            return true;
+    return false;
+}
+
+POINT PointOf(LPARAM lParam) {
+    return POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+}
+
+} // namespace
+
+CPaintManagerUI::CPaintManagerUI()
+    : m_images(std::make_unique<ImageCache>(&GetSharedImageCache())) {}
+
+CPaintManagerUI::~CPaintManagerUI() {
+    auto& managers = Managers();
+    managers.erase(std::remove(managers.begin(), managers.end(), this), managers.end());
+    // The controls reap themselves from the tables while these still exist.
+    m_root.reset();
+    RemoveAllImages();
+}
+
+void CPaintManagerUI::SetInstance(HINSTANCE instance) {
+    ::DuiLib::SetInstance(instance);
+}
+
+HINSTANCE CPaintManagerUI::GetInstance() {
+    return ::DuiLib::GetInstance();
+}
+
+UiString CPaintManagerUI::GetInstancePath() {
+    return ::DuiLib::GetInstancePath();
+}
+
+void CPaintManagerUI::SetResourcePath(std::u16string_view path) {
+    ::DuiLib::SetResourcePath(path);
+}
+
+const UiString& CPaintManagerUI::GetResourcePath() {
+    return ::DuiLib::GetResourcePath();
+}
+
+void CPaintManagerUI::SetResourceZip(const void* data, std::size_t size, const char* password) {
+    ::DuiLib::SetResourceZip(data, size, password);
+}
+
+void CPaintManagerUI::SetResourceZip(std::u16string_view fileName, const char* password) {
+    ::DuiLib::SetResourceZip(fileName, password);
+}
+
+bool CPaintManagerUI::TranslateMessage(const MSG* msg) {
+    if (msg == nullptr || msg->hwnd == nullptr)
+        return false;
+    // A copy: a filter may close a window and so end its manager.
+    const std::vector<CPaintManagerUI*> managers = Managers();
+    for (CPaintManagerUI* manager : managers) {
+        if (std::find(Managers().begin(), Managers().end(), manager) == Managers().end())
+            continue;
+        if (manager->m_hwnd == nullptr || !IsWindow(manager->m_hwnd))
+            continue;
+        // The manager's own window, or a child window inside it.
+        HWND target = msg->hwnd;
+        while (target != nullptr && target != manager->m_hwnd &&
+               (static_cast<DWORD>(GetWindowLongW(target, GWL_STYLE)) & WS_CHILD) != 0)
+            target = GetParent(target);
+        if (target != manager->m_hwnd)
+            continue;
+        LRESULT result = 0;
+        if (manager->PreMessageHandler(msg->message, msg->wParam, msg->lParam, result))
+            return true;
+    }
+    return false;
+}
+
+void CPaintManagerUI::MessageLoop() {
+    MSG msg{};
+    // 0 is the quit message; -1 a failure, which would otherwise repeat for ever.
+    for (;;) {
+        const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+        if (got == 0 || got == -1)
+            break;
+        if (!TranslateMessage(&msg)) {
+            win32::TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    }
+}
+
+void CPaintManagerUI::Init(HWND hwnd, std::u16string_view name) {
+    m_hwnd = hwnd;
+    m_name = name;
+    auto& managers = Managers();
+    if (std::find(managers.begin(), managers.end(), this) == managers.end())
+        managers.push_back(this);
+}
+
+SIZE CPaintManagerUI::GetClientSize() const {
+    RECT client{};
+    GetClientRect(m_hwnd, &client);
+    return SIZE{client.right - client.left, client.bottom - client.top};
+}
+
+bool CPaintManagerUI::AttachDialog(std::unique_ptr<CControlUI> root) {
+    if (!root)
+        return false;
+    // A tree attached before goes, with every reference into it.
+    if (m_root) {
+        ReapObjects(m_root.get());
+        m_root.reset();
+    }
+    m_root = std::move(root);
+    m_windowInitSent = false;
+    m_root->SetManager(this, nullptr, true);
+    LayoutRoot();
+    return true;
+}
+
+void CPaintManagerUI::InitControl(CControlUI* control) {
+    if (control != nullptr && !control->GetName().empty())
+        m_namedControls.try_emplace(control->GetName(), control);
+}
+
+void CPaintManagerUI::ReapObjects(CControlUI* control) {
+    if (control == nullptr)
+        return;
+    if (IsWithin(m_focus, control))
+        m_focus = nullptr;
+    if (IsWithin(m_hot, control))
+        m_hot = nullptr;
+    if (IsWithin(m_pushed, control))
+        m_pushed = nullptr;
+    std::erase_if(m_namedControls,
+                  [control](const auto& entry) { return IsWithin(entry.second, control); });
+    std::erase_if(m_asyncNotifications,
+                  [control](const TNotifyUI& msg) { return IsWithin(msg.sender, control); });
+}
+
+void CPaintManagerUI::NeedUpdate() {
+    m_needLayout = true;
+    if (m_hwnd != nullptr)
+        InvalidateRect(m_hwnd, nullptr, FALSE);
+}
+
+void CPaintManagerUI::Invalidate(const RECT& rect) {
+    if (m_hwnd != nullptr && !IsRectEmpty(&rect))
+        InvalidateRect(m_hwnd, &rect, FALSE);
+}
+
+void CPaintManagerUI::LayoutRoot() {
+    m_needLayout = false;
+    if (!m_root || m_hwnd == nullptr)
+        return;
+    RECT client{};
+    GetClientRect(m_hwnd, &client);
+    m_root->SetPos(client);
+    InvalidateRect(m_hwnd, nullptr, FALSE);
+}
+
+bool CPaintManagerUI::AddPreMessageFilter(IMessageFilterUI* filter) {
+    if (filter == nullptr ||
+        std::find(m_preFilters.begin(), m_preFilters.end(), filter) != m_preFilters.end())
+        return false;
+    m_preFilters.push_back(filter);
+    return true;
+}
+
+bool CPaintManagerUI::RemovePreMessageFilter(IMessageFilterUI* filter) {
+    const auto it = std::find(m_preFilters.begin(), m_preFilters.end(), filter);
+    if (it == m_preFilters.end())
+        return false;
+    m_preFilters.erase(it);
+    return true;
+}
+
+bool CPaintManagerUI::AddNotifier(INotifyUI* notifier) {
+    if (notifier == nullptr ||
+        std::find(m_notifiers.begin(), m_notifiers.end(), notifier) != m_notifiers.end())
+        return false;
+    m_notifiers.push_back(notifier);
+    return true;
+}
+
+bool CPaintManagerUI::RemoveNotifier(INotifyUI* notifier) {
+    const auto it = std::find(m_notifiers.begin(), m_notifiers.end(), notifier);
+    if (it == m_notifiers.end())
+        return false;
+    m_notifiers.erase(it);
+    return true;
+}
+
+void CPaintManagerUI::SendNotify(TNotifyUI& msg, bool async) {
+    msg.timestamp = GetTickCount();
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    if (m_hwnd != nullptr)
+        ScreenToClient(m_hwnd, &cursor);
+    msg.mouse = cursor;
+    if (async) {
+        m_asyncNotifications.push_back(msg);
+        if (!m_asyncPosted && m_hwnd != nullptr)
+            m_asyncPosted = PostMessageW(m_hwnd, kAsyncNotifyMessage, 0, 0) != FALSE;
+        return;
+    }
+    // A copy: a notifier may remove itself or others while it is called.
+    const std::vector<INotifyUI*> notifiers = m_notifiers;
+    for (INotifyUI* notifier : notifiers)
+        if (std::find(m_notifiers.begin(), m_notifiers.end(), notifier) != m_notifiers.end())
+            notifier->ReceiveNotification(msg);
+}
+
+void CPaintManagerUI::SendNotify(CControlUI* control, std::u16string_view type, WPARAM wParam,
+                                 LPARAM lParam, bool async) {
+    TNotifyUI msg;
+    msg.type = type;
+    msg.sender = control;
+    msg.wParam = wParam;
+    msg.lParam = lParam;
+    SendNotify(msg, async);
+}
+
+void CPaintManagerUI::FlushAsyncNotifications() {
+    m_asyncPosted = false;
+    std::vector<TNotifyUI> pending;
+    pending.swap(m_asyncNotifications);
+    for (TNotifyUI& msg : pending) {
+        const std::vector<INotifyUI*> notifiers = m_notifiers;
+        for (INotifyUI* notifier : notifiers)
+            if (std::find(m_notifiers.begin(), m_notifiers.end(), notifier) != m_notifiers.end())
+                notifier->ReceiveNotification(msg);
+    }
+}
+
+void CPaintManagerUI::SetFocus(CControlUI* control) {
+    if (control != nullptr && m_hwnd != nullptr && ::win32::GetFocus() != m_hwnd)
+        ::win32::SetFocus(m_hwnd);
+    if (control == m_focus)
+        return;
+    if (m_focus != nullptr) {
+        CControlUI* old = m_focus;
+        m_focus = nullptr;
+        SendEvent(old, UiEvent::KillFocus);
+        SendNotify(old, u"killfocus");
+    }
+    if (control != nullptr && control->GetManager() == this && control->IsShown() &&
+        control->IsEnabled()) {
+        m_focus = control;
+        SendEvent(control, UiEvent::SetFocus);
+        // A handler of the event may have moved the focus on.
+        if (m_focus == control)
+            SendNotify(control, u"setfocus");
+    }
+}
+
+bool CPaintManagerUI::SetNextTabControl(bool forward) {
+    if (!m_root)
+        return false;
+    std::vector<CControlUI*> order;
+    m_root->ForEach([&order](CControlUI& c) {
+        if (c.AcceptsFocus() && c.IsKeyboardEnabled() && c.IsEnabled() && c.IsShown())
+            order.push_back(&c);
+    });
+    if (order.empty())
+        return false;
+    const auto it = std::find(order.begin(), order.end(), m_focus);
+    const int count = static_cast<int>(order.size());
+    int next = 0;
+    if (it == order.end())
+        next = forward ? 0 : count - 1;
+    else
+        next = (static_cast<int>(it - order.begin()) + (forward ? 1 : count - 1)) % count;
+    SetFocus(order[static_cast<std::size_t>(next)]);
+    return true;
+}
+
+CControlUI* CPaintManagerUI::FindControl(std::u16string_view name) const {
+    const auto it = m_namedControls.find(name);
+    return it == m_namedControls.end() ? nullptr : it->second;
+}
+
+CControlUI* CPaintManagerUI::FindControl(POINT point) const {
+    return m_root ? m_root->FindControlAt(point, kFindVisible) : nullptr;
+}
+
+CControlUI* CPaintManagerUI::FindEventTarget(POINT point) const {
+    return m_root ? m_root->FindControlAt(point, kFindVisible | kFindHitTest) : nullptr;
+}
+
+void CPaintManagerUI::SendEvent(CControlUI* control, UiEvent type, WPARAM key, POINT mouse,
+                                WPARAM wParam, LPARAM lParam) {
+    if (control == nullptr)
+        return;
+    TEventUI event{type, control, GetTickCount(), mouse, key, wParam, lParam};
+    control->DoEvent(event);
+}
+
+bool CPaintManagerUI::PreMessageHandler(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    const std::vector<IMessageFilterUI*> filters = m_preFilters;
+    for (IMessageFilterUI* filter : filters) {
+        if (std::find(m_preFilters.begin(), m_preFilters.end(), filter) == m_preFilters.end())
+            continue;
+        bool handled = false;
+        const LRESULT filtered = filter->FilterMessage(msg, wParam, lParam, handled);
+        if (handled) {
+            result = filtered;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CPaintManagerUI::MessageHandler(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    if (m_hwnd == nullptr)
+        return false;
+    result = 0;
+    switch (msg) {
+    case WM_PAINT:
+        HandlePaint();
+        return true;
+    case WM_ERASEBKGND:
+        // The controls paint the whole client area.
+        result = 1;
+        return true;
+    case WM_SIZE:
+        if (m_root)
+            LayoutRoot();
+        return false;
+    case WM_GETMINMAXINFO: {
+        auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+        if (info == nullptr)
+            return false;
+        if (m_attributes.minInfo.cx > 0)
+            info->ptMinTrackSize.x = m_attributes.minInfo.cx;
+        if (m_attributes.minInfo.cy > 0)
+            info->ptMinTrackSize.y = m_attributes.minInfo.cy;
+        if (m_attributes.maxInfo.cx > 0)
+            info->ptMaxTrackSize.x = m_attributes.maxInfo.cx;
+        if (m_attributes.maxInfo.cy > 0)
+            info->ptMaxTrackSize.y = m_attributes.maxInfo.cy;
+        return false;
+    }
+    case WM_MOUSEACTIVATE:
+        if (m_attributes.noActivate) {
+            result = MA_NOACTIVATE;
+            return true;
+        }
+        return false;
+    case kAsyncNotifyMessage:
+        FlushAsyncNotifications();
+        return true;
+    case WM_MOUSEMOVE:
+    case WM_MOUSELEAVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_MOUSEWHEEL:
+    case WM_CAPTURECHANGED:
+        return HandleMouse(msg, wParam, lParam);
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_CHAR:
+        return HandleKeyboard(msg, wParam, lParam);
+    default:
+        return false;
+    }
+}
+
+void CPaintManagerUI::HandlePaint() {
+    PAINTSTRUCT paint{};
+    const HDC dc = BeginPaint(m_hwnd, &paint);
+    if (m_root) {
+        if (m_needLayout)
+            LayoutRoot();
+        if (!m_windowInitSent) {
+            m_windowInitSent = true;
+            SendNotify(m_root.get(), u"windowinit");
+        }
+        // A notification handler may have replaced or dropped the tree.
+        if (m_root && dc != nullptr)
+            m_root->DoPaint(dc, paint.rcPaint);
+    }
+    EndPaint(m_hwnd, &paint);
+}
+
+bool CPaintManagerUI::HandleMouse(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+    case WM_MOUSEMOVE: {
+        if (!m_trackingMouse) {
+            TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, m_hwnd, HOVER_DEFAULT};
+            m_trackingMouse = TrackMouseEvent(&track) != FALSE;
+        }
+        const POINT point = PointOf(lParam);
+        CControlUI* over = FindEventTarget(point);
+        if (over != m_hot) {
+            CControlUI* left = m_hot;
+            m_hot = over;
+            SendEvent(left, UiEvent::MouseLeave, 0, point);
+            SendEvent(m_hot, UiEvent::MouseEnter, 0, point);
+        }
+        SendEvent(m_pushed != nullptr ? m_pushed : m_hot, UiEvent::MouseMove, 0, point, wParam);
+        return m_hot != nullptr || m_pushed != nullptr;
+    }
+    case WM_MOUSELEAVE: {
+        m_trackingMouse = false;
+        CControlUI* left = m_hot;
+        m_hot = nullptr;
+        SendEvent(left, UiEvent::MouseLeave);
+        return false;
+    }
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+        const POINT point = PointOf(lParam);
+        CControlUI* target = FindEventTarget(point);
+        if (target == nullptr)
+            return false;
+        m_pushed = target;
+        SetCapture(m_hwnd);
+        if (target->AcceptsFocus() && target->IsKeyboardEnabled() && target->IsEnabled())
+            SetFocus(target);
+        // A focus handler may have destroyed the control.
+        if (m_pushed == target)
+            SendEvent(target, msg == WM_LBUTTONDOWN ? UiEvent::ButtonDown : UiEvent::DoubleClick, 0,
+                      point, wParam);
+        return true;
+    }
+    case WM_LBUTTONUP: {
+        CControlUI* target = m_pushed;
+        m_pushed = nullptr;
+        if (GetCapture() == m_hwnd)
+            ReleaseCapture();
+        if (target == nullptr)
+            return false;
+        SendEvent(target, UiEvent::ButtonUp, 0, PointOf(lParam), wParam);
+        return true;
+    }
+    case WM_CAPTURECHANGED:
+        // The press ends without a click when another window takes the mouse.
+        if (reinterpret_cast<HWND>(lParam) != m_hwnd && m_pushed != nullptr) {
+            CControlUI* target = m_pushed;
+            m_pushed = nullptr;
+            SendEvent(target, UiEvent::ButtonUp, 0, POINT{-1, -1});
+        }
+        return false;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP: {
+        const POINT point = PointOf(lParam);
+        CControlUI* target = FindEventTarget(point);
+        if (target == nullptr)
+            return false;
+        if (msg == WM_RBUTTONDOWN && target->AcceptsFocus() && target->IsKeyboardEnabled() &&
+            target->IsEnabled())
+            SetFocus(target);
+        // Ask again: a focus handler may have destroyed the control.
+        SendEvent(FindEventTarget(point),
+                  msg == WM_RBUTTONDOWN ? UiEvent::RButtonDown : UiEvent::RButtonUp, 0, point,
+                  wParam);
+        return true;
+    }
+    case WM_MOUSEWHEEL: {
+        POINT point = PointOf(lParam);
+        ScreenToClient(m_hwnd, &point);
+        CControlUI* target = FindEventTarget(point);
+        if (target == nullptr)
+            return false;
+        SendEvent(target, UiEvent::ScrollWheel, 0, point, wParam, lParam);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool CPaintManagerUI::HandleKeyboard(UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_KEYDOWN && wParam == VK_TAB && (m_focus == nullptr || !m_focus->WantsTab())) {
+        SetNextTabControl(GetKeyState(static_cast<int>(VK_SHIFT)) >= 0);
+        return true;
+    }
+    if (m_focus == nullptr)
+        return false;
+    if (msg == WM_CHAR && wParam == u'\t' && !m_focus->WantsTab())
+        return true;
+    const UiEvent type = msg == WM_KEYDOWN ? UiEvent::KeyDown
+                         : msg == WM_KEYUP ? UiEvent::KeyUp
+                                           : UiEvent::Char;
+    SendEvent(m_focus, type, wParam, {}, wParam, lParam);
+    return true;
+}
+
+void CPaintManagerUI::SetWindowAttribute(std::u16string_view name, std::u16string_view value) {
+    m_attributes.Apply(name, value);
+    if (EqualsNoCase(name, u"size")) {
+        SetInitSize(m_attributes.initSize.cx, m_attributes.initSize.cy);
+    } else if (EqualsNoCase(name, u"opacity")) {
+        SetOpacity(m_attributes.opacity);
+    } else if ((name == u"layered" || name == u"layeredimage") && m_hwnd != nullptr) {
+        const DWORD exStyle = static_cast<DWORD>(GetWindowLongW(m_hwnd, GWL_EXSTYLE));
+        SetWindowLongW(m_hwnd, GWL_EXSTYLE, static_cast<LONG>(exStyle | WS_EX_LAYERED));
+    }
+}
+
+const UiString* CPaintManagerUI::GetWindowCustomAttribute(std::u16string_view name) const {
+    return m_attributes.Custom(name);
+}
+
+void CPaintManagerUI::SetInitSize(int width, int height) {
+    m_attributes.initSize = SIZE{width, height};
+    // Once a tree is attached the window keeps the size it has.
+    if (!m_root && m_hwnd != nullptr)
+        SetWindowPos(m_hwnd, nullptr, 0, 0, width, height,
+                     SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+}
+
+void CPaintManagerUI::SetOpacity(BYTE opacity) {
+    m_attributes.opacity = opacity;
+    if (m_hwnd == nullptr)
+        return;
+    const DWORD exStyle = static_cast<DWORD>(GetWindowLongW(m_hwnd, GWL_EXSTYLE));
+    SetWindowLongW(m_hwnd, GWL_EXSTYLE, static_cast<LONG>(exStyle | WS_EX_LAYERED));
+    SetLayeredWindowAttributes(m_hwnd, 0, opacity, LWA_ALPHA);
+}
+
+} // namespace DuiLib

@@ -1,0 +1,137 @@
+// Fonts: the "Font" element's description, the default face, and the fontconfig aliases that map
+// the skin's Windows faces to a local face with Chinese glyphs.
+#include "toolkit/render/FontSpec.h"
+#include "toolkit/render/PangoSupport.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+
+namespace DuiLib {
+
+namespace {
+
+// binding="same" makes the alias the face itself, so Latin letters come from it too.
+constexpr char kAliases[] = R"(<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "fonts.dtd">
+<fontconfig>
+  <alias binding="same"><family>微软雅黑</family><prefer><family>WenQuanYi Micro Hei</family></prefer></alias>
+  <alias binding="same"><family>Microsoft YaHei</family><prefer><family>WenQuanYi Micro Hei</family></prefer></alias>
+  <alias binding="same"><family>宋体</family><prefer><family>WenQuanYi Micro Hei</family></prefer></alias>
+  <alias binding="same"><family>SimSun</family><prefer><family>WenQuanYi Micro Hei</family></prefer></alias>
+</fontconfig>
+)";
+
+constexpr int kBoldWeightIncrease = 700;
+
+PangoFontMap* CreateFontMap() {
+    // The font map reads fontconfig's current configuration when it first looks a face up.
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (config != nullptr) {
+        FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(kAliases), FcTrue);
+        FcConfigSetCurrent(config); // takes a reference of its own
+        FcConfigDestroy(config);
+    }
+    return pango_cairo_font_map_new();
+}
+
+} // namespace
+
+FontSpec MakeFontSpec(std::u16string_view face, int size, bool bold, bool underline, bool italic) {
+    FontSpec font = DefaultUiFont();
+    font.face = face;
+    font.size = size;
+    if (bold) {
+        font.weight += kBoldWeightIncrease;
+    }
+    font.underline = underline;
+    font.italic = italic;
+    return font;
+}
+
+FontSpec DefaultUiFont() {
+    return FontSpec{u"WenQuanYi Micro Hei", 12, 400, false, false};
+}
+
+void InitialiseFonts() {
+    render::FontMap();
+}
+
+namespace render {
+
+PangoFontMap* FontMap() {
+    // Lives until the process ends; released then so that its caches do not read as leaks.
+    static const std::unique_ptr<PangoFontMap, GObjectUnref> map{CreateFontMap()};
+    return map.get();
+}
+
+FontDescriptionPtr MakeFontDescription(const FontSpec& font) {
+    FontDescriptionPtr description{pango_font_description_new()};
+    const std::string face = ToUtf8(font.face.empty() ? DefaultUiFont().face : font.face);
+    pango_font_description_set_family(description.get(), face.c_str());
+    pango_font_description_set_absolute_size(description.get(),
+                                             std::max(font.size, 1) * PANGO_SCALE);
+    pango_font_description_set_weight(description.get(),
+                                      static_cast<PangoWeight>(std::clamp(font.weight, 100, 1000)));
+    pango_font_description_set_style(description.get(),
+                                     font.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+    return description;
+}
+
+LayoutPtr MakeLayout() {
+    PangoContext* context = pango_font_map_create_context(FontMap());
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
+    pango_cairo_context_set_font_options(context, options);
+    cairo_font_options_destroy(options);
+    LayoutPtr layout{pango_layout_new(context)};
+    g_object_unref(context);
+    return layout;
+}
+
+std::string ToUtf8(std::u16string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            c = 0xFFFD;
+        }
+        if (c == 0) {
+            c = 0xFFFD; // pango stops at a NUL
+        }
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+} // namespace render
+
+} // namespace DuiLib
+
+#if defined(__SANITIZE_ADDRESS__)
+// Pango's font loading thread and fontconfig keep their match caches for the life of the process;
+// LeakSanitizer reads what is still held at exit as leaked.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\nleak:libpangoft2-1.0.so\n";
+}
+#endif
