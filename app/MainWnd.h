@@ -15,9 +15,10 @@ extern int toastResourceId;
 class MainWnd : public Wnd {
 public:
     MainWnd();
-    ~MainWnd() override;
 
+    // The operations of the window base, in the order it declares them.
     std::u16string WindowClassName() const override;
+    ~MainWnd() override;
     void OnSkinReady() override;
     DuiLib::UiString SkinFolder() const override;
     DuiLib::UiString SkinFile() const override;

@@ -15,15 +15,15 @@ int RunVellora(HINSTANCE instance) {
         return 0;
 
     // Lives until the entry returns, when the process ends.
-    const auto window = std::make_unique<MainWnd>();
-    MainWnd& mainWnd = *window;
+    const auto mainWnd = std::make_unique<MainWnd>();
 
     // Without a window nothing would ever post the quit message the loops wait for.
-    if (mainWnd.OpenNative(nullptr, u"Vellora", WS_VISIBLE | WS_OVERLAPPEDWINDOW, WS_EX_WINDOWEDGE,
-                           CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT) != nullptr) {
-        mainWnd.ShowNative(true, true);
-        mainWnd.CentreOnOwner();
-        mainWnd.RunModal();
+    if (mainWnd->OpenNative(nullptr, u"Vellora", WS_VISIBLE | WS_OVERLAPPEDWINDOW, WS_EX_WINDOWEDGE,
+                            CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                            CW_USEDEFAULT) != nullptr) {
+        mainWnd->ShowNative(true, true);
+        mainWnd->CentreOnOwner();
+        mainWnd->RunModal();
         DuiLib::CPaintManagerUI::MessageLoop();
     }
 

@@ -24,12 +24,12 @@ std::string TextForVersion(int version) {
     }
 }
 
-struct GdiplusSession {
-    GdiplusSession() {
+struct GdiplusRunning {
+    GdiplusRunning() {
         Gdiplus::GdiplusStartupInput input;
         Gdiplus::GdiplusStartup(&token, &input, nullptr);
     }
-    ~GdiplusSession() { Gdiplus::GdiplusShutdown(token); }
+    ~GdiplusRunning() { Gdiplus::GdiplusShutdown(token); }
     ULONG_PTR token = 0;
 };
 
@@ -45,7 +45,7 @@ BENCHMARK(EncoderAlone)->Arg(1)->Arg(10)->Arg(40)->Unit(benchmark::kMillisecond)
 // The steps of MainWnd::BuildQrImage in its order, up to the new 500 x 500 bitmap (the image
 // table's replacement of one entry is left out: it costs a map update).
 void BuildQrImage(benchmark::State& state) {
-    const GdiplusSession gdiplus;
+    const GdiplusRunning gdiplus;
     const std::u16string text = [&] {
         const std::string bytes = TextForVersion(static_cast<int>(state.range(0)));
         return std::u16string(bytes.begin(), bytes.end());

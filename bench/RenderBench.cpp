@@ -51,7 +51,8 @@ void DrawImages(RenderTarget& target, const Pixels& shadow, const Pixels& sprite
         target.DrawImage(sprite.View(), kButtons[i],
                          {kWidth - 35 * (i + 1), 0, kWidth - 35 * i, 27});
     }
-    target.DrawImage(picture.View(), kPicture, {300, 60, 620, 380});
+    // The QR picture, 500 pixels, in its 440-pixel label.
+    target.DrawImage(picture.View(), kPicture, {190, 30, 630, 470});
 }
 
 void DrawTexts(RenderTarget& target) {

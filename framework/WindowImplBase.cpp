@@ -116,8 +116,6 @@ void WindowImplBase::AfterDestroy(HWND) {
     m_paintManager.ReapObjects(m_paintManager.GetRoot());
 }
 
-void WindowImplBase::HandleClick(TNotifyUI&) {}
-
 BOOL WindowImplBase::SetTopmost(bool topmost) {
     return SetWindowPos(m_hwnd, topmost ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
                         SWP_NOMOVE | SWP_NOSIZE);
@@ -126,8 +124,6 @@ BOOL WindowImplBase::SetTopmost(bool topmost) {
 bool WindowImplBase::IsTopmost() const {
     return (static_cast<DWORD>(GetWindowLongW(m_hwnd, GWL_EXSTYLE)) & WS_EX_TOPMOST) != 0;
 }
-
-void WindowImplBase::RefreshTopmostButton() {}
 
 bool WindowImplBase::HandleDefaultKey(WPARAM key) {
     if (key == VK_ESCAPE) {
@@ -142,26 +138,7 @@ LRESULT WindowImplBase::HandleClose(UINT, WPARAM, LPARAM, bool& handled) {
     return 0;
 }
 
-LRESULT WindowImplBase::HandleNcActivate(UINT, WPARAM, LPARAM, bool& handled) {
-    handled = false;
-    return 0;
-}
-
-// The client area is the whole window: the non-client area is empty.
-LRESULT WindowImplBase::HandleNcCalcSize(UINT, WPARAM, LPARAM, bool&) {
-    return 0;
-}
-
 LRESULT WindowImplBase::HandleNcPaint(UINT, WPARAM, LPARAM, bool&) {
-    return 0;
-}
-
-LRESULT WindowImplBase::HandleNcHitTest(UINT, WPARAM, LPARAM, bool&) {
-    return HTCLIENT;
-}
-
-LRESULT WindowImplBase::HandleGetMinMaxInfo(UINT, WPARAM, LPARAM, bool& handled) {
-    handled = false;
     return 0;
 }
 
@@ -175,17 +152,7 @@ LRESULT WindowImplBase::HandleMouseHover(UINT, WPARAM, LPARAM, bool& handled) {
     return 0;
 }
 
-LRESULT WindowImplBase::HandleSize(UINT, WPARAM, LPARAM, bool& handled) {
-    handled = false;
-    return 0;
-}
-
 LRESULT WindowImplBase::HandleChar(UINT, WPARAM, LPARAM, bool& handled) {
-    handled = false;
-    return 0;
-}
-
-LRESULT WindowImplBase::HandleSysCommand(UINT, WPARAM, LPARAM, bool& handled) {
     handled = false;
     return 0;
 }

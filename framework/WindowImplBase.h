@@ -125,6 +125,8 @@ public:
     std::unique_ptr<CControlUI> CreateCustomControl(std::u16string_view className) override;
 
     CPaintManagerUI& GetPaintManager() { return m_paintManager; }
+    // Sets the max button's images from the maximised state.
+    void RefreshMaxButton();
 
 protected:
     std::span<const Entry> NotifyMap() const override;

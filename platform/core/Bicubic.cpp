@@ -126,11 +126,15 @@ std::optional<ScaledPicture> Scale(const PixelBuffer& source, int width, int hei
     // First pass: every source row to the target width.
     const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
     std::vector<std::uint8_t> between(rowBytes * source.height);
+    // The first row of each run of equal rows.
+    std::vector<int> sameAs(source.height);
     for (int y = 0; y < source.height; ++y) {
+        sameAs[y] = y;
         const std::uint8_t* in = source.bits + static_cast<std::ptrdiff_t>(y) * source.stride;
         std::uint8_t* out = between.data() + y * rowBytes;
         // Pictures of blocks repeat their rows: a repeated row scales to the same row.
         if (y > 0 && std::equal(in, in + source.width * 4, in - source.stride)) {
+            sameAs[y] = sameAs[y - 1];
             std::copy_n(out - rowBytes, rowBytes, out);
             continue;
         }
@@ -149,8 +153,23 @@ std::optional<ScaledPicture> Scale(const PixelBuffer& source, int width, int hei
     ScaledPicture result{std::vector<std::uint8_t>(rowBytes * height), width, height};
     std::vector<std::int32_t> sums(rowBytes);
     for (int y = 0; y < height; ++y) {
-        std::fill(sums.begin(), sums.end(), 0);
         const std::int32_t* w = &down.weights[static_cast<std::size_t>(y) * down.count];
+        std::uint8_t* out = result.bits.data() + y * rowBytes;
+        // Taps over one run of equal rows give that row: the weights sum to one.
+        int run = -1;
+        bool flat = true;
+        for (int k = 0; k < down.count && flat; ++k) {
+            if (w[k] == 0)
+                continue;
+            const int id = sameAs[down.first[y] + k];
+            flat = run < 0 || run == id;
+            run = id;
+        }
+        if (flat && run >= 0) {
+            std::copy_n(between.data() + run * rowBytes, rowBytes, out);
+            continue;
+        }
+        std::fill(sums.begin(), sums.end(), 0);
         for (int k = 0; k < down.count; ++k) {
             if (w[k] == 0)
                 continue;
@@ -158,7 +177,6 @@ std::optional<ScaledPicture> Scale(const PixelBuffer& source, int width, int hei
             for (std::size_t i = 0; i < rowBytes; ++i)
                 sums[i] += in[i] * w[k];
         }
-        std::uint8_t* out = result.bits.data() + y * rowBytes;
         for (int x = 0; x < width; ++x)
             ClampPremultiplied(&sums[x * 4], out + x * 4);
     }

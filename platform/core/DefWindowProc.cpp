@@ -191,25 +191,10 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (pos == nullptr)
             return 0;
         const UINT flags = pos->flags;
-        Window* current = FindQuiet(hwnd);
-        if (current == nullptr)
-            return 0;
-        if ((flags & kNoClientSize) == 0) {
-            current->sizeMoveSent = true;
-            WPARAM kind = SIZE_RESTORED;
-            if ((current->style & WS_MINIMIZE) != 0)
-                kind = SIZE_MINIMIZED;
-            else if ((current->style & WS_MAXIMIZE) != 0)
-                kind = SIZE_MAXIMIZED;
-            SendMessageW(hwnd, WM_SIZE, kind,
-                         MAKELPARAM(Width(current->client), Height(current->client)));
-        }
-        if ((flags & kNoClientMove) == 0 && (current = FindQuiet(hwnd)) != nullptr) {
-            const RECT origin = IsTopLevel(*current) ? ScreenClient(*current)
-                                                     : Offset(current->client, current->rect.left,
-                                                              current->rect.top);
-            SendMessageW(hwnd, WM_MOVE, 0, MAKELPARAM(origin.left, origin.top));
-        }
+        if ((flags & kNoClientSize) == 0)
+            SendSize(hwnd);
+        if ((flags & kNoClientMove) == 0)
+            SendMove(hwnd);
         return 0;
     }
     case WM_PAINT: {

@@ -1,4 +1,5 @@
 // What the core offers a driver: requests from the window manager and the state of windows.
+#include "platform/core/GdiInternal.h"
 #include "platform/core/WindowManager.h"
 
 namespace win32::host {
@@ -30,7 +31,8 @@ void CloseRequested(HWND hwnd) {
 }
 
 void Exposed(HWND hwnd, const RECT& clientArea) {
-    core::PresentAgain(hwnd, clientArea);
+    // The pixels are kept: showing them again is enough, nothing needs repainting.
+    core::WindowPixelsChanged(hwnd, clientArea);
 }
 
 void MovedOrSized(HWND hwnd, const RECT& bounds) {

@@ -317,7 +317,15 @@ void Key(WPARAM virtualKey, bool down) {
         lParam |= (LPARAM{1} << 30) | (LPARAM{1} << 31);
     const UINT message =
         sys ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
-    QueueInput(target, message, virtualKey, lParam);
+    // Messages name the modifier keys without their side, as the system's do.
+    WPARAM named = virtualKey;
+    if (virtualKey == VK_LSHIFT || virtualKey == VK_RSHIFT)
+        named = VK_SHIFT;
+    else if (virtualKey == VK_LCONTROL || virtualKey == VK_RCONTROL)
+        named = VK_CONTROL;
+    else if (virtualKey == VK_LMENU || virtualKey == VK_RMENU)
+        named = VK_MENU;
+    QueueInput(target, message, named, lParam);
 }
 
 void Char(char16_t unit) {

@@ -89,6 +89,14 @@ constexpr CursorName kCursors[] = {
     {32649, CursorShape::Hand},
 };
 
+std::optional<CursorShape> CursorShapeOf(HCURSOR cursor) {
+    const auto value = reinterpret_cast<std::uintptr_t>(cursor);
+    for (const CursorName& c : kCursors)
+        if (value == (kCursorTag | c.id))
+            return c.shape;
+    return std::nullopt;
+}
+
 } // namespace
 
 const std::vector<MonitorDesc>& Monitors() {
@@ -102,14 +110,6 @@ const std::vector<MonitorDesc>& Monitors() {
 
 const MonitorDesc* NearestMonitor(const RECT& rect) {
     return ByRect(rect, MONITOR_DEFAULTTONEAREST);
-}
-
-std::optional<CursorShape> CursorShapeOf(HCURSOR cursor) {
-    const auto value = reinterpret_cast<std::uintptr_t>(cursor);
-    for (const CursorName& c : kCursors)
-        if (value == (kCursorTag | c.id))
-            return c.shape;
-    return std::nullopt;
 }
 
 } // namespace core

@@ -88,10 +88,6 @@ void WindowPixelsChanged(HWND hwnd, const RECT& clientArea) {
         Present(*w, clientArea);
 }
 
-void PresentAgain(HWND hwnd, const RECT& clientArea) {
-    WindowPixelsChanged(hwnd, clientArea);
-}
-
 } // namespace core
 
 BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {

@@ -155,7 +155,8 @@ BOOL SetPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flag
         newScreenClient.left != oldScreenClient.left || newScreenClient.top != oldScreenClient.top;
     if (clientSized) {
         ResizePixels(*w);
-        InvalidateClient(*w);
+        if ((flags & SWP_NOREDRAW) == 0)
+            InvalidateClient(*w);
     }
     unsigned changes = 0;
     if (sized || newRect.left != oldRect.left || newRect.top != oldRect.top)

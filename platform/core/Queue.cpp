@@ -7,15 +7,12 @@ namespace win32 {
 namespace core {
 namespace {
 
-// A window filter of -1 takes only messages posted to the thread.
-const HWND kThreadOnly = reinterpret_cast<HWND>(static_cast<std::intptr_t>(-1));
-
 bool InRange(UINT msg, UINT first, UINT last) {
     return (first == 0 && last == 0) || (first <= msg && msg <= last);
 }
 
 bool Matches(const MSG& msg, HWND hwnd, UINT first, UINT last) {
-    if (hwnd == kThreadOnly) {
+    if (hwnd == kThreadMessagesOnly) {
         if (msg.hwnd != nullptr)
             return false;
     } else if (hwnd != nullptr && !IsDescendant(hwnd, msg.hwnd)) {
@@ -52,7 +49,7 @@ std::optional<MSG> Take(HWND hwnd, UINT first, UINT last, bool remove) {
         return msg;
     if (auto msg = TakeFrom(s.input, hwnd, first, last, remove))
         return msg;
-    if (hwnd != kThreadOnly && InRange(WM_PAINT, first, last))
+    if (hwnd != kThreadMessagesOnly && InRange(WM_PAINT, first, last))
         if (auto painting = WindowToPaint(hwnd))
             return MakeMessage(*painting, WM_PAINT, 0, 0);
     if (InRange(WM_TIMER, first, last))
@@ -69,7 +66,7 @@ std::optional<MSG> Take(HWND hwnd, UINT first, UINT last, bool remove) {
 }
 
 bool IsValidFilter(HWND hwnd) {
-    return hwnd == nullptr || hwnd == kThreadOnly || FindQuiet(hwnd) != nullptr;
+    return hwnd == nullptr || hwnd == kThreadMessagesOnly || FindQuiet(hwnd) != nullptr;
 }
 
 } // namespace

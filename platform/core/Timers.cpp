@@ -25,8 +25,12 @@ std::optional<MSG> TakeTimer(HWND filter, bool remove) {
     for (Timer& t : s.timers) {
         if (t.due > now)
             continue;
-        if (filter != nullptr && (t.hwnd == nullptr || !IsDescendant(filter, t.hwnd)))
+        if (filter == kThreadMessagesOnly) {
+            if (t.hwnd != nullptr)
+                continue;
+        } else if (filter != nullptr && (t.hwnd == nullptr || !IsDescendant(filter, t.hwnd))) {
             continue;
+        }
         if (next == nullptr || t.due < next->due)
             next = &t;
     }

@@ -309,6 +309,7 @@ void ResetForTests() {
     s.classes.clear();
     s.nextAtom = 0xC000;
     s.zOrder.clear();
+    s.cascadeCount = 0;
     s.focus = s.active = s.capture = s.outsideChange = nullptr;
     s.posted.clear();
     s.input.clear();

@@ -94,6 +94,7 @@ struct State {
 
     // Top-level windows, top of the z-order first; the topmost band comes first.
     std::vector<HWND> zOrder;
+    int cascadeCount = 0; // overlapped windows placed by default so far
 
     HWND focus = nullptr;
     HWND active = nullptr;
@@ -178,6 +179,9 @@ void DropMessagesFor(HWND hwnd);
 std::optional<std::uint64_t> NextDeadline();
 std::uint64_t Now();
 
+// A window filter of -1 takes only messages posted to the thread.
+inline const HWND kThreadMessagesOnly = reinterpret_cast<HWND>(static_cast<std::intptr_t>(-1));
+
 // Timers (Timers.cpp).
 std::optional<MSG> TakeTimer(HWND filter, bool remove);
 void KillTimersOf(HWND hwnd);
@@ -205,11 +209,9 @@ const MonitorDesc* NearestMonitor(const RECT& rect);
 bool SameClassName(std::u16string_view a, std::u16string_view b);
 WindowClass* FindClass(LPCWSTR name);
 
-// Sends WM_SIZE and WM_MOVE with the window's present state.
-void SendSizeAndMove(HWND hwnd);
-
-// Shows what the window's pixels hold again, as after an expose.
-void PresentAgain(HWND hwnd, const RECT& clientArea);
+// WM_SIZE and WM_MOVE with the window's present state.
+void SendSize(HWND hwnd);
+void SendMove(HWND hwnd);
 
 // Releases every window, class, timer, queued message and clipboard block without calling any
 // window procedure (tests).

@@ -8,8 +8,6 @@ namespace win32 {
 namespace core {
 namespace {
 
-int cascadeCount = 0;
-
 RECT DefaultPlacement(const Window& w, int x, int y, int cx, int cy) {
     RECT work{0, 0, 0, 0};
     if (const MonitorDesc* m = NearestMonitor(RECT{0, 0, 1, 1}))
@@ -20,7 +18,7 @@ RECT DefaultPlacement(const Window& w, int x, int y, int cx, int cy) {
             x = y = 0;
         } else {
             // Cascade new overlapped windows over the work area.
-            const int step = 26 * (cascadeCount++ % 8);
+            const int step = 26 * (S().cascadeCount++ % 8);
             x = work.left + step;
             y = work.top + step;
         }
@@ -65,7 +63,7 @@ void FinishDestroy(HWND hwnd) {
 
 } // namespace
 
-void SendSizeAndMove(HWND hwnd) {
+void SendSize(HWND hwnd) {
     Window* w = FindQuiet(hwnd);
     if (w == nullptr)
         return;
@@ -75,12 +73,17 @@ void SendSizeAndMove(HWND hwnd) {
         kind = SIZE_MINIMIZED;
     else if ((w->style & WS_MAXIMIZE) != 0)
         kind = SIZE_MAXIMIZED;
-    const LPARAM size = MAKELPARAM(Width(w->client), Height(w->client));
+    CallProc(hwnd, WM_SIZE, kind, MAKELPARAM(Width(w->client), Height(w->client)));
+}
+
+void SendMove(HWND hwnd) {
+    const Window* w = FindQuiet(hwnd);
+    if (w == nullptr)
+        return;
+    // Top-level windows tell their client origin on the screen, children in the parent.
     const RECT origin =
         IsTopLevel(*w) ? ScreenClient(*w) : Offset(w->client, w->rect.left, w->rect.top);
-    const LPARAM move = MAKELPARAM(origin.left, origin.top);
-    CallProc(hwnd, WM_SIZE, kind, size);
-    CallProc(hwnd, WM_MOVE, 0, move);
+    CallProc(hwnd, WM_MOVE, 0, MAKELPARAM(origin.left, origin.top));
 }
 
 } // namespace core
@@ -165,8 +168,10 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     }
     if ((w = FindQuiet(hwnd)) == nullptr)
         return nullptr;
-    if (!w->sizeMoveSent)
-        SendSizeAndMove(hwnd);
+    if (!w->sizeMoveSent) {
+        SendSize(hwnd);
+        SendMove(hwnd);
+    }
     if ((style & WS_VISIBLE) != 0 && FindQuiet(hwnd) != nullptr) {
         int command = SW_SHOW;
         if ((style & WS_MAXIMIZE) != 0)

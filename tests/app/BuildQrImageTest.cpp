@@ -3,6 +3,7 @@
 #include "app/MainWnd.h"
 #include "app/ProgramEntry.h"
 
+#include "toolkit/markup/SkinFiles.h"
 #include "toolkit/paint/PaintManagerUI.h"
 #include "toolkit/render/ImageCache.h"
 

@@ -62,17 +62,13 @@ DISPLAY=:199.7 timeout 20 "$exe" >/dev/null 2>"$work/missing.err"
 check_clean_failure "a display that does not exist" $? "$work/missing.err"
 
 # A server that goes away under the running program.
-for n in $(seq $((100 + $$ % 60)) 199) $(seq 100 199); do
-    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-    Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-    xvfb=$!
-    pids+=("$xvfb")
-    export DISPLAY=":$n"
-    for _ in $(seq 100); do
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+xvfb=$!
+pids+=("$xvfb")
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && export DISPLAY=":$(head -1 "$work/display")" &&
         xdpyinfo >/dev/null 2>&1 && break
-        sleep 0.1
-    done
-    xdpyinfo >/dev/null 2>&1 && break
+    sleep 0.1
 done
 "$exe" >/dev/null 2>"$work/lost.err" &
 app=$!

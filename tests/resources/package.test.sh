@@ -51,13 +51,14 @@ if grep -q 'There is a zipfile comment' <<<"$details"; then
     fail "the package has an archive comment"
 fi
 
-# PNG images and directories stored, everything else deflated.
+# PNG images and directories stored, everything else deflated at the normal level (flag bits
+# 1 and 2 clear: only bits 0 and 3 are set).
 while read -r method name; do
     case $name in
     */ | *.png) want=stor ;;
-    *) want=def ;;
+    *) want=defN ;;
     esac
-    [[ $method == "$want"* ]] || fail "$name is $method, expected $want"
+    [[ $method == "$want" ]] || fail "$name is $method, expected $want"
 done < <(zipinfo -s "$package" | awk 'NF >= 9 && $1 ~ /^[-d]/ { print $6, $9 }')
 
 # The markup in the package is the source markup, byte for byte.

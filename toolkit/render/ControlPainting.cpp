@@ -27,6 +27,15 @@ void PaintBackground(RenderTarget& target, const win32::RECT& rect,
     }
 }
 
+bool PaintImage(RenderTarget& target, ImageCache& images, const ImageCache::Loader& loader,
+                const ImageDescriptor& descriptor, const win32::RECT& control) {
+    const CachedImage* image = images.GetOrLoad(descriptor, loader);
+    if (image == nullptr) {
+        return false;
+    }
+    return target.DrawImage(ViewOf(*image), descriptor, control);
+}
+
 void PaintBorder(RenderTarget& target, const win32::RECT& rect, const BorderStyle& border,
                  bool focused) {
     const win32::RECT& w = border.widths;

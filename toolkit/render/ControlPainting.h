@@ -2,6 +2,7 @@
 // by state and the border.
 #pragma once
 
+#include "toolkit/render/ImageCache.h"
 #include "toolkit/render/RenderTarget.h"
 
 #include "platform/win32.h"
@@ -22,6 +23,12 @@ enum class ControlState { kNormal, kHot, kPushed };
 // gradient is painted (16 steps, or 8 + 8 with bkcolor3), otherwise bkcolor fills.
 void PaintBackground(RenderTarget& target, const win32::RECT& rect,
                      const BackgroundColours& colours, ControlState state);
+
+// Draws the descriptor's image for a control, loading it into images when it is not kept yet.
+// An image that cannot be loaded draws nothing (and is not tried again until its descriptor is
+// set anew, see ImageCache::ForgetFailure). False when nothing was drawn.
+bool PaintImage(RenderTarget& target, ImageCache& images, const ImageCache::Loader& loader,
+                const ImageDescriptor& descriptor, const win32::RECT& control);
 
 struct BorderStyle {
     win32::DWORD colour = 0;      // "bordercolor"

@@ -22,6 +22,9 @@ FontSpec MakeFontSpec(std::u16string_view face, int size, bool bold, bool underl
 // The font used where the skin names none.
 FontSpec DefaultUiFont();
 
+// The font's line height in pixels (ascent plus descent), for label size estimates.
+int FontHeight(const FontSpec& font);
+
 // Loads the font aliases that give the skin's Windows faces a local face with Chinese glyphs.
 // Safe to call more than once; every text operation calls it first.
 void InitialiseFonts();

@@ -23,6 +23,8 @@ constexpr char kAliases[] = R"(<?xml version="1.0"?>
 )";
 
 constexpr int kBoldWeightIncrease = 700;
+// Larger glyphs would cost more memory in the glyph caches than any screen can show.
+constexpr int kMaxFontPixels = 2000;
 
 PangoFontMap* CreateFontMap() {
     // The font map reads fontconfig's current configuration when it first looks a face up.
@@ -57,6 +59,18 @@ void InitialiseFonts() {
     render::FontMap();
 }
 
+int FontHeight(const FontSpec& font) {
+    InitialiseFonts();
+    PangoContext* context = pango_font_map_create_context(render::FontMap());
+    render::FontDescriptionPtr description = render::MakeFontDescription(font);
+    PangoFontMetrics* metrics = pango_context_get_metrics(context, description.get(), nullptr);
+    const int height = PANGO_PIXELS_CEIL(pango_font_metrics_get_ascent(metrics) +
+                                         pango_font_metrics_get_descent(metrics));
+    pango_font_metrics_unref(metrics);
+    g_object_unref(context);
+    return height;
+}
+
 namespace render {
 
 PangoFontMap* FontMap() {
@@ -69,8 +83,8 @@ FontDescriptionPtr MakeFontDescription(const FontSpec& font) {
     FontDescriptionPtr description{pango_font_description_new()};
     const std::string face = ToUtf8(font.face.empty() ? DefaultUiFont().face : font.face);
     pango_font_description_set_family(description.get(), face.c_str());
-    pango_font_description_set_absolute_size(description.get(),
-                                             std::max(font.size, 1) * PANGO_SCALE);
+    pango_font_description_set_absolute_size(
+        description.get(), std::clamp(font.size, 1, kMaxFontPixels) * PANGO_SCALE);
     pango_font_description_set_weight(description.get(),
                                       static_cast<PangoWeight>(std::clamp(font.weight, 100, 1000)));
     pango_font_description_set_style(description.get(),

@@ -23,6 +23,12 @@ constexpr char kObject[] = "\xEF\xBF\xBC";
 constexpr guint kObjectBytes = 3;
 constexpr int kBoldWeight = 700;
 constexpr int kDefaultTagFontSize = 10;
+// Sizes, gaps and spacings in tags are held to this many pixels.
+constexpr int kMaxTagPixels = 10000;
+
+int TagPixels(std::u16string_view text) {
+    return std::clamp(render::ParseInteger(text), 0, kMaxTagPixels);
+}
 
 enum class Placement { kTop, kCentre, kBottom };
 
@@ -41,6 +47,12 @@ struct InlineImage {
     guint byteIndex;
     ImageView view;
     ImageDescriptor descriptor; // source is the frame to draw
+};
+
+struct PlacementSpan {
+    guint start;
+    guint end;
+    Placement placement;
 };
 
 struct LinkSpan {
@@ -100,6 +112,7 @@ public:
     PangoAttrList* Attributes() const { return m_attributes.get(); }
     const std::vector<InlineImage>& Images() const { return m_images; }
     const std::vector<LinkSpan>& Links() const { return m_links; }
+    const std::vector<PlacementSpan>& Placements() const { return m_placements; }
 
 private:
     void Append(std::u16string_view text);
@@ -118,6 +131,7 @@ private:
     render::AttrListPtr m_attributes;
     std::vector<InlineImage> m_images;
     std::vector<LinkSpan> m_links;
+    std::vector<PlacementSpan> m_placements;
     Style m_style;
     std::array<std::vector<Style>, 26> m_saved; // the style before each open tag, per letter
     std::size_t m_runStart = 0;
@@ -229,6 +243,12 @@ void Builder::Flush() {
     if (m_style.lineHeight > 0) {
         insert(pango_attr_line_height_new_absolute(ToPango(m_style.lineHeight)));
     }
+    if (m_style.placement != Placement::kBottom) {
+        // A mark that keeps the run apart from its neighbours; the real rise needs the line.
+        insert(pango_attr_rise_new(1));
+        m_placements.push_back(PlacementSpan{static_cast<guint>(m_runStart),
+                                             static_cast<guint>(m_utf8.size()), m_style.placement});
+    }
     m_runStart = m_utf8.size();
 }
 
@@ -300,7 +320,7 @@ void Builder::Open(char16_t letter, std::u16string_view arguments) {
     case u'p':
         Flush();
         saved.push_back(m_style);
-        m_style.paragraphSpacing = std::max(render::ParseInteger(arguments), 0);
+        m_style.paragraphSpacing = TagPixels(arguments);
         if (!m_singleLine && !m_utf8.empty() && m_utf8.back() != '\n') {
             NewLine();
         }
@@ -326,12 +346,12 @@ void Builder::Open(char16_t letter, std::u16string_view arguments) {
                                                      : Placement::kBottom;
         break;
     case u'x':
-        Object(std::max(render::ParseInteger(arguments), 0), 0, 0);
+        Object(TagPixels(arguments), 0, 0);
         break;
     case u'y':
         Flush();
         saved.push_back(m_style);
-        m_style.lineHeight = std::max(render::ParseInteger(arguments), 0);
+        m_style.lineHeight = TagPixels(arguments);
         break;
     default:
         break; // a tag of no meaning draws nothing
@@ -410,7 +430,7 @@ void Builder::Font(std::u16string_view arguments) {
     font.underline = false;
     for (std::u16string_view word = NextWord(rest); !word.empty(); word = NextWord(rest)) {
         if (IsDigit(word.front())) {
-            font.size = std::max(render::ParseInteger(word), 1);
+            font.size = std::max(TagPixels(word), 1);
         } else if (word == u"bold") {
             font.weight = kBoldWeight;
         } else if (word == u"underline") {
@@ -478,6 +498,49 @@ void Builder::Image(std::u16string_view arguments) {
     Object(frameWidth, top, height);
 }
 
+// "v top" and "v center": text runs move up from the baseline to the top or the middle of their
+// line. Images are placed by their own shapes.
+void RaisePlacedRuns(PangoLayout* layout, const Builder& builder) {
+    if (builder.Placements().empty()) {
+        return;
+    }
+    render::AttrListPtr attributes{pango_attr_list_copy(builder.Attributes())};
+    PangoLayoutIter* iter = pango_layout_get_iter(layout);
+    do {
+        PangoLayoutRun* run = pango_layout_iter_get_run_readonly(iter);
+        if (run == nullptr) {
+            continue;
+        }
+        const guint offset = static_cast<guint>(run->item->offset);
+        const auto isImage = [&](const InlineImage& image) { return image.byteIndex == offset; };
+        if (std::any_of(builder.Images().begin(), builder.Images().end(), isImage)) {
+            continue;
+        }
+        const auto span = std::find_if(
+            builder.Placements().begin(), builder.Placements().end(),
+            [&](const PlacementSpan& p) { return p.start <= offset && offset < p.end; });
+        if (span == builder.Placements().end()) {
+            continue;
+        }
+        PangoRectangle line;
+        pango_layout_iter_get_line_extents(iter, nullptr, &line);
+        const int baseline = pango_layout_iter_get_baseline(iter);
+        PangoFontMetrics* metrics = pango_font_get_metrics(run->item->analysis.font, nullptr);
+        const int ascent = pango_font_metrics_get_ascent(metrics);
+        const int descent = pango_font_metrics_get_descent(metrics);
+        pango_font_metrics_unref(metrics);
+        const int rise = span->placement == Placement::kTop
+                             ? (baseline - line.y) - ascent
+                             : (baseline - (ascent - descent) / 2) - (line.y + line.height / 2);
+        PangoAttribute* attribute = pango_attr_rise_new(rise);
+        attribute->start_index = offset;
+        attribute->end_index = offset + static_cast<guint>(run->item->length);
+        pango_attr_list_change(attributes.get(), attribute);
+    } while (pango_layout_iter_next_run(iter));
+    pango_layout_iter_free(iter);
+    pango_layout_set_attributes(layout, attributes.get());
+}
+
 struct FormattedLayout {
     render::LayoutPtr layout;
     std::vector<InlineImage> images;
@@ -497,6 +560,7 @@ FormattedLayout MakeFormattedLayout(std::u16string_view text, const win32::RECT&
     pango_layout_set_text(layout, builder.Text().data(), static_cast<int>(builder.Text().size()));
     pango_layout_set_attributes(layout, builder.Attributes());
     render::ApplyPlacement(layout, options.flags, render::Width(rect), render::Height(rect));
+    RaisePlacedRuns(layout, builder);
     result.origin = render::PlaceLayout(layout, options.flags, rect);
     result.images = builder.Images();
     result.links = builder.Links();
@@ -546,9 +610,9 @@ std::vector<FormattedLink> LinkRects(const FormattedLayout& placed) {
 win32::RECT Extent(const FormattedLayout& placed) {
     PangoRectangle logical;
     pango_layout_get_pixel_extents(placed.layout.get(), nullptr, &logical);
-    return win32::RECT{placed.origin.left + logical.x, placed.origin.top,
-                       placed.origin.left + logical.x + logical.width,
-                       placed.origin.top + logical.height};
+    return win32::RECT{render::Add(placed.origin.left, logical.x), placed.origin.top,
+                       render::Add(placed.origin.left, logical.x + logical.width),
+                       render::Add(placed.origin.top, logical.height)};
 }
 
 } // namespace

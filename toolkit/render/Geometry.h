@@ -4,6 +4,7 @@
 #include "platform/win32.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace DuiLib::render {
 
@@ -20,11 +21,20 @@ inline win32::RECT Intersect(const win32::RECT& a, const win32::RECT& b) {
     return r;
 }
 
+// Sums and differences of skin numbers, held to the range of int.
+inline int Clamped(long long value) {
+    return static_cast<int>(std::clamp<long long>(value, std::numeric_limits<int>::min(),
+                                                  std::numeric_limits<int>::max()));
+}
+inline int Add(int a, int b) {
+    return Clamped(static_cast<long long>(a) + b);
+}
+
 inline int Width(const win32::RECT& r) {
-    return r.right - r.left;
+    return Clamped(static_cast<long long>(r.right) - r.left);
 }
 inline int Height(const win32::RECT& r) {
-    return r.bottom - r.top;
+    return Clamped(static_cast<long long>(r.bottom) - r.top);
 }
 
 } // namespace DuiLib::render

@@ -120,8 +120,9 @@ bool ImageCache::Add(std::u16string_view name, win32::HBITMAP bitmap, bool hasAl
     return true;
 }
 
-const CachedImage* ImageCache::Keep(std::u16string_view name, const CachedImage& image,
+const CachedImage* ImageCache::Keep(std::u16string_view nameView, const CachedImage& image,
                                     bool followsHsl) {
+    const std::u16string name(nameView); // the view may point into the entry being replaced
     Remove(name);
     ForgetFailure(name);
     Entry entry{image, {}};
@@ -130,7 +131,7 @@ const CachedImage* ImageCache::Keep(std::u16string_view name, const CachedImage&
         entry.original.assign(bytes.begin(), bytes.end());
         AdjustPixelsHsl(bytes, m_hsl);
     }
-    const auto [it, inserted] = m_images.emplace(std::u16string(name), std::move(entry));
+    const auto [it, inserted] = m_images.emplace(name, std::move(entry));
     return &it->second.image;
 }
 

@@ -109,9 +109,9 @@ bool RenderTarget::DrawImage(const ImageView& image, const ImageDescriptor& desc
     win32::RECT dest = control;
     if (!IsZero(descriptor.dest)) {
         const win32::RECT& d = descriptor.dest;
-        dest = {control.left + d.left, control.top + d.top,
-                std::min(control.left + d.right, control.right),
-                std::min(control.top + d.bottom, control.bottom)};
+        dest = {render::Add(control.left, d.left), render::Add(control.top, d.top),
+                std::min(render::Add(control.left, d.right), control.right),
+                std::min(render::Add(control.top, d.bottom), control.bottom)};
     }
     const win32::RECT clip = Intersect(Intersect(dest, control), m_clip);
     if (IsEmpty(clip)) {

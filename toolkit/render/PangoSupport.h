@@ -9,6 +9,8 @@
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
+#include <algorithm>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -47,8 +49,10 @@ LayoutPtr MakeLayout();
 // UTF-8 for pango; an unpaired surrogate becomes U+FFFD.
 std::string ToUtf8(std::u16string_view text);
 
+// Held to what pango units can express, so that skin numbers cannot overflow them.
 inline int ToPango(int pixels) {
-    return pixels * PANGO_SCALE;
+    constexpr int kLimit = std::numeric_limits<int>::max() / PANGO_SCALE / 2;
+    return std::clamp(pixels, -kLimit, kLimit) * PANGO_SCALE;
 }
 inline int FromPango(int units) {
     return PANGO_PIXELS(units);

@@ -30,6 +30,13 @@ win32::DWORD Mix(win32::DWORD from, win32::DWORD to, int step, int steps) {
     return out;
 }
 
+// Band step of steps equal bands from the top of rect down.
+win32::RECT Band(const win32::RECT& rect, int step, int steps) {
+    const long long height = render::Height(rect);
+    return win32::RECT{rect.left, render::Clamped(rect.top + height * step / steps), rect.right,
+                       render::Clamped(rect.top + height * (step + 1) / steps)};
+}
+
 void Rectangle(cairo_t* cr, const win32::RECT& r) {
     cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
 }
@@ -142,28 +149,20 @@ void RenderTarget::FillRect(const win32::RECT& rect, win32::DWORD colour) {
 }
 
 void RenderTarget::FillGradient(const win32::RECT& rect, win32::DWORD top, win32::DWORD bottom) {
-    const int height = rect.bottom - rect.top;
     for (int step = 0; step < kGradientSteps; ++step) {
-        const win32::RECT band{rect.left, rect.top + height * step / kGradientSteps, rect.right,
-                               rect.top + height * (step + 1) / kGradientSteps};
-        FillRect(band, Mix(top, bottom, step, kGradientSteps));
+        FillRect(Band(rect, step, kGradientSteps), Mix(top, bottom, step, kGradientSteps));
     }
 }
 
 void RenderTarget::FillGradient(const win32::RECT& rect, win32::DWORD top, win32::DWORD middle,
                                 win32::DWORD bottom) {
     constexpr int kHalfSteps = kGradientSteps / 2;
-    const int height = rect.bottom - rect.top;
-    const int half = rect.top + height / 2;
+    const int half = render::Clamped(rect.top + static_cast<long long>(render::Height(rect)) / 2);
+    const win32::RECT upper{rect.left, rect.top, rect.right, half};
+    const win32::RECT lower{rect.left, half, rect.right, rect.bottom};
     for (int step = 0; step < kHalfSteps; ++step) {
-        const int upperHeight = half - rect.top;
-        const int lowerHeight = rect.bottom - half;
-        FillRect({rect.left, rect.top + upperHeight * step / kHalfSteps, rect.right,
-                  rect.top + upperHeight * (step + 1) / kHalfSteps},
-                 Mix(top, middle, step, kHalfSteps));
-        FillRect({rect.left, half + lowerHeight * step / kHalfSteps, rect.right,
-                  half + lowerHeight * (step + 1) / kHalfSteps},
-                 Mix(middle, bottom, step, kHalfSteps));
+        FillRect(Band(upper, step, kHalfSteps), Mix(top, middle, step, kHalfSteps));
+        FillRect(Band(lower, step, kHalfSteps), Mix(middle, bottom, step, kHalfSteps));
     }
 }
 
@@ -177,10 +176,12 @@ void RenderTarget::DrawBorder(const win32::RECT& frame, const win32::RECT& width
     const bool rounded = round.cx > 0 || round.cy > 0;
     if (solid && !rounded) {
         // Pixel-exact bands inside the frame.
-        FillRect({frame.left, frame.top, frame.left + widths.left, frame.bottom}, opaque);
-        FillRect({frame.left, frame.top, frame.right, frame.top + widths.top}, opaque);
-        FillRect({frame.right - widths.right, frame.top, frame.right, frame.bottom}, opaque);
-        FillRect({frame.left, frame.bottom - widths.bottom, frame.right, frame.bottom}, opaque);
+        using render::Add;
+        FillRect({frame.left, frame.top, Add(frame.left, widths.left), frame.bottom}, opaque);
+        FillRect({frame.left, frame.top, frame.right, Add(frame.top, widths.top)}, opaque);
+        FillRect({Add(frame.right, -widths.right), frame.top, frame.right, frame.bottom}, opaque);
+        FillRect({frame.left, Add(frame.bottom, -widths.bottom), frame.right, frame.bottom},
+                 opaque);
         return;
     }
     cairo_save(m_cr);
@@ -189,7 +190,7 @@ void RenderTarget::DrawBorder(const win32::RECT& frame, const win32::RECT& width
     render::SetOpaqueSource(m_cr, opaque);
     cairo_set_line_cap(m_cr, CAIRO_LINE_CAP_BUTT);
     const double x = frame.left, y = frame.top;
-    const double w = frame.right - frame.left, h = frame.bottom - frame.top;
+    const double w = render::Width(frame), h = render::Height(frame);
     if (rounded) {
         const double line = std::max(widths.left, 1);
         cairo_set_line_width(m_cr, line);

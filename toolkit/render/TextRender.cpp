@@ -45,23 +45,24 @@ win32::RECT PlaceLayout(PangoLayout* layout, win32::UINT flags, const win32::REC
     pango_layout_get_pixel_extents(layout, nullptr, &logical);
     const int width = Width(rect);
     const int height = Height(rect);
-    int x = rect.left;
+    long long x = rect.left;
     if (pango_layout_get_width(layout) < 0) {
         // Pango aligned the lines to the widest; place that in the rectangle.
         if ((flags & DT_CENTER) != 0) {
-            x += (width - logical.width) / 2;
+            x += (static_cast<long long>(width) - logical.width) / 2;
         } else if ((flags & DT_RIGHT) != 0) {
-            x += width - logical.width;
+            x += static_cast<long long>(width) - logical.width;
         }
     }
-    int y = rect.top;
+    long long y = rect.top;
     if ((flags & DT_VCENTER) != 0) {
-        y += (height - logical.height) / 2;
+        y += (static_cast<long long>(height) - logical.height) / 2;
     } else if ((flags & DT_BOTTOM) != 0) {
-        y += height - logical.height;
+        y += static_cast<long long>(height) - logical.height;
     }
     // The layout's origin; its text starts logical.x to the right of it.
-    return win32::RECT{x, y, x + logical.x + logical.width, y + logical.height};
+    return win32::RECT{Clamped(x), Clamped(y), Clamped(x + logical.x + logical.width),
+                       Clamped(y + logical.height)};
 }
 
 namespace {
@@ -112,8 +113,8 @@ PlainLayout MakePlainLayout(std::u16string_view text, const win32::RECT& rect, c
         (flags & DT_NOPREFIX) != 0 ? ToUtf8(text) : StripPrefixes(text, attributes.get());
     if ((flags & DT_SINGLELINE) != 0) {
         // Line breaks do not break a single line; pango would draw a glyph for them.
-        std::replace_if(utf8.begin(), utf8.end(), [](char c) { return c == '\r' || c == '\n'; },
-                        ' ');
+        std::replace_if(
+            utf8.begin(), utf8.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
     }
     pango_layout_set_text(layout, utf8.data(), static_cast<int>(utf8.size()));
     pango_layout_set_attributes(layout, attributes.get());
@@ -125,8 +126,9 @@ PlainLayout MakePlainLayout(std::u16string_view text, const win32::RECT& rect, c
 win32::RECT TextExtent(PangoLayout* layout, const win32::RECT& origin) {
     PangoRectangle logical;
     pango_layout_get_pixel_extents(layout, nullptr, &logical);
-    return win32::RECT{origin.left + logical.x, origin.top, origin.left + logical.x + logical.width,
-                       origin.top + logical.height};
+    return win32::RECT{Add(origin.left, logical.x), origin.top,
+                       Add(origin.left, logical.x + logical.width),
+                       Add(origin.top, logical.height)};
 }
 
 } // namespace
@@ -137,7 +139,8 @@ win32::RECT RenderTarget::DrawText(std::u16string_view text, const win32::RECT& 
                                    win32::DWORD colour, const FontSpec& font, win32::UINT flags) {
     if ((flags & DT_CALCRECT) != 0) {
         const win32::SIZE size = MeasureText(text, font, flags, render::Width(rect));
-        return win32::RECT{rect.left, rect.top, rect.left + size.cx, rect.top + size.cy};
+        return win32::RECT{rect.left, rect.top, render::Add(rect.left, size.cx),
+                           render::Add(rect.top, size.cy)};
     }
     render::PlainLayout placed = render::MakePlainLayout(text, rect, font, flags);
     const win32::RECT area = render::Intersect(rect, m_clip);

@@ -175,7 +175,9 @@ bool AddEntry(zip_t* archive, const fs::path& folder, std::string_view name, con
     const auto entry = static_cast<zip_uint64_t>(index);
     const bool stored = name.ends_with('/') || name.ends_with(".png");
     const zip_uint32_t mode = name.ends_with('/') ? 040755 : 0100644;
-    if (zip_set_file_compression(archive, entry, stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 9) != 0 ||
+    // Level 6, the normal one: libzip marks fast and maximum levels in flag bits 1 and 2,
+    // and the entries carry bits 0 and 3 only.
+    if (zip_set_file_compression(archive, entry, stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 6) != 0 ||
         zip_file_set_external_attributes(archive, entry, 0, ZIP_OPSYS_UNIX, mode << 16) != 0 ||
         zip_file_set_encryption(archive, entry, ZIP_EM_TRAD_PKWARE, password) != 0 ||
         zip_file_set_mtime(archive, entry, kEntryTime, 0) != 0) {

@@ -54,7 +54,8 @@ std::optional<Frame> DecodePng(const std::vector<std::uint8_t>& png) {
 
 Desktop::Desktop(DesktopOptions options)
     : m_driver(std::make_shared<HeadlessDriver>(std::move(options.monitors), options.startMs,
-                                                options.cursor)) {
+                                                options.cursor)),
+      m_previousDriver(GetDriver()) {
     core::ResetForTests();
     SetDriver(m_driver.get());
 }
@@ -69,7 +70,7 @@ Desktop::~Desktop() {
             m_program.detach();
     }
     core::ResetForTests();
-    SetDriver(nullptr);
+    SetDriver(m_previousDriver);
 }
 
 void Desktop::Start(std::function<int()> program) {
@@ -249,9 +250,9 @@ HWND Desktop::FindWindow(std::u16string_view className,
     return nullptr;
 }
 
-Frame Desktop::FrameOf(HWND hwnd) const {
+headless::Frame Desktop::Frame(HWND hwnd) const {
     const auto it = m_driver->frames.find(hwnd);
-    return it == m_driver->frames.end() ? Frame() : it->second;
+    return it == m_driver->frames.end() ? headless::Frame() : it->second;
 }
 
 HWND Desktop::ActiveWindow() const {
@@ -284,7 +285,7 @@ std::optional<std::u16string> Desktop::ClipboardText() const {
     return std::nullopt;
 }
 
-std::optional<Frame> Desktop::ClipboardImage() const {
+std::optional<headless::Frame> Desktop::ClipboardImage() const {
     for (const core::ClipboardEntry& entry : core::S().clipboard) {
         if (!core::S().clipboardOurs || entry.format != CF_BITMAP)
             continue;
@@ -297,7 +298,7 @@ std::optional<Frame> Desktop::ClipboardImage() const {
             std::memcpy(bgra.data() + static_cast<std::size_t>(y) * pixels->width * 4,
                         pixels->bits + static_cast<std::size_t>(y) * pixels->stride,
                         static_cast<std::size_t>(pixels->width) * 4);
-        return Frame(pixels->width, pixels->height, std::move(bgra));
+        return headless::Frame(pixels->width, pixels->height, std::move(bgra));
     }
     if (!host::ClipboardFormats().empty())
         return std::nullopt;

@@ -74,7 +74,8 @@ public:
     HWND FindWindow(std::u16string_view className,
                     std::optional<std::u16string_view> title = {}) const;
     // The window's pixels as last presented (kept after the window is gone).
-    Frame FrameOf(HWND hwnd) const;
+    headless::Frame Frame(HWND hwnd) const;
+    headless::Frame FrameOf(HWND hwnd) const { return Frame(hwnd); } // the earlier name
     HWND ActiveWindow() const;
     HWND Focus() const;
     CursorShape Cursor() const;
@@ -84,7 +85,7 @@ public:
 
     // The clipboard, as another program sees it.
     std::optional<std::u16string> ClipboardText() const;
-    std::optional<Frame> ClipboardImage() const;
+    std::optional<headless::Frame> ClipboardImage() const;
     std::vector<UINT> ClipboardFormats() const;
     void SetForeignClipboardText(std::u16string_view text);
     void SetForeignClipboardImage(std::vector<std::uint8_t> png);
@@ -107,6 +108,7 @@ private:
     void Deliver(std::vector<HeadlessDriver::Event> events);
 
     std::shared_ptr<HeadlessDriver> m_driver;
+    win32::Driver* m_previousDriver;
     std::thread m_program;
 };
 

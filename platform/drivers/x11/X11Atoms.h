@@ -46,7 +46,7 @@ struct Atoms {
     XId imageBmp = 0;
     XId clipboardManager = 0;
     XId saveTargets = 0;
-    XId transfer = 0; // our property for conversions we ask for
+    XId transfer = 0;   // our property for conversions we ask for
     XId compositor = 0; // _NET_WM_CM_S<screen>
 };
 

@@ -88,7 +88,8 @@ std::optional<std::vector<std::uint8_t>> PngToBmp(const std::vector<std::uint8_t
             // Transparent parts go onto white, as a picture pasted onto a page would show.
             const unsigned a = row[4 * x + 3];
             for (int c = 2; c >= 0; --c)
-                bmp.push_back(static_cast<std::uint8_t>((row[4 * x + c] * a + 255 * (255 - a)) / 255));
+                bmp.push_back(
+                    static_cast<std::uint8_t>((row[4 * x + c] * a + 255 * (255 - a)) / 255));
             written += 3;
         }
         for (; written < rowBytes; ++written)
@@ -148,8 +149,7 @@ bool MatchNewProperty(const XEvent& event, void* context) {
 }
 
 bool MatchAnyHelperProperty(const XEvent& event, void* context) {
-    return event.type == PropertyNotify &&
-           event.xproperty.window == *static_cast<Window*>(context);
+    return event.type == PropertyNotify && event.xproperty.window == *static_cast<Window*>(context);
 }
 
 } // namespace
@@ -207,8 +207,8 @@ void X11Driver::OnSelectionRequest(const XEvent& event) {
                     std::uint32_t into = 0;
                     std::memcpy(&target, pairs->bytes.data() + i, 4);
                     std::memcpy(&into, pairs->bytes.data() + i + 4, 4);
-                    const bool ok = target != m_atoms->multiple &&
-                                    ServeTarget(request.requestor, into, target);
+                    const bool ok =
+                        target != m_atoms->multiple && ServeTarget(request.requestor, into, target);
                     answer.push_back(static_cast<long>(target));
                     answer.push_back(ok ? static_cast<long>(into) : 0);
                 }
@@ -278,9 +278,10 @@ bool X11Driver::ServeTarget(XId requestor, XId property, XId target) {
         return false;
 
     // Large data goes in pieces that each fit one request.
-    const long maxRequest = std::max(XExtendedMaxRequestSize(m_display), XMaxRequestSize(m_display));
-    const std::size_t chunk = std::min<std::size_t>(static_cast<std::size_t>(maxRequest) * 4 / 2,
-                                                    256 * 1024);
+    const long maxRequest =
+        std::max(XExtendedMaxRequestSize(m_display), XMaxRequestSize(m_display));
+    const std::size_t chunk =
+        std::min<std::size_t>(static_cast<std::size_t>(maxRequest) * 4 / 2, 256 * 1024);
     if (data->size() > chunk) {
         std::erase_if(m_incr, [&](const IncrTransfer& t) {
             return t.requestor == requestor && t.property == property;
@@ -312,9 +313,10 @@ void X11Driver::OnIncrProperty(const XEvent& event) {
     if (it == m_incr.end())
         return;
     // The reader deleted the last piece: write the next, and an empty one at the end.
-    const long maxRequest = std::max(XExtendedMaxRequestSize(m_display), XMaxRequestSize(m_display));
-    const std::size_t chunk = std::min<std::size_t>(static_cast<std::size_t>(maxRequest) * 4 / 2,
-                                                    256 * 1024);
+    const long maxRequest =
+        std::max(XExtendedMaxRequestSize(m_display), XMaxRequestSize(m_display));
+    const std::size_t chunk =
+        std::min<std::size_t>(static_cast<std::size_t>(maxRequest) * 4 / 2, 256 * 1024);
     const std::size_t size = std::min(chunk, it->data.size() - it->offset);
     XChangeProperty(m_display, it->requestor, it->property, it->type, 8, PropModeReplace,
                     it->data.data() + it->offset, static_cast<int>(size));
@@ -381,8 +383,8 @@ std::optional<std::vector<std::uint8_t>> X11Driver::ReadForeignClipboard(UINT fo
     if (format == CF_UNICODETEXT) {
         for (XId target : {m_atoms->utf8String, m_atoms->textPlainUtf8}) {
             if (auto bytes = ConvertForeign(target, nullptr))
-                return Utf16Bytes(FromUtf8({reinterpret_cast<const char*>(bytes->data()),
-                                            bytes->size()}));
+                return Utf16Bytes(
+                    FromUtf8({reinterpret_cast<const char*>(bytes->data()), bytes->size()}));
         }
         if (auto latin1 = ConvertForeign(m_atoms->string, nullptr)) {
             std::u16string text(latin1->begin(), latin1->end());
@@ -426,8 +428,8 @@ void X11Driver::HandClipboardToManager() {
     if (!m_ownClipboard || XGetSelectionOwner(m_display, m_atoms->clipboardManager) == None)
         return;
     // The manager asks us for every target while we wait, then owns copies of them.
-    XConvertSelection(m_display, m_atoms->clipboardManager, m_atoms->saveTargets,
-                      m_atoms->transfer, m_helper, ServerTime());
+    XConvertSelection(m_display, m_atoms->clipboardManager, m_atoms->saveTargets, m_atoms->transfer,
+                      m_helper, ServerTime());
     XEvent event;
     SelectionWait wait{m_helper, m_atoms->clipboardManager};
     WaitForEvent(MatchSelectionNotify, &wait, kManagerWaitMs, event);

@@ -3,8 +3,8 @@
 #include "platform/drivers/x11/X11Atoms.h"
 #include "platform/drivers/x11/X11Util.h"
 
-#include <X11/Xatom.h>
 #include <X11/XKBlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
@@ -132,8 +132,8 @@ bool Initialise(X11Driver& driver, std::string* error) {
     wanted.depth = 32;
     wanted.c_class = TrueColor;
     int found = 0;
-    XVisualInfo* infos = XGetVisualInfo(display, VisualScreenMask | VisualDepthMask | VisualClassMask,
-                                        &wanted, &found);
+    XVisualInfo* infos = XGetVisualInfo(
+        display, VisualScreenMask | VisualDepthMask | VisualClassMask, &wanted, &found);
     for (int i = 0; i < found; ++i) {
         if (infos[i].red_mask == 0xFF0000 && infos[i].green_mask == 0xFF00 &&
             infos[i].blue_mask == 0xFF) {
@@ -213,8 +213,8 @@ void X11Driver::RefreshWindowManager() {
         m_windowManager = !self.empty() && self[0] == check[0];
     }
     if (m_windowManager) {
-        for (unsigned long atom : ReadWindowProperty(m_display, m_root, m_atoms->netSupported,
-                                                     XA_ATOM))
+        for (unsigned long atom :
+             ReadWindowProperty(m_display, m_root, m_atoms->netSupported, XA_ATOM))
             m_wmMoveResize = m_wmMoveResize || atom == m_atoms->netWmMoveResize;
     }
     m_compositor = XGetSelectionOwner(m_display, m_atoms->compositor) != None;
@@ -290,16 +290,36 @@ void X11Driver::SetCursorShape(CursorShape shape) {
     if (it == m_cursors.end()) {
         unsigned int glyph = XC_left_ptr;
         switch (shape) {
-        case CursorShape::Arrow: glyph = XC_left_ptr; break;
-        case CursorShape::IBeam: glyph = XC_xterm; break;
-        case CursorShape::Hand: glyph = XC_hand2; break;
-        case CursorShape::Wait: glyph = XC_watch; break;
-        case CursorShape::Cross: glyph = XC_crosshair; break;
-        case CursorShape::SizeWE: glyph = XC_sb_h_double_arrow; break;
-        case CursorShape::SizeNS: glyph = XC_sb_v_double_arrow; break;
-        case CursorShape::SizeNWSE: glyph = XC_bottom_right_corner; break;
-        case CursorShape::SizeNESW: glyph = XC_bottom_left_corner; break;
-        case CursorShape::SizeAll: glyph = XC_fleur; break;
+        case CursorShape::Arrow:
+            glyph = XC_left_ptr;
+            break;
+        case CursorShape::IBeam:
+            glyph = XC_xterm;
+            break;
+        case CursorShape::Hand:
+            glyph = XC_hand2;
+            break;
+        case CursorShape::Wait:
+            glyph = XC_watch;
+            break;
+        case CursorShape::Cross:
+            glyph = XC_crosshair;
+            break;
+        case CursorShape::SizeWE:
+            glyph = XC_sb_h_double_arrow;
+            break;
+        case CursorShape::SizeNS:
+            glyph = XC_sb_v_double_arrow;
+            break;
+        case CursorShape::SizeNWSE:
+            glyph = XC_bottom_right_corner;
+            break;
+        case CursorShape::SizeNESW:
+            glyph = XC_bottom_left_corner;
+            break;
+        case CursorShape::SizeAll:
+            glyph = XC_fleur;
+            break;
         }
         it = m_cursors.emplace(shape, XCreateFontCursor(m_display, glyph)).first;
     }
@@ -423,8 +443,7 @@ void X11Driver::HandleEvent(XEvent& event) {
         host::MonitorsChanged();
         return;
     }
-    if ((event.type == MapNotify || event.type == ConfigureNotify) &&
-        event.xany.window == m_root) {
+    if ((event.type == MapNotify || event.type == ConfigureNotify) && event.xany.window == m_root) {
         const Window changed =
             event.type == MapNotify ? event.xmap.window : event.xconfigure.window;
         if (!m_windowManager && !Owns(changed))

@@ -33,12 +33,12 @@ struct XWindow {
     XId colormap = 0;
     _XIC* inputContext = nullptr;
     _XGC* gc = nullptr;
-    bool argb = false;         // created on the 32-bit visual, alpha shown by the compositor
+    bool argb = false;             // created on the 32-bit visual, alpha shown by the compositor
     bool overrideRedirect = false; // menus, notices and shadows: placed by us, not the manager
-    bool mapped = false;       // as we asked the server
+    bool mapped = false;           // as we asked the server
     bool layered = false;
     BYTE opacity = 255;
-    bool alphaShape = false;   // opaque fallback: the shape follows the pixels' alpha
+    bool alphaShape = false; // opaque fallback: the shape follows the pixels' alpha
     bool transparentInput = false;
     bool skipTaskbar = false;
     bool takesFocus = true;
@@ -188,7 +188,7 @@ private:
     std::vector<IncrTransfer> m_incr;
     std::optional<std::vector<unsigned long>> m_icon; // _NET_WM_ICON items, read once
     bool m_iconRead = false;
-    unsigned long m_lastTime = 0; // server time of the latest input event
+    unsigned long m_lastTime = 0;  // server time of the latest input event
     HWND m_pendingFocus = nullptr; // activated before it was mapped
 };
 

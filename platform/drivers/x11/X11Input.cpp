@@ -53,8 +53,8 @@ void X11Driver::CreateInputContext(XWindow& window) {
     if (m_inputMethod == nullptr)
         return;
     window.inputContext =
-        XCreateIC(m_inputMethod, XNInputStyle, XIMPreeditNothing | XIMStatusNothing,
-                  XNClientWindow, window.window, XNFocusWindow, window.window, nullptr);
+        XCreateIC(m_inputMethod, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow,
+                  window.window, XNFocusWindow, window.window, nullptr);
     if (window.inputContext == nullptr)
         return;
     long filterMask = 0;
@@ -73,8 +73,8 @@ void X11Driver::OnKey(XWindow& window, XEvent& event) {
     if (event.xkey.keycode != 0) {
         virtualKey = VirtualKeyFromKeysym(XLookupKeysym(&event.xkey, 0));
         for (int group = 0; virtualKey == 0 && group < 4; ++group)
-            virtualKey = VirtualKeyFromKeysym(XkbKeycodeToKeysym(
-                m_display, static_cast<KeyCode>(event.xkey.keycode), group, 0));
+            virtualKey = VirtualKeyFromKeysym(
+                XkbKeycodeToKeysym(m_display, static_cast<KeyCode>(event.xkey.keycode), group, 0));
     }
     if (virtualKey != 0)
         host::Key(virtualKey, down);

@@ -116,8 +116,10 @@ Layout Measure(const std::string& text, UINT type, std::size_t buttonCount) {
     Layout layout;
     layout.textX = kPadding + (HasIcon(type) ? kIconSize + kPadding : 0);
     layout.textY = kCaptionHeight + kPadding;
-    const int buttonsWidth = static_cast<int>(buttonCount) * (kButtonWidth + kButtonGap) - kButtonGap;
-    layout.width = std::max({layout.textX + textWidth + kPadding, buttonsWidth + 2 * kPadding, 240});
+    const int buttonsWidth =
+        static_cast<int>(buttonCount) * (kButtonWidth + kButtonGap) - kButtonGap;
+    layout.width =
+        std::max({layout.textX + textWidth + kPadding, buttonsWidth + 2 * kPadding, 240});
     const int bodyHeight = std::max(textHeight, HasIcon(type) ? kIconSize : 0);
     const int buttonTop = layout.textY + bodyHeight + kPadding;
     layout.height = buttonTop + kButtonHeight + kPadding;
@@ -251,10 +253,10 @@ int X11Driver::MessageBox(HWND owner, const std::u16string& text, const std::u16
     attributes.event_mask = ExposureMask | KeyPressMask | ButtonPressMask | ButtonReleaseMask |
                             PointerMotionMask | StructureNotifyMask | LeaveWindowMask;
     attributes.background_pixel = WhitePixel(m_display, m_screen);
-    const Window box = XCreateWindow(m_display, m_root, x, y, static_cast<unsigned>(layout.width),
-                                     static_cast<unsigned>(layout.height), 0, CopyFromParent,
-                                     InputOutput, CopyFromParent, CWEventMask | CWBackPixel,
-                                     &attributes);
+    const Window box =
+        XCreateWindow(m_display, m_root, x, y, static_cast<unsigned>(layout.width),
+                      static_cast<unsigned>(layout.height), 0, CopyFromParent, InputOutput,
+                      CopyFromParent, CWEventMask | CWBackPixel, &attributes);
     XStoreName(m_display, box, captionUtf8.c_str());
     XChangeProperty(m_display, box, m_atoms->netWmName, m_atoms->utf8String, 8, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(captionUtf8.data()),
@@ -287,9 +289,8 @@ int X11Driver::MessageBox(HWND owner, const std::u16string& text, const std::u16
         XSetTransientForHint(m_display, box, ownerWindow->window);
     XMapRaised(m_display, box);
 
-    cairo_surface_t* surface =
-        cairo_xlib_surface_create(m_display, box, DefaultVisual(m_display, m_screen),
-                                  layout.width, layout.height);
+    cairo_surface_t* surface = cairo_xlib_surface_create(
+        m_display, box, DefaultVisual(m_display, m_screen), layout.width, layout.height);
     int focused = 0;
     int hot = -1;
     int pressed = -1;
@@ -332,9 +333,8 @@ int X11Driver::MessageBox(HWND owner, const std::u16string& text, const std::u16
             break;
         case MotionNotify:
         case LeaveNotify: {
-            const int now = event.type == LeaveNotify
-                                ? -1
-                                : ButtonAt(layout, event.xmotion.x, event.xmotion.y);
+            const int now =
+                event.type == LeaveNotify ? -1 : ButtonAt(layout, event.xmotion.x, event.xmotion.y);
             if (now != hot) {
                 hot = now;
                 redraw();

@@ -16,8 +16,8 @@ std::vector<unsigned long> ReadWindowProperty(Display* display, XId window, XId 
     unsigned long count = 0;
     unsigned long left = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, window, property, 0, 1 << 20, False, type, &actualType,
-                           &format, &count, &left, &data) == Success &&
+    if (XGetWindowProperty(display, window, property, 0, 1 << 20, False, type, &actualType, &format,
+                           &count, &left, &data) == Success &&
         data != nullptr) {
         // Xlib hands format 32 items out as longs.
         if (actualType == type && format == 32) {

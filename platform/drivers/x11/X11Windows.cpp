@@ -236,8 +236,8 @@ void X11Driver::ApplyTitle(XWindow& window, const WindowDesc& desc) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(title.data());
     const int size = static_cast<int>(title.size());
     for (XId property : {m_atoms->netWmName, m_atoms->netWmIconName})
-        XChangeProperty(m_display, window.window, property, m_atoms->utf8String, 8,
-                        PropModeReplace, bytes, size);
+        XChangeProperty(m_display, window.window, property, m_atoms->utf8String, 8, PropModeReplace,
+                        bytes, size);
     // Older tools read WM_NAME; UTF8_STRING there is what most programs write today.
     XChangeProperty(m_display, window.window, XA_WM_NAME, m_atoms->utf8String, 8, PropModeReplace,
                     bytes, size);
@@ -409,8 +409,7 @@ void X11Driver::SendNetWmState(XWindow& window, bool add, XId state) {
     event.xclient.data.l[0] = add ? 1 : 0;
     event.xclient.data.l[1] = static_cast<long>(state);
     event.xclient.data.l[3] = 1; // from an application
-    XSendEvent(m_display, m_root, False, SubstructureRedirectMask | SubstructureNotifyMask,
-               &event);
+    XSendEvent(m_display, m_root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
 }
 
 void X11Driver::ApplyTopmostState(XWindow& window) {
@@ -488,8 +487,8 @@ void X11Driver::MapWindow(XWindow& window, const WindowDesc& desc) {
             states.push_back(m_atoms->stateSkipTaskbar);
             states.push_back(m_atoms->stateSkipPager);
         }
-        XChangeProperty(m_display, window.window, m_atoms->netWmState, XA_ATOM, 32,
-                        PropModeReplace, reinterpret_cast<const unsigned char*>(states.data()),
+        XChangeProperty(m_display, window.window, m_atoms->netWmState, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(states.data()),
                         static_cast<int>(states.size()));
         ApplyHints(window, desc);
     }
@@ -555,8 +554,8 @@ void X11Driver::PresentPixels(XWindow& window, const PixelView& pixels, const RE
     if (window.argb && !window.layered) {
         opaque.resize(static_cast<std::size_t>(width) * height);
         for (int y = 0; y < height; ++y) {
-            const auto* row = pixels.bits + static_cast<std::ptrdiff_t>(r.top + y) * pixels.stride +
-                              4 * r.left;
+            const auto* row =
+                pixels.bits + static_cast<std::ptrdiff_t>(r.top + y) * pixels.stride + 4 * r.left;
             std::uint32_t* out = opaque.data() + static_cast<std::size_t>(y) * width;
             std::memcpy(out, row, 4 * static_cast<std::size_t>(width));
             for (int x = 0; x < width; ++x)
@@ -645,15 +644,32 @@ bool X11Driver::BeginMoveSize(HWND hwnd, MoveSizeKind kind, LRESULT hitCode, POI
     long direction = 8; // move
     if (kind == MoveSizeKind::Size) {
         switch (hitCode) {
-        case HTTOPLEFT: direction = 0; break;
-        case HTTOP: direction = 1; break;
-        case HTTOPRIGHT: direction = 2; break;
-        case HTRIGHT: direction = 3; break;
-        case HTBOTTOMRIGHT: direction = 4; break;
-        case HTBOTTOM: direction = 5; break;
-        case HTBOTTOMLEFT: direction = 6; break;
-        case HTLEFT: direction = 7; break;
-        default: return false;
+        case HTTOPLEFT:
+            direction = 0;
+            break;
+        case HTTOP:
+            direction = 1;
+            break;
+        case HTTOPRIGHT:
+            direction = 2;
+            break;
+        case HTRIGHT:
+            direction = 3;
+            break;
+        case HTBOTTOMRIGHT:
+            direction = 4;
+            break;
+        case HTBOTTOM:
+            direction = 5;
+            break;
+        case HTBOTTOMLEFT:
+            direction = 6;
+            break;
+        case HTLEFT:
+            direction = 7;
+            break;
+        default:
+            return false;
         }
     }
     // The manager can only take the pointer once our implicit grab of the press is gone.
@@ -668,8 +684,7 @@ bool X11Driver::BeginMoveSize(HWND hwnd, MoveSizeKind kind, LRESULT hitCode, POI
     event.xclient.data.l[2] = direction;
     event.xclient.data.l[3] = Button1;
     event.xclient.data.l[4] = 1;
-    XSendEvent(m_display, m_root, False, SubstructureRedirectMask | SubstructureNotifyMask,
-               &event);
+    XSendEvent(m_display, m_root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
     XFlush(m_display);
     return true;
 }

@@ -109,14 +109,17 @@ TEST_F(InputTest, SecondClickIsADoubleClickOnlyWhenCloseInTimeAndPlace) {
         {"three pixels away", true, {153, 150}, 0ms, twoClicks},
         {"class without double clicks", false, {150, 150}, 0ms, twoClicks},
         // The first release ends the caption's move loop, as on the system.
-        {"caption of a plain class", false, {150, 105}, 0ms,
+        {"caption of a plain class",
+         false,
+         {150, 105},
+         0ms,
          {WM_NCLBUTTONDOWN, WM_NCLBUTTONDBLCLK, WM_NCLBUTTONUP}},
     };
     for (const Case& c : cases) {
         HWND hwnd = c.doubleClickClass
                         ? Window({100, 100, 200, 200})
-                        : CreateWindowExW(0, u"PlainWnd", u"", WS_POPUP | WS_VISIBLE, 100, 100,
-                                          100, 100, nullptr, nullptr, nullptr, nullptr);
+                        : CreateWindowExW(0, u"PlainWnd", u"", WS_POPUP | WS_VISIBLE, 100, 100, 100,
+                                          100, nullptr, nullptr, nullptr, nullptr);
         log.Clear();
         desk.Click(c.second.y < 120 ? POINT{150, 105} : POINT{150, 150});
         desk.Advance(c.gap);
@@ -202,15 +205,22 @@ TEST_F(InputTest, KeysGoToTheFocusWithTheSystemsFlags) {
     EXPECT_EQ(log.Last(hwnd, WM_LBUTTONDOWN)->wParam, MK_LBUTTON | MK_SHIFT);
     desk.KeyUp(VK_SHIFT);
     EXPECT_EQ(GetKeyState(VK_SHIFT) & 0x8000, 0);
+    // A side of a modifier counts for the modifier and is named without its side.
+    desk.KeyDown(VK_RCONTROL);
+    EXPECT_LT(GetKeyState(VK_CONTROL), 0);
+    EXPECT_LT(GetKeyState(VK_RCONTROL), 0);
+    EXPECT_EQ(log.Last(hwnd, WM_KEYDOWN)->wParam, VK_CONTROL);
+    desk.KeyUp(VK_RCONTROL);
+    EXPECT_EQ(GetKeyState(VK_CONTROL) & 0x8000, 0);
 }
 
 TEST_F(InputTest, AltMakesSystemKeysAndAltF4ClosesTheWindow) {
     HWND hwnd = Window({0, 0, 100, 100});
     log.Clear();
     desk.Chord({VK_MENU, VK_F4});
-    EXPECT_EQ(log.Of(hwnd, {WM_SYSKEYDOWN, WM_SYSCOMMAND, WM_CLOSE, WM_DESTROY}),
-              (std::vector<UINT>{WM_SYSKEYDOWN, WM_SYSKEYDOWN, WM_SYSCOMMAND, WM_CLOSE,
-                                 WM_DESTROY}));
+    EXPECT_EQ(
+        log.Of(hwnd, {WM_SYSKEYDOWN, WM_SYSCOMMAND, WM_CLOSE, WM_DESTROY}),
+        (std::vector<UINT>{WM_SYSKEYDOWN, WM_SYSKEYDOWN, WM_SYSCOMMAND, WM_CLOSE, WM_DESTROY}));
     EXPECT_EQ(log.Last(hwnd, WM_SYSCOMMAND)->wParam, SC_CLOSE);
     EXPECT_EQ(log.Last(hwnd, WM_CLOSE)->wParam, 0u);
     EXPECT_FALSE(IsWindow(hwnd));
@@ -230,7 +240,7 @@ TEST_F(InputTest, TrackingReportsHoverAfterTheHoverTimeAndLeaveOnceGone) {
     EXPECT_EQ(log.Last(hwnd, WM_MOUSEHOVER)->lParam, MAKELPARAM(50, 50));
     desk.Advance(1s);
     EXPECT_EQ(log.Count(hwnd, WM_MOUSEHOVER), 1); // once per request
-    desk.MoveMouse({55, 10}); // into the caption band: the client area is left
+    desk.MoveMouse({55, 10});                     // into the caption band: the client area is left
     EXPECT_EQ(log.Count(hwnd, WM_MOUSELEAVE), 1);
     desk.MoveMouse({250, 50});
     EXPECT_EQ(log.Count(hwnd, WM_MOUSELEAVE), 1);

@@ -124,8 +124,8 @@ TEST_F(PositionTest, ClientAreaIsWhatNcCalcSizeLeavesOfTheWindow) {
     // A frame change asks again; an empty answer makes the client the whole window.
     log.handler = nullptr;
     log.Clear();
-    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE |
-                                                SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+                 SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     EXPECT_EQ(log.Count(hwnd, WM_NCCALCSIZE), 1);
     GetClientRect(hwnd, &client);
     EXPECT_EQ(client, (RECT{0, 0, 200, 100}));
@@ -144,15 +144,21 @@ TEST_F(PositionTest, SetWindowPosLetsTheWindowChangeThePositionAndReportsIt) {
     EXPECT_EQ(WindowRect(hwnd), (RECT{42, 20, 192, 140}));
     const std::vector<UINT> expected{WM_WINDOWPOSCHANGING, WM_NCCALCSIZE, WM_WINDOWPOSCHANGED,
                                      WM_SIZE, WM_MOVE};
-    EXPECT_EQ(log.Of(hwnd, {WM_WINDOWPOSCHANGING, WM_NCCALCSIZE, WM_WINDOWPOSCHANGED, WM_SIZE,
-                            WM_MOVE}),
-              expected);
+    EXPECT_EQ(
+        log.Of(hwnd, {WM_WINDOWPOSCHANGING, WM_NCCALCSIZE, WM_WINDOWPOSCHANGED, WM_SIZE, WM_MOVE}),
+        expected);
     EXPECT_EQ(log.Last(hwnd, WM_MOVE)->lParam, MAKELPARAM(42, 20));
     // A move alone sends no WM_SIZE.
     log.Clear();
     SetWindowPos(hwnd, nullptr, 50, 50, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     EXPECT_EQ(log.Count(hwnd, WM_SIZE), 0);
     EXPECT_EQ(log.Count(hwnd, WM_MOVE), 1);
+    // Resized without redrawing, the window is not asked to paint.
+    ValidateRect(hwnd, nullptr);
+    MoveWindow(hwnd, 50, 50, 300, 300, FALSE);
+    EXPECT_FALSE(GetUpdateRect(hwnd, nullptr, FALSE));
+    MoveWindow(hwnd, 50, 50, 310, 300, TRUE);
+    EXPECT_TRUE(GetUpdateRect(hwnd, nullptr, FALSE));
 }
 
 TEST_F(PositionTest, OverlappedWindowsKeepToTheirTrackingSizesPopupsDoNot) {

@@ -76,11 +76,13 @@ TEST_F(TimersTest, ThreadTimersGetIdsOfTheirOwn) {
     EXPECT_NE(first, 0u);
     EXPECT_NE(first, second);
     EXPECT_EQ(SetTimer(nullptr, first, 50, nullptr), first); // replaced, same id
+    SetTimer(log.Create(), 1, 10, nullptr);
     desk.Backend().Wait(GetTickCount64() + 50);
     MSG msg;
-    ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+    ASSERT_TRUE(PeekMessageW(&msg, reinterpret_cast<HWND>(-1), 0, 0, PM_REMOVE));
     EXPECT_EQ(msg.hwnd, nullptr);
     EXPECT_EQ(msg.wParam, first);
+    EXPECT_FALSE(PeekMessageW(&msg, reinterpret_cast<HWND>(-1), 0, 0, PM_REMOVE));
     KillTimer(nullptr, first);
     KillTimer(nullptr, second);
 }

@@ -231,8 +231,9 @@ TEST(BicubicScaling, ReducingKeepsFlatAreasExactAndEdgesSharp) {
             const double edge = std::min(
                 {mx - std::floor(mx), std::ceil(mx) - mx, my - std::floor(my), std::ceil(my) - my});
             const bool dark = (static_cast<int>(mx) + static_cast<int>(my)) & 1;
-            if (edge * 480 / 21 > 2.5)
+            if (edge * 480 / 21 > 2.5) {
                 ASSERT_EQ(p[0], dark ? 0 : 255) << "at " << x << "," << y;
+            }
             if (p[0] != 0 && p[0] != 255)
                 ++grey;
         }
@@ -294,9 +295,12 @@ protected:
         std::vector<std::uint8_t> buffer(size);
         auto* list = reinterpret_cast<ImageCodecInfo*>(buffer.data());
         GdipGetImageEncoders(count, size, list);
-        for (UINT i = 0; i < count; ++i)
+        for (UINT i = 0; i < count; ++i) {
             if (std::u16string_view(list[i].MimeType) == u"image/png")
                 m_png = list[i].Clsid;
+            if (std::u16string_view(list[i].MimeType) == u"image/bmp")
+                m_bmp = list[i].Clsid;
+        }
     }
     void TearDown() override {
         std::filesystem::remove_all(m_folder);
@@ -309,7 +313,34 @@ protected:
 
     std::filesystem::path m_folder;
     CLSID m_png{};
+    CLSID m_bmp{};
 };
+
+std::vector<std::uint8_t> ReadFile(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(file)), {});
+}
+
+TEST_F(SavingToAFile, TheBmpEncoderWritesABmpOfThePixels) {
+    GpBitmap* canvas = Canvas(3, 2, 0xFF2040C0);
+    ASSERT_EQ(GdipSaveImageToFile(AsImage(canvas), PathOf("picture.png").c_str(), &m_bmp, nullptr),
+              Ok);
+    const auto bytes = ReadFile(m_folder / "picture.png");
+    ASSERT_GT(bytes.size(), 54u);
+    EXPECT_EQ(bytes[0], 'B');
+    int width = 0, height = 0, channels = 0;
+    std::unique_ptr<stbi_uc, void (*)(void*)> rgba(
+        stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height,
+                              &channels, 4),
+        stbi_image_free);
+    ASSERT_TRUE(rgba);
+    EXPECT_EQ(width, 3);
+    EXPECT_EQ(height, 2);
+    EXPECT_EQ(rgba.get()[0], 0x20);
+    EXPECT_EQ(rgba.get()[1], 0x40);
+    EXPECT_EQ(rgba.get()[2], 0xC0);
+    GdipDisposeImage(AsImage(canvas));
+}
 
 TEST_F(SavingToAFile, WritesPngDataWhateverTheExtension) {
     GpBitmap* canvas = Canvas(5, 4, 0xFF2040C0);

@@ -1,8 +1,10 @@
 // The headless desktop: the program's real loop on its own thread, handed the turn by the test.
 #include "platform/drivers/headless/Desktop.h"
+#include "platform/core/GdiInternal.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -208,4 +210,35 @@ TEST_F(DesktopTest, SingleThreadModeDeliversInputAndDispatchesAtOnce) {
     MSG msg;
     EXPECT_EQ(GetMessageW(&msg, nullptr, 0, 0), FALSE);
     EXPECT_EQ(msg.wParam, 7u);
+}
+
+TEST_F(DesktopTest, FramesKeepTheLastPresentedPixelsAndSaveAsPng) {
+    headless::Desktop desk;
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = &DefWindowProcW;
+    wc.lpszClassName = u"FrameWnd";
+    RegisterClassW(&wc);
+    HWND hwnd = CreateWindowExW(0, u"FrameWnd", u"", WS_POPUP | WS_VISIBLE, 0, 0, 3, 2, nullptr,
+                                nullptr, nullptr, nullptr);
+    auto pixels = core::WindowPixels(hwnd);
+    ASSERT_TRUE(pixels);
+    const std::uint8_t blue[4] = {0xFF, 0, 0, 0xFF};
+    std::copy(blue, blue + 4, pixels->bits + 4);
+    core::WindowPixelsChanged(hwnd, RECT{1, 0, 2, 1});
+    DestroyWindow(hwnd);
+    const headless::Frame frame = desk.Frame(hwnd); // kept after the window has gone
+    ASSERT_EQ(frame.Width(), 3);
+    EXPECT_EQ(frame.Pixel(1, 0), 0xFF0000FFu);
+    EXPECT_EQ(frame.Pixel(0, 1), 0xFFFFFFFFu);
+    EXPECT_EQ(frame.Pixel(3, 0), 0u);
+    const std::string path = ::testing::TempDir() + "desktop-frame.png";
+    ASSERT_TRUE(frame.SavePng(path));
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    char signature[4] = {};
+    EXPECT_EQ(std::fread(signature, 1, 4, file), 4u);
+    std::fclose(file);
+    std::remove(path.c_str());
+    EXPECT_EQ(std::string(signature + 1, 3), "PNG");
+    EXPECT_FALSE(headless::Frame().SavePng(path));
 }

@@ -3,6 +3,8 @@
 
 #include "toolkit/controls/ButtonUI.h"
 #include "toolkit/controls/ContainerUI.h"
+#include "toolkit/controls/ControlFactory.h"
+#include "toolkit/controls/LabelUI.h"
 #include "toolkit/markup/SkinFiles.h"
 #include "toolkit/paint/PaintManagerUI.h"
 
@@ -254,12 +256,17 @@ public:
     std::string asked;
 };
 
-TEST(DialogBuilderTest, UnknownNamesGoToTheBuilderHook) {
+TEST(DialogBuilderTest, UnknownNamesGoToThePluginsThenTheBuilderHook) {
+    AddControlPlugin([](std::u16string_view name) -> std::unique_ptr<CControlUI> {
+        if (name == u"Plain")
+            return std::make_unique<CLabelUI>();
+        return nullptr;
+    });
     CustomControls hook;
     const auto root =
         Build(u"<Window><VBox><Fancy name=\"f\"/><Plain/><Label/></VBox></Window>", nullptr, &hook);
-    EXPECT_EQ(Describe(root.get()), "VerticalLayout(Button:f,Label)");
-    EXPECT_EQ(hook.asked, "Fancy;Plain;");
+    EXPECT_EQ(Describe(root.get()), "VerticalLayout(Button:f,Label,Label)");
+    EXPECT_EQ(hook.asked, "Fancy;");
 }
 
 TEST(DialogBuilderTest, UnreadableDocumentsGiveNoRoot) {

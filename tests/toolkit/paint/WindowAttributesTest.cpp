@@ -76,8 +76,9 @@ TEST(WindowAttributesTest, EachAttributeFollowsItsCaseAndRangeRules) {
         EXPECT_TRUE(c.check(attributes)) << what;
         const UiString* custom = attributes.Custom(c.name);
         EXPECT_EQ(custom != nullptr, c.custom) << what;
-        if (custom != nullptr)
+        if (custom != nullptr) {
             EXPECT_EQ(*custom, c.value) << what;
+        }
     }
 }
 

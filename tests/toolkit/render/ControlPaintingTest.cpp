@@ -81,5 +81,31 @@ TEST(ControlBorder, OnlyAFocusColourDrawsNothingWhileUnfocused) {
     EXPECT_EQ(canvas.At(0, 10), 0xFFFF0000u);
 }
 
+TEST(ControlImage, ColourDescriptorPaintsThroughTheCache) {
+    Canvas canvas(40, 30, kWhite);
+    ImageCache images;
+    EXPECT_TRUE(PaintImage(canvas.Target(), images, {},
+                           ParseImageDescriptor(u"res='#FF00FF00' color='true' dest='0,0,10,10'"),
+                           {5, 5, 40, 30}));
+    EXPECT_EQ(canvas.At(5, 5), 0xFF00FF00u);
+    EXPECT_EQ(canvas.At(14, 14), 0xFF00FF00u);
+    EXPECT_EQ(canvas.At(15, 15), kWhite);
+}
+
+TEST(ControlImage, ImageThatFailsToLoadDrawsNothingAndIsNotRetried) {
+    Canvas canvas(40, 30, kWhite);
+    ImageCache images;
+    int loads = 0;
+    const ImageCache::Loader loader = [&](std::u16string_view, std::u16string_view) {
+        ++loads;
+        return std::optional<std::vector<std::uint8_t>>{};
+    };
+    const ImageDescriptor missing = ParseImageDescriptor(u"com/missing.png");
+    EXPECT_FALSE(PaintImage(canvas.Target(), images, loader, missing, {0, 0, 40, 30}));
+    EXPECT_FALSE(PaintImage(canvas.Target(), images, loader, missing, {0, 0, 40, 30}));
+    EXPECT_EQ(loads, 1);
+    EXPECT_EQ(canvas.CountNot(kWhite), 0);
+}
+
 } // namespace
 } // namespace DuiLib

@@ -85,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LiteralCase{"UnknownTagDrawsNothing", u"a<q>b</q>c", u"abc"},
                       LiteralCase{"BraceFormOfTags", u"{u}x{/u}", u"x"},
                       LiteralCase{"StrayClosingTagDrawsNothing", u"a</b>c", u"ac"},
-                      LiteralCase{"AmpersandIsKept", u"a&b", u"a&b"}),
+                      LiteralCase{"AmpersandIsKept", u"a&b", u"a&b"},
+                      LiteralCase{"LineBreakOnOneLineIsABlank", u"a\nb", u"a b"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FormattedText, LinksGiveTheirRectanglesAndTexts) {
@@ -106,6 +107,22 @@ TEST(FormattedText, LinksGiveTheirRectanglesAndTexts) {
     // Drawn in the link colour, underlined.
     EXPECT_GT(CountNear(canvas, 0xFF0000FF, first), 10);
     EXPECT_EQ(CountNear(canvas, 0xFF0000FF, {10, 5, first.left, 30}), 0);
+}
+
+TEST(FormattedText, LinkRectanglesFollowTheAlignment) {
+    for (const win32::UINT flags :
+         {DT_SINGLELINE | DT_CENTER, DT_SINGLELINE | DT_RIGHT,
+          DT_SINGLELINE | DT_CENTER | DT_END_ELLIPSIS, DT_WORDBREAK | DT_RIGHT | DT_VCENTER}) {
+        Canvas canvas(300, 40, kWhite);
+        const FormattedTextResult result = canvas.Target().DrawFormattedText(
+            u"see <a x>this link</a> now", {0, 0, 300, 40}, Options(flags));
+        ASSERT_EQ(result.links.size(), 1u) << flags;
+        const win32::RECT link = result.links[0].rect;
+        EXPECT_GT(link.left, 40) << flags;
+        EXPECT_GT(CountNear(canvas, 0xFF0000FF, link), 10) << flags;
+        EXPECT_EQ(CountNear(canvas, 0xFF0000FF, {0, 0, link.left, 40}), 0) << flags;
+        EXPECT_EQ(CountNear(canvas, 0xFF0000FF, {link.right, 0, 300, 40}), 0) << flags;
+    }
 }
 
 TEST(FormattedText, HoveredLinkIsDrawnInTheHoverColour) {
@@ -209,6 +226,54 @@ TEST(FormattedText, FontTagByIdOrByFaceAndSize) {
     EXPECT_GT(WidthOf(u"<f DejaVu 14 bold>MMMM</f>", options), WidthOf(u"MMMM", options));
     EXPECT_EQ(WidthOf(u"<f 3>x</f>MM", options) - WidthOf(u"<f 3>x</f>", options),
               WidthOf(u"MM", options));
+}
+
+// The ink rows of the small letter after a tall one, and the tall letter's top row.
+struct SmallAfterTall {
+    int top = 60;
+    int bottom = 0;
+    int tallTop = 60;
+};
+
+SmallAfterTall InkAfterTall(std::u16string_view text) {
+    Canvas canvas(200, 60, kWhite);
+    canvas.Target().DrawFormattedText(text, {0, 0, 200, 60}, Options());
+    const int tall = WidthOf(u"<f DejaVu 40>H</f>");
+    SmallAfterTall ink;
+    for (int y = 0; y < 60; ++y) {
+        for (int x = 0; x < 200; ++x) {
+            if (canvas.At(x, y) == kWhite) {
+                continue;
+            }
+            if (x < tall) {
+                ink.tallTop = std::min(ink.tallTop, y);
+            } else {
+                ink.top = std::min(ink.top, y);
+                ink.bottom = std::max(ink.bottom, y + 1);
+            }
+        }
+    }
+    return ink;
+}
+
+TEST(FormattedText, VPlacesSmallTextAtTheTopMiddleOrBottomOfItsLine) {
+    const SmallAfterTall bottom = InkAfterTall(u"<f DejaVu 40>H</f>x");
+    const SmallAfterTall top = InkAfterTall(u"<f DejaVu 40>H</f><v top>x</v>");
+    const SmallAfterTall middle = InkAfterTall(u"<f DejaVu 40>H</f><v center>x</v>");
+    EXPECT_LT(top.top, middle.top);
+    EXPECT_LT(middle.top, bottom.top);
+    EXPECT_LT(top.bottom, bottom.bottom);
+    EXPECT_EQ(top.tallTop, bottom.tallTop); // the line itself does not move
+    EXPECT_EQ(middle.tallTop, bottom.tallTop);
+}
+
+TEST(FormattedText, HugeNumbersInTagsAreHeldInRange) {
+    const FormattedTextOptions options = Options(DT_WORDBREAK | DT_END_ELLIPSIS);
+    Canvas canvas(100, 30, kWhite);
+    canvas.Target().DrawFormattedText(
+        u"<x 2147483647>a<y 99999999999>b</y><p 2147483647>c</p><f Sans 2147483647>d</f>",
+        {0, 0, 100, 30}, options);
+    EXPECT_GT(WidthOf(u"<x 2147483647>a", options), 1000);
 }
 
 TEST(FormattedText, YSetsTheLineHeight) {

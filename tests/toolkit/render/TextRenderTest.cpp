@@ -139,11 +139,37 @@ TEST(DrawText, WordBreakWrapsAtWordsAndSingleLineDoesNot) {
     EXPECT_GE(wrapped.cy, 3 * single.cy);
 }
 
+TEST(DrawText, HugeRectanglesAreMeasuredWithoutOverflow) {
+    const win32::SIZE size =
+        MeasureText(u"one two", DefaultUiFont(), DT_WORDBREAK | DT_END_ELLIPSIS, 0x7FFFFFFF);
+    EXPECT_GT(size.cx, 0);
+    Canvas canvas(40, 30, kWhite);
+    canvas.Target().DrawText(u"one two", {-0x7FFFFFFF, -0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF},
+                             0xFF000000, DefaultUiFont(), DT_WORDBREAK | DT_CENTER | DT_VCENTER);
+}
+
 TEST(DrawText, LineBreaksWithoutWordBreakStartNewLines) {
     const FontSpec font = DefaultUiFont();
     const win32::SIZE two = MeasureText(u"one\ntwo", font, 0, 500);
     const win32::SIZE one = MeasureText(u"one", font, 0, 500);
     EXPECT_GE(two.cy, 2 * one.cy);
+}
+
+TEST(DrawText, LineBreaksOnASingleLineReadAsBlanks) {
+    const FontSpec font = DefaultUiFont();
+    EXPECT_EQ(MeasureText(u"a\nb", font, DT_SINGLELINE, 500).cx,
+              MeasureText(u"a b", font, DT_SINGLELINE, 500).cx);
+    EXPECT_EQ(MeasureText(u"a\nb", font, DT_SINGLELINE, 500).cy,
+              MeasureText(u"a", font, DT_SINGLELINE, 500).cy);
+}
+
+TEST(Fonts, FontHeightMatchesAMeasuredLine) {
+    for (int size : {12, 18, 30}) {
+        FontSpec font = DefaultUiFont();
+        font.size = size;
+        EXPECT_NEAR(FontHeight(font), MeasureText(u"Hg", font, DT_SINGLELINE, 500).cy, 1) << size;
+        EXPECT_GE(FontHeight(font), size);
+    }
 }
 
 TEST(Fonts, PixelSizeSetsTheLineHeight) {
@@ -180,9 +206,9 @@ TEST(Fonts, BoldAndItalicChangeTheDrawing) {
 
 std::string ResolvedFamily(std::u16string_view face) {
     InitialiseFonts();
-    FontSpec spec = DefaultUiFont();
-    spec.face = face;
-    render::FontDescriptionPtr description = render::MakeFontDescription(spec);
+    FontSpec wanted = DefaultUiFont();
+    wanted.face = face;
+    render::FontDescriptionPtr description = render::MakeFontDescription(wanted);
     PangoContext* context = pango_font_map_create_context(render::FontMap());
     PangoFont* font = pango_font_map_load_font(render::FontMap(), context, description.get());
     std::string family;
@@ -201,10 +227,10 @@ class WindowsFace : public ::testing::TestWithParam<const char16_t*> {};
 TEST_P(WindowsFace, ResolvesToAFaceWithChineseGlyphs) {
     EXPECT_EQ(ResolvedFamily(GetParam()), "WenQuanYi Micro Hei");
 
-    FontSpec spec = DefaultUiFont();
-    spec.face = GetParam();
+    FontSpec wanted = DefaultUiFont();
+    wanted.face = GetParam();
     render::LayoutPtr layout = render::MakeLayout();
-    render::FontDescriptionPtr description = render::MakeFontDescription(spec);
+    render::FontDescriptionPtr description = render::MakeFontDescription(wanted);
     pango_layout_set_font_description(layout.get(), description.get());
     const std::string text = render::ToUtf8(u"图片复制成功 Copy");
     pango_layout_set_text(layout.get(), text.data(), static_cast<int>(text.size()));
@@ -215,8 +241,7 @@ INSTANTIATE_TEST_SUITE_P(Aliases, WindowsFace,
                          ::testing::Values(u"微软雅黑", u"Microsoft YaHei", u"宋体", u"SimSun"));
 
 TEST(Fonts, ChineseTextDrawsGlyphsNotBoxes) {
-    // A missing glyph is drawn as a box with its code inside: far more ink than the strokes of
-    // a hollow box would leave is not a reliable check, so compare two different characters.
+    // Drawn as well as found: two characters leave ink of their own shapes.
     Canvas first(40, 30, kWhite);
     Canvas second(40, 30, kWhite);
     const FontSpec font = MakeFontSpec(u"微软雅黑", 16, false, false, false);

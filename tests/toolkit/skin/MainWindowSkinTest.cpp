@@ -1,5 +1,6 @@
-// The main window's skin as the toolkit builds it: the controls the program looks up, the
-// imported styles, and the sprite cells its caption buttons start with.
+// The main window's skin as the toolkit builds it, from the skin folder and from the built
+// package: the controls the program looks up, the imported styles, and the sprite cells its
+// caption buttons start with.
 #include "toolkit/controls/ButtonUI.h"
 #include "toolkit/controls/ContainerUI.h"
 #include "toolkit/markup/DialogBuilder.h"
@@ -8,9 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace DuiLib {
 namespace {
@@ -19,11 +24,40 @@ std::string Narrow(std::u16string_view text) {
     return Utf16ToUtf8(text);
 }
 
-class MainWindowSkinTest : public ::testing::Test {
+enum class From { kFolder, kPackage };
+
+std::string PackagePassword() {
+    std::ifstream cache(std::filesystem::path(VELLORA_BINARY_DIR) / "CMakeCache.txt");
+    const std::string key = "VELLORA_SKIN_PASSWORD:STRING=";
+    for (std::string line; std::getline(cache, line);)
+        if (line.starts_with(key))
+            return line.substr(key.size());
+    return {};
+}
+
+// The package as the program embeds it; the toolkit keeps using the buffer.
+const std::vector<std::uint8_t>& PackageBytes() {
+    static const std::vector<std::uint8_t> bytes = [] {
+        std::ifstream file(std::filesystem::path(VELLORA_BINARY_DIR) / "resources" / "skin.zip",
+                           std::ios::binary);
+        return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(file),
+                                         std::istreambuf_iterator<char>());
+    }();
+    return bytes;
+}
+
+class MainWindowSkinTest : public ::testing::TestWithParam<From> {
 protected:
     void SetUp() override {
         ResetForTests();
-        SetResourcePath(Utf8ToUtf16(VELLORA_SOURCE_DIR "/skin/Vellora"));
+        if (GetParam() == From::kFolder) {
+            SetResourcePath(Utf8ToUtf16(VELLORA_SOURCE_DIR "/skin/Vellora"));
+        } else {
+            const std::string password = PackagePassword();
+            ASSERT_FALSE(password.empty()) << "no VELLORA_SKIN_PASSWORD in the build's cache";
+            ASSERT_FALSE(PackageBytes().empty()) << "the skin package was not built";
+            SetResourceZip(PackageBytes().data(), PackageBytes().size(), password.c_str());
+        }
         m_root =
             m_builder.Create(CDialogBuilder::Source::Markup(u"QrcodeWnd.xml"), nullptr, &m_manager);
         ASSERT_NE(m_root, nullptr) << "the skin does not build";
@@ -50,7 +84,7 @@ protected:
     std::vector<CControlUI*> m_all;
 };
 
-TEST_F(MainWindowSkinTest, HasEveryControlTheProgramLooksUpWithItsClass) {
+TEST_P(MainWindowSkinTest, HasEveryControlTheProgramLooksUpWithItsClass) {
     const struct {
         const char* name;
         const char16_t* cls;
@@ -67,7 +101,7 @@ TEST_F(MainWindowSkinTest, HasEveryControlTheProgramLooksUpWithItsClass) {
     }
 }
 
-TEST_F(MainWindowSkinTest, HasATextControlWithALink) {
+TEST_P(MainWindowSkinTest, HasATextControlWithALink) {
     bool found = false;
     for (const CControlUI* control : m_all)
         if (control->GetClass() == u"CTextUI" &&
@@ -77,7 +111,7 @@ TEST_F(MainWindowSkinTest, HasATextControlWithALink) {
     EXPECT_TRUE(found) << "no Text control with a link to open";
 }
 
-TEST_F(MainWindowSkinTest, ImportedStylesAndFontsReachTheWindow) {
+TEST_P(MainWindowSkinTest, ImportedStylesAndFontsReachTheWindow) {
     // The fonts and styles live in styles.xml; only the import brings them in.
     const FontSpec* font = m_manager.GetFont(0);
     ASSERT_NE(font, nullptr);
@@ -99,7 +133,7 @@ std::string Cell(int top) {
            std::to_string(top + 27) + "' dest='0,0,35,27'";
 }
 
-TEST_F(MainWindowSkinTest, CaptionButtonsStartWithTheCellsOfTheWindowsFirstState) {
+TEST_P(MainWindowSkinTest, CaptionButtonsStartWithTheCellsOfTheWindowsFirstState) {
     // The window opens restored and in the topmost band; the chrome changes these images only
     // on the first resize or click, so the skin's own must match that state.
     const struct {
@@ -117,6 +151,11 @@ TEST_F(MainWindowSkinTest, CaptionButtonsStartWithTheCellsOfTheWindowsFirstState
         EXPECT_EQ(Narrow(button->GetPushedImage()), Cell(c.pushed)) << c.name;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(FolderAndPackage, MainWindowSkinTest,
+                         ::testing::Values(From::kFolder, From::kPackage), [](const auto& info) {
+                             return info.param == From::kFolder ? "FromSkinFolder" : "FromPackage";
+                         });
 
 } // namespace
 } // namespace DuiLib
