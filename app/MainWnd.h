@@ -30,6 +30,9 @@ public:
     win32::LRESULT HandleOtherMessage(win32::UINT msg, win32::WPARAM wParam, win32::LPARAM lParam,
                                       bool& handled) override;
 
+    // Every notification of the window's controls arrives here first.
+    void ReceiveNotification(DuiLib::TNotifyUI& msg) override;
+
     // Turns the text of the field into the QR picture and shows it in the picture label.
     void BuildQrImage();
 

@@ -3,6 +3,8 @@
 // routing by type.
 #include "framework/WindowImplBase.h"
 
+#include "framework/RichEditMenu.h"
+
 #include "toolkit/core/Values.h"
 #include "toolkit/markup/DialogBuilder.h"
 #include "toolkit/markup/SkinFiles.h"
@@ -287,10 +289,7 @@ LONG WindowImplBase::StyleWithoutCaption() const {
     return static_cast<LONG>(static_cast<DWORD>(GetWindowLongW(m_hwnd, GWL_STYLE)) & ~WS_CAPTION);
 }
 
-LRESULT WindowImplBase::HandleMenuCommand(UINT, WPARAM, LPARAM, bool& handled) {
-    handled = false;
-    return 0;
-}
+// HandleMenuCommand lives with the rich-edit menu (RichEditMenu.cpp).
 
 LRESULT WindowImplBase::HandleTimer(UINT, WPARAM, LPARAM, bool& handled) {
     handled = false;
@@ -299,8 +298,10 @@ LRESULT WindowImplBase::HandleTimer(UINT, WPARAM, LPARAM, bool& handled) {
 
 void WindowImplBase::ReceiveNotification(TNotifyUI& msg) {
     // The rich-edit context menu opens here; nothing else sees the notification.
-    if (msg.type == u"rbtn_richedit")
+    if (msg.type == u"rbtn_richedit") {
+        OpenRichEditMenu(msg, m_paintManager);
         return;
+    }
     LoopDispatch(msg);
 }
 

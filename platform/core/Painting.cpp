@@ -185,10 +185,13 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
     return paint->hdc;
 }
 
-BOOL EndPaint(HWND, const PAINTSTRUCT* paint) {
+BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint) {
     if (paint == nullptr || paint->hdc == nullptr)
         return FALSE;
     gdi::DeleteWindowDC(paint->hdc);
+    // Painters may write the DC's pixels directly, so the painted area is presented as a whole.
+    if (core::Find(hwnd) != nullptr && !IsRectEmpty(&paint->rcPaint))
+        core::WindowPixelsChanged(hwnd, paint->rcPaint);
     return TRUE;
 }
 

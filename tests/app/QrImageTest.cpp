@@ -263,6 +263,10 @@ TEST_F(GdiplusStarted, ComposingReleasesEveryObjectItMakesWhenItFails) {
 }
 
 TEST(ComposingWithoutGdiplus, GivesNoPicture) {
+    // A program that ended through ExitProcess earlier in this process keeps its labels, and
+    // with them GDI+; ctest runs each test in a process of its own.
+    if (Gdiplus::GdiplusStartCount() > 0)
+        GTEST_SKIP() << "GDI+ is still started by an earlier test in this process";
     HBITMAP decoded = CreateBitmap(4, 4, 1, 32, nullptr);
     EXPECT_EQ(ComposeQrPicture(decoded), nullptr);
     DeleteObject(decoded);

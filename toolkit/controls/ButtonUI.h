@@ -1,4 +1,5 @@
-// The button: pressed and hot states, a click on release inside it, and its state images.
+// The button: pressed and hot states, a click on release inside it, its state images and
+// state colours.
 #pragma once
 
 #include "toolkit/controls/LabelUI.h"
@@ -11,25 +12,38 @@ public:
 
     bool AcceptsFocus() const override { return true; }
     bool IsPushed() const { return m_pushed; }
-    bool IsHot() const { return m_hot; }
 
-    const std::u16string& GetNormalImage() const { return m_normalImage; }
+    const std::u16string& GetNormalImage() const { return m_images[kNormalImage].text; }
     void SetNormalImage(std::u16string_view image);
-    const std::u16string& GetHotImage() const { return m_hotImage; }
+    const std::u16string& GetHotImage() const { return m_images[kHotImage].text; }
     void SetHotImage(std::u16string_view image);
-    const std::u16string& GetPushedImage() const { return m_pushedImage; }
+    const std::u16string& GetPushedImage() const { return m_images[kPushedImage].text; }
     void SetPushedImage(std::u16string_view image);
+    const std::u16string& GetFocusedImage() const { return m_images[kFocusedImage].text; }
+    void SetFocusedImage(std::u16string_view image);
+    const std::u16string& GetDisabledImage() const { return m_images[kDisabledImage].text; }
+    void SetDisabledImage(std::u16string_view image);
+    win32::DWORD GetPushedBkColor() const { return m_background.pushed; }
+    win32::DWORD GetHotTextColor() const { return m_hotTextColour; }
+    win32::DWORD GetPushedTextColor() const { return m_pushedTextColour; }
+    win32::DWORD GetFocusedTextColor() const { return m_focusedTextColour; }
 
     void DoEvent(TEventUI& event) override;
     bool Activate() override;
     void SetAttribute(std::u16string_view name, std::u16string_view value) override;
 
 protected:
-    std::u16string m_normalImage;
-    std::u16string m_hotImage;
-    std::u16string m_pushedImage;
+    ControlState BackgroundState() const override;
+    void PaintStatusImage(RenderTarget& target) override;
+    win32::DWORD StateTextColour() const override;
+
+    ImageAttribute m_images[5]; // normal, hot, pushed, focused, disabled (first form)
+    ImageAttribute m_foreImage;
+    ImageAttribute m_hotForeImage;
+    win32::DWORD m_hotTextColour = 0;
+    win32::DWORD m_pushedTextColour = 0;
+    win32::DWORD m_focusedTextColour = 0;
     bool m_pushed = false;
-    bool m_hot = false;
 };
 
 } // namespace DuiLib

@@ -4,6 +4,7 @@
 
 #include "toolkit/core/Values.h"
 #include "toolkit/paint/PaintManagerUI.h"
+#include "toolkit/render/Geometry.h"
 
 #include <algorithm>
 
@@ -20,8 +21,7 @@ bool CContainerUI::AddAt(std::unique_ptr<CControlUI> child, int index) {
         return false;
     child->SetManager(m_manager, this, m_manager != nullptr);
     m_items.insert(m_items.begin() + index, std::move(child));
-    if (m_manager != nullptr)
-        m_manager->NeedUpdate();
+    NeedParentUpdate();
     return true;
 }
 
@@ -29,12 +29,12 @@ bool CContainerUI::Remove(CControlUI* child) {
     const int index = GetItemIndex(child);
     if (index < 0)
         return false;
+    child->Invalidate();
     // Out of the list first, so that nothing finds it while it is destroyed.
     std::unique_ptr<CControlUI> removed = std::move(m_items[static_cast<std::size_t>(index)]);
     m_items.erase(m_items.begin() + index);
     removed.reset();
-    if (m_manager != nullptr)
-        m_manager->NeedUpdate();
+    NeedParentUpdate();
     return true;
 }
 
@@ -42,8 +42,7 @@ void CContainerUI::RemoveAll() {
     std::vector<std::unique_ptr<CControlUI>> removed;
     removed.swap(m_items);
     removed.clear();
-    if (m_manager != nullptr)
-        m_manager->NeedUpdate();
+    NeedParentUpdate();
 }
 
 CControlUI* CContainerUI::GetItemAt(int index) const {
@@ -58,26 +57,49 @@ int CContainerUI::GetItemIndex(const CControlUI* child) const {
     return it == m_items.end() ? -1 : static_cast<int>(it - m_items.begin());
 }
 
+void CContainerUI::SetInset(const RECT& inset) {
+    m_inset = inset;
+    NeedParentUpdate();
+}
+
+void CContainerUI::SetChildPadding(int padding) {
+    m_childPadding = padding;
+    NeedParentUpdate();
+}
+
 RECT CContainerUI::ContentRect() const {
-    return RECT{m_rect.left + m_inset.left, m_rect.top + m_inset.top, m_rect.right - m_inset.right,
-                m_rect.bottom - m_inset.bottom};
+    RECT content{render::Add(m_rect.left, m_inset.left), render::Add(m_rect.top, m_inset.top),
+                 render::Clamped(static_cast<long long>(m_rect.right) - m_inset.right),
+                 render::Clamped(static_cast<long long>(m_rect.bottom) - m_inset.bottom)};
+    content.right = std::max(content.right, content.left);
+    content.bottom = std::max(content.bottom, content.top);
+    return content;
+}
+
+void CContainerUI::PlaceFloatingChildren() {
+    for (const auto& child : m_items)
+        if (child->IsVisible() && child->IsFloat())
+            child->PlaceFloat(m_rect);
 }
 
 void CContainerUI::SetPos(const RECT& rect) {
     CControlUI::SetPos(rect);
     const RECT content = ContentRect();
     for (const auto& child : m_items) {
-        if (!child->IsVisible())
+        if (!child->IsVisible() || child->IsFloat())
             continue;
         const RECT& pad = child->GetPadding();
-        RECT place{content.left + pad.left, content.top + pad.top, content.right - pad.right,
-                   content.bottom - pad.bottom};
+        RECT place{render::Add(content.left, pad.left), render::Add(content.top, pad.top),
+                   render::Clamped(static_cast<long long>(content.right) - pad.right),
+                   render::Clamped(static_cast<long long>(content.bottom) - pad.bottom)};
+        // A plain container gives each child the whole area; only a fixed size is kept.
         if (child->GetFixedWidth() > 0)
-            place.right = place.left + child->GetFixedWidth();
+            place.right = render::Add(place.left, child->GetFixedWidth());
         if (child->GetFixedHeight() > 0)
-            place.bottom = place.top + child->GetFixedHeight();
+            place.bottom = render::Add(place.top, child->GetFixedHeight());
         child->SetPos(place);
     }
+    PlaceFloatingChildren();
 }
 
 void CContainerUI::SetManager(CPaintManagerUI* manager, CControlUI* parent, bool init) {
@@ -111,25 +133,41 @@ CControlUI* CContainerUI::FindControlAt(POINT point, unsigned flags) {
 }
 
 void CContainerUI::DoPaint(HDC dc, const RECT& paintArea) {
-    CControlUI::DoPaint(dc, paintArea);
+    RECT area{};
+    if (!IntersectRect(&area, &paintArea, &m_rect))
+        return;
+    PaintOwnParts(dc, area);
     for (const auto& child : m_items) {
         RECT overlap{};
-        if (child->IsVisible() && IntersectRect(&overlap, &paintArea, &child->GetPos()))
-            child->DoPaint(dc, paintArea);
+        if (child->IsVisible() && IntersectRect(&overlap, &area, &child->GetPos()))
+            child->DoPaint(dc, area);
     }
-    if (m_cover && m_cover->IsVisible())
-        m_cover->DoPaint(dc, paintArea);
+    PaintCover(dc, area);
 }
 
 void CContainerUI::SetAttribute(std::u16string_view name, std::u16string_view value) {
-    if (name == u"inset")
+    if (name == u"inset") {
         SetInset(ParseRect(value));
-    else if (name == u"childpadding")
+    } else if (name == u"childpadding") {
         SetChildPadding(ParseInt(value).value);
-    else if (name == u"mousechild")
-        SetMouseChildEnabled(value == u"true");
-    else
+    } else if (name == u"childalign") {
+        if (value == u"left" || value == u"center" || value == u"right") {
+            m_childAlign = value == u"center" ? DT_CENTER : value == u"right" ? DT_RIGHT : DT_LEFT;
+            NeedParentUpdate();
+        }
+    } else if (name == u"childvalign") {
+        if (value == u"top" || value == u"vcenter" || value == u"bottom") {
+            m_childVAlign = value == u"vcenter"  ? DT_VCENTER
+                            : value == u"bottom" ? DT_BOTTOM
+                                                 : DT_TOP;
+            NeedParentUpdate();
+        }
+    } else if (name == u"mousechild") {
+        SetMouseChildEnabled(ParseBool(value));
+    } else {
+        // "vscrollbar", "hscrollbar" and their styles are kept: nothing here scrolls yet.
         CControlUI::SetAttribute(name, value);
+    }
 }
 
 } // namespace DuiLib

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "toolkit/controls/ControlUI.h"
+#include "toolkit/render/DrawTextFlags.h"
 
 #include <vector>
 
@@ -23,9 +24,13 @@ public:
     int GetItemIndex(const CControlUI* child) const;
 
     const win32::RECT& GetInset() const { return m_inset; }
-    void SetInset(const win32::RECT& inset) { m_inset = inset; }
+    void SetInset(const win32::RECT& inset);
     int GetChildPadding() const { return m_childPadding; }
-    void SetChildPadding(int padding) { m_childPadding = padding; }
+    void SetChildPadding(int padding);
+    // DT_LEFT, DT_CENTER or DT_RIGHT.
+    win32::UINT GetChildAlign() const { return m_childAlign; }
+    // DT_TOP, DT_VCENTER or DT_BOTTOM.
+    win32::UINT GetChildVAlign() const { return m_childVAlign; }
     bool IsMouseChildEnabled() const { return m_mouseChild; }
     void SetMouseChildEnabled(bool enabled) { m_mouseChild = enabled; }
 
@@ -39,10 +44,14 @@ public:
 protected:
     // The area inside the inset, where the children go.
     win32::RECT ContentRect() const;
+    // Floating children are placed by their "pos" inside this container's rectangle.
+    void PlaceFloatingChildren();
 
     std::vector<std::unique_ptr<CControlUI>> m_items;
     win32::RECT m_inset{};
     int m_childPadding = 0;
+    win32::UINT m_childAlign = DT_LEFT;
+    win32::UINT m_childVAlign = DT_TOP;
     bool m_mouseChild = true;
 };
 

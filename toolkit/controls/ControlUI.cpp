@@ -1,12 +1,49 @@
-// The plain control: name, text, state, geometry, custom attributes and the cover control.
+// The plain control: name, text, state, geometry, colours, images, painting and the cover.
 #include "toolkit/controls/ControlUI.h"
 
 #include "toolkit/core/Values.h"
 #include "toolkit/paint/PaintManagerUI.h"
+#include "toolkit/paint/PaintTarget.h"
+#include "toolkit/render/Geometry.h"
+#include "toolkit/render/ImageCache.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
 
 namespace DuiLib {
 
 using namespace win32;
+
+namespace {
+
+// Decimal fractions separated by single characters, read as far as they go.
+FloatFractions ParseFractions(std::u16string_view text) {
+    std::string narrow;
+    narrow.reserve(text.size());
+    for (const char16_t unit : text)
+        narrow += unit < 0x80 ? static_cast<char>(unit) : '?';
+    double values[4] = {};
+    const char* cursor = narrow.c_str();
+    for (double& value : values) {
+        char* end = nullptr;
+        value = std::strtod(cursor, &end);
+        if (end == cursor)
+            break;
+        cursor = end;
+        if (*cursor == '\0')
+            break;
+        ++cursor; // exactly one separator
+    }
+    return FloatFractions{values[0], values[1], values[2], values[3]};
+}
+
+// A maximum below the minimum gives way to it.
+int Clamp(int value, int low, int high) {
+    return value > high ? (high < low ? low : high) : (value < low ? low : value);
+}
+
+} // namespace
 
 CControlUI::CControlUI() = default;
 
@@ -18,8 +55,22 @@ CControlUI::~CControlUI() {
 }
 
 void CControlUI::SetText(std::u16string_view text) {
+    if (m_text == text)
+        return;
     m_text = text;
     Invalidate();
+}
+
+void CControlUI::SetToolTip(std::u16string_view toolTip) {
+    m_toolTip.clear();
+    for (std::size_t i = 0; i < toolTip.size();) {
+        if (toolTip.substr(i, 3) == u"<n>") {
+            m_toolTip += u"\r\n";
+            i += 3;
+        } else {
+            m_toolTip += toolTip[i++];
+        }
+    }
 }
 
 bool CControlUI::IsShown() const {
@@ -32,18 +83,22 @@ bool CControlUI::IsShown() const {
 void CControlUI::SetVisible(bool visible) {
     if (m_visible == visible)
         return;
+    // The area it covered needs repainting either way.
+    if (!visible)
+        Invalidate();
     m_visible = visible;
     if (!visible && m_manager != nullptr && m_manager->GetFocus() != nullptr &&
         !m_manager->GetFocus()->IsShown())
         m_manager->SetFocus(nullptr);
-    if (m_manager != nullptr)
-        m_manager->NeedUpdate();
+    NeedParentUpdate();
 }
 
 void CControlUI::SetEnabled(bool enabled) {
     if (m_enabled == enabled)
         return;
     m_enabled = enabled;
+    if (!enabled)
+        m_hot = false;
     if (!enabled && IsFocused())
         m_manager->SetFocus(nullptr);
     Invalidate();
@@ -61,18 +116,162 @@ void CControlUI::SetFocus() {
 void CControlUI::SetPos(const RECT& rect) {
     Invalidate();
     m_rect = rect;
+    if (m_rect.right < m_rect.left)
+        m_rect.right = m_rect.left;
+    if (m_rect.bottom < m_rect.top)
+        m_rect.bottom = m_rect.top;
     if (m_cover)
-        m_cover->SetPos(rect);
+        m_cover->SetPos(m_rect);
     Invalidate();
 }
 
+void CControlUI::SetFixedPos(const RECT& pos) {
+    m_fixedPos = pos;
+    m_fixedWidth = std::max(0, render::Width(pos));
+    m_fixedHeight = std::max(0, render::Height(pos));
+    NeedParentUpdate();
+}
+
+void CControlUI::SetFixedWidth(int width) {
+    m_fixedWidth = width < 0 ? 0 : width;
+    NeedParentUpdate();
+}
+
+void CControlUI::SetFixedHeight(int height) {
+    m_fixedHeight = height < 0 ? 0 : height;
+    NeedParentUpdate();
+}
+
+void CControlUI::SetMinWidth(int width) {
+    m_minWidth = width < 0 ? 0 : width;
+    NeedParentUpdate();
+}
+
+void CControlUI::SetMaxWidth(int width) {
+    m_maxWidth = width < 0 ? 0 : width;
+    NeedParentUpdate();
+}
+
+void CControlUI::SetMinHeight(int height) {
+    m_minHeight = height < 0 ? 0 : height;
+    NeedParentUpdate();
+}
+
+void CControlUI::SetMaxHeight(int height) {
+    m_maxHeight = height < 0 ? 0 : height;
+    NeedParentUpdate();
+}
+
+void CControlUI::SetPadding(const RECT& padding) {
+    m_padding = padding;
+    NeedParentUpdate();
+}
+
+void CControlUI::SetFloat(bool isFloat) {
+    m_float = isFloat;
+    if (!isFloat)
+        m_hasFractions = false;
+    NeedParentUpdate();
+}
+
+SIZE CControlUI::EstimateSize(SIZE) {
+    return SIZE{m_fixedWidth, m_fixedHeight};
+}
+
+void CControlUI::PlaceFloat(const RECT& parent) {
+    int width = m_fixedWidth;
+    int height = m_fixedHeight;
+    if ((width <= 0 || height <= 0) && !m_bkImage.IsEmpty() && m_manager != nullptr) {
+        if (const CachedImage* image = m_manager->GetImageFor(m_bkImage.descriptor)) {
+            if (width <= 0)
+                width = image->width;
+            if (height <= 0)
+                height = image->height;
+        }
+    }
+    // Skin numbers may be anything: the sums are held to the range of int.
+    using render::Clamped;
+    RECT place{};
+    if (m_hasFractions) {
+        const auto at = [](long origin, long length, double fraction, long offset) {
+            const double point = static_cast<double>(length) * fraction;
+            const double bounded = point > 1e9 ? 1e9 : (point < -1e9 || point != point ? 0 : point);
+            return Clamped(static_cast<long long>(origin) + static_cast<long long>(bounded) +
+                           offset);
+        };
+        const long width = render::Width(parent);
+        const long height = render::Height(parent);
+        place.left = at(parent.left, width, m_fractions.left, m_fixedPos.left);
+        place.top = at(parent.top, height, m_fractions.top, m_fixedPos.top);
+        place.right = at(parent.left, width, m_fractions.right, m_fixedPos.right);
+        place.bottom = at(parent.top, height, m_fractions.bottom, m_fixedPos.bottom);
+    } else {
+        place.left = render::Add(parent.left, m_fixedPos.left);
+        place.top = render::Add(parent.top, m_fixedPos.top);
+        place.right = render::Add(place.left, Clamp(width, m_minWidth, m_maxWidth));
+        place.bottom = render::Add(place.top, Clamp(height, m_minHeight, m_maxHeight));
+    }
+    SetPos(place);
+}
+
+void CControlUI::NeedParentUpdate() {
+    if (m_manager != nullptr)
+        m_manager->NeedUpdate();
+}
+
 void CControlUI::SetBkColor(DWORD colour) {
-    m_bkColor = colour;
+    m_background.colour = colour;
+    Invalidate();
+}
+
+void CControlUI::SetBkColor2(DWORD colour) {
+    m_background.colour2 = colour;
+    Invalidate();
+}
+
+void CControlUI::SetBkColor3(DWORD colour) {
+    m_background.colour3 = colour;
+    Invalidate();
+}
+
+void CControlUI::SetHotBkColor(DWORD colour) {
+    m_background.hot = colour;
     Invalidate();
 }
 
 void CControlUI::SetBkImage(std::u16string_view image) {
-    m_bkImage = image;
+    SetImage(m_bkImage, image, DescriptorForm::kFirst);
+    if (m_float)
+        NeedParentUpdate();
+}
+
+void CControlUI::SetBorderColor(DWORD colour) {
+    m_border.colour = colour;
+    Invalidate();
+}
+
+void CControlUI::SetFocusBorderColor(DWORD colour) {
+    m_border.focusColour = colour;
+    Invalidate();
+}
+
+void CControlUI::SetBorderSize(const RECT& widths) {
+    m_border.widths = widths;
+    Invalidate();
+}
+
+const std::u16string& CControlUI::GetStateImage(int state) const {
+    static const std::u16string kNone;
+    if (state < 0 || state >= 5)
+        return kNone;
+    return m_stateImages[state].text;
+}
+
+void CControlUI::SetImage(ImageAttribute& image, std::u16string_view text, DescriptorForm form) {
+    image.text = text;
+    image.descriptor = ParseImageDescriptor(text, form);
+    if (m_manager != nullptr && !image.descriptor.IsEmpty())
+        m_manager->GetImageCache().ForgetFailure(image.descriptor.name);
     Invalidate();
 }
 
@@ -123,11 +322,22 @@ CControlUI* CControlUI::FindControlAt(POINT point, unsigned flags) {
 
 void CControlUI::DoEvent(TEventUI& event) {
     switch (event.type) {
+    case UiEvent::MouseEnter:
+        m_hot = m_enabled;
+        Invalidate();
+        break;
+    case UiEvent::MouseLeave:
+        m_hot = false;
+        Invalidate();
+        break;
     case UiEvent::SetFocus:
     case UiEvent::KillFocus:
-    case UiEvent::MouseEnter:
-    case UiEvent::MouseLeave:
         Invalidate();
+        break;
+    case UiEvent::RButtonUp:
+        // "menu"="true": a right click asks for the control's context menu.
+        if (m_menu && m_manager != nullptr && PtInRect(&m_rect, event.mouse))
+            m_manager->SendNotify(this, u"menu", 0, MAKELPARAM(event.mouse.x, event.mouse.y));
         break;
     default:
         break;
@@ -138,7 +348,77 @@ bool CControlUI::Activate() {
     return IsShown() && m_enabled;
 }
 
-void CControlUI::DoPaint(HDC, const RECT&) {}
+LPCWSTR CControlUI::CursorAt(POINT) const {
+    return nullptr;
+}
+
+void CControlUI::DoPaint(HDC dc, const RECT& paintArea) {
+    PaintOwnParts(dc, paintArea);
+    PaintCover(dc, paintArea);
+}
+
+void CControlUI::PaintOwnParts(HDC dc, const RECT& paintArea) {
+    RECT area{};
+    if (!IntersectRect(&area, &paintArea, &m_rect))
+        return;
+    PaintTarget paint(dc);
+    if (paint.Get() == nullptr)
+        return;
+    ClipScope clip(*paint.Get(), area);
+    PaintBkColor(*paint.Get());
+    PaintBkImage(*paint.Get());
+    PaintStatusImage(*paint.Get());
+    PaintText(*paint.Get());
+    PaintBorder(*paint.Get());
+}
+
+void CControlUI::PaintCover(HDC dc, const RECT& paintArea) {
+    RECT area{};
+    if (m_cover && m_cover->IsVisible() && IntersectRect(&area, &paintArea, &m_rect))
+        m_cover->DoPaint(dc, area);
+}
+
+ControlState CControlUI::BackgroundState() const {
+    return m_hot ? ControlState::kHot : ControlState::kNormal;
+}
+
+void CControlUI::PaintBkColor(RenderTarget& target) {
+    PaintBackground(target, m_rect, m_background, BackgroundState());
+}
+
+void CControlUI::PaintBkImage(RenderTarget& target) {
+    DrawImage(target, m_bkImage);
+}
+
+void CControlUI::PaintStatusImage(RenderTarget&) {}
+
+void CControlUI::PaintText(RenderTarget&) {}
+
+void CControlUI::PaintBorder(RenderTarget& target) {
+    ::DuiLib::PaintBorder(target, m_rect, m_border, IsFocused());
+}
+
+bool CControlUI::DrawImage(RenderTarget& target, const ImageAttribute& image) {
+    if (image.IsEmpty() || m_manager == nullptr)
+        return false;
+    const CachedImage* cached = m_manager->GetImageFor(image.descriptor);
+    if (cached == nullptr)
+        return false;
+    return target.DrawImage(ViewOf(*cached), image.descriptor, m_rect);
+}
+
+void CControlUI::DrawStateImages(RenderTarget& target) {
+    const ImageAttribute* chosen = nullptr;
+    if (!m_enabled)
+        chosen = &m_stateImages[kDisabledImage];
+    else if (m_hot)
+        chosen = &m_stateImages[kHotImage];
+    else if (IsFocused())
+        chosen = &m_stateImages[kFocusedImage];
+    // The normal image stands in for a state whose image is not set, or does not load.
+    if (chosen == nullptr || !DrawImage(target, *chosen))
+        DrawImage(target, m_stateImages[kNormalImage]);
+}
 
 void CControlUI::Invalidate() {
     if (m_manager != nullptr && m_visible)
@@ -146,30 +426,91 @@ void CControlUI::Invalidate() {
 }
 
 void CControlUI::SetAttribute(std::u16string_view name, std::u16string_view value) {
+    static constexpr std::u16string_view kStateNames[] = {
+        u"normalimage", u"hotimage", u"pushedimage", u"focusedimage", u"disabledimage"};
+    for (int i = 0; i < 5; ++i) {
+        if (name == kStateNames[i]) {
+            SetImage(m_stateImages[i], value, DescriptorForm::kSecond);
+            return;
+        }
+    }
     if (name == u"name")
         SetName(value);
     else if (name == u"text")
         SetText(value);
     else if (name == u"tooltip")
         SetToolTip(value);
-    else if (name == u"visible")
-        SetVisible(value == u"true");
-    else if (name == u"enabled")
-        SetEnabled(value == u"true");
-    else if (name == u"mouse")
-        SetMouseEnabled(value == u"true");
-    else if (name == u"keyboard")
-        SetKeyboardEnabled(value == u"true");
+    else if (name == u"userdata")
+        SetUserData(value);
+    else if (name == u"tag")
+        SetTag(static_cast<UINT_PTR>(ParseInt(value).value));
+    else if (name == u"pos")
+        SetFixedPos(ParseRect(value));
+    else if (name == u"padding")
+        SetPadding(ParseRect(value));
     else if (name == u"width")
         SetFixedWidth(ParseInt(value).value);
     else if (name == u"height")
         SetFixedHeight(ParseInt(value).value);
-    else if (name == u"padding")
-        SetPadding(ParseRect(value));
-    else if (name == u"bkcolor" || name == u"bkcolor1")
+    else if (name == u"minwidth")
+        SetMinWidth(ParseInt(value).value);
+    else if (name == u"minheight")
+        SetMinHeight(ParseInt(value).value);
+    else if (name == u"maxwidth")
+        SetMaxWidth(ParseInt(value).value);
+    else if (name == u"maxheight")
+        SetMaxHeight(ParseInt(value).value);
+    else if (name == u"float") {
+        if (value.find(u',') != std::u16string_view::npos) {
+            m_fractions = ParseFractions(value);
+            m_hasFractions = true;
+            SetFloat(true);
+        } else {
+            SetFloat(ParseBool(value));
+        }
+    } else if (name == u"bkcolor" || name == u"bkcolor1")
         SetBkColor(ParseColour(value, LeadingBlanks::kSkipped));
-    else if (name == u"bkimage")
+    else if (name == u"bkcolor2")
+        SetBkColor2(ParseColour(value));
+    else if (name == u"bkcolor3")
+        SetBkColor3(ParseColour(value));
+    else if (name == u"hotbkcolor") {
+        // Kinds other than buttons take it for their border too.
+        SetHotBkColor(ParseColour(value));
+        SetBorderColor(m_background.hot);
+    } else if (name == u"bkimage")
         SetBkImage(value);
+    else if (name == u"bordercolor")
+        SetBorderColor(ParseColour(value));
+    else if (name == u"focusbordercolor")
+        SetFocusBorderColor(ParseColour(value));
+    else if (name == u"bordersize") {
+        if (value.find(u',') != std::u16string_view::npos) {
+            SetBorderSize(ParseRect(value));
+        } else {
+            const int width = ParseInt(value).value;
+            SetBorderSize(RECT{width, width, width, width});
+        }
+    } else if (name == u"borderstyle")
+        m_border.penStyle = ParseInt(value).value;
+    else if (name == u"borderround")
+        m_border.round = ParseSize(value);
+    else if (name == u"colorhsl")
+        m_colorHsl = ParseBool(value);
+    else if (name == u"enabled")
+        SetEnabled(ParseBool(value));
+    else if (name == u"mouse")
+        SetMouseEnabled(ParseBool(value));
+    else if (name == u"keyboard")
+        SetKeyboardEnabled(ParseBool(value));
+    else if (name == u"visible")
+        SetVisible(ParseBool(value));
+    else if (name == u"shortcut")
+        m_shortcut = value.empty() ? 0 : value[0];
+    else if (name == u"menu")
+        m_menu = ParseBool(value);
+    else if (name == u"virtualwnd")
+        m_virtualWnd = value;
     else
         AddCustomAttribute(name, value);
 }

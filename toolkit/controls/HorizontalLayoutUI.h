@@ -1,4 +1,4 @@
-// The horizontal layout: children side by side, fixed widths kept, the rest shared.
+// The horizontal layout: children side by side, fixed and estimated sizes kept, the rest shared.
 #pragma once
 
 #include "toolkit/controls/ContainerUI.h"

@@ -1,13 +1,62 @@
-// The rich-edit field: holds its text with paragraph marks, answered with CR LF line breaks.
+// The rich-edit field: a multi-line text editor drawn by the toolkit, with mouse and keyboard
+// selection, undo, the clipboard, a vertical scroll bar and the right-click notification.
 #include "toolkit/controls/RichEditUI.h"
+
+#include "toolkit/core/Values.h"
+#include "toolkit/paint/PaintManagerUI.h"
+#include "toolkit/paint/PaintTarget.h"
+#include "toolkit/render/PangoSupport.h"
+#include "toolkit/render/RenderTarget.h"
+
+#include "platform/core/GdiInternal.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
 
 namespace DuiLib {
 
 using namespace win32;
 
+namespace {
+
+constexpr int kScrollBarWidth = 8;
+constexpr int kMinThumb = 16;
+constexpr int kWheelLines = 3;
+constexpr DWORD kTrackColour = 0xFFF0F0F0;
+constexpr DWORD kThumbColour = 0xFFC1C1C1;
+constexpr DWORD kSelectionBack = 0xFF3399FF;
+constexpr DWORD kSelectionText = 0xFFFFFFFF;
+
+bool KeyHeld(WPARAM key) {
+    return GetKeyState(static_cast<int>(key)) < 0;
+}
+
+// Skin numbers may be anything: sums of them are taken in 64 bits and held to int.
+int Sum(long long a, long long b) {
+    return static_cast<int>(std::clamp<long long>(a + b, INT_MIN, INT_MAX));
+}
+
+int Width(const RECT& r) {
+    return Sum(r.right, -static_cast<long long>(r.left));
+}
+int Height(const RECT& r) {
+    return Sum(r.bottom, -static_cast<long long>(r.top));
+}
+
+bool Contains(const RECT& rect, POINT point) {
+    return point.x >= rect.left && point.x < rect.right && point.y >= rect.top &&
+           point.y < rect.bottom;
+}
+
+} // namespace
+
+CRichEditUI::CRichEditUI() = default;
+CRichEditUI::~CRichEditUI() = default;
+
 std::u16string CRichEditUI::GetText() const {
     std::u16string text;
-    text.reserve(m_buffer.Text().size());
+    text.reserve(m_buffer.Text().size() + m_buffer.Text().size() / 8);
     for (const char16_t unit : m_buffer.Text()) {
         text += unit;
         if (unit == u'\r')
@@ -16,7 +65,7 @@ std::u16string CRichEditUI::GetText() const {
     return text;
 }
 
-void CRichEditUI::SetText(std::u16string_view text) {
+std::u16string CRichEditUI::ToBreaks(std::u16string_view text) const {
     std::u16string marks;
     marks.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -27,49 +76,586 @@ void CRichEditUI::SetText(std::u16string_view text) {
             marks += u'\r';
             if (unit == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
                 ++i;
-        } else {
+        } else if (unit != 0) {
             marks += unit;
         }
     }
-    m_buffer.SetText(marks);
+    return marks;
+}
+
+void CRichEditUI::SetText(std::u16string_view text) {
+    m_buffer.SetText(ToBreaks(text));
+    m_scrollY = m_scrollX = 0;
+    Changed();
+}
+
+void CRichEditUI::SetMultiLine(bool multiLine) {
+    m_multiLine = multiLine;
+    if (!multiLine)
+        m_buffer.SetText(ToBreaks(m_buffer.Text()));
+    Changed();
+}
+
+void CRichEditUI::SetPassword(bool password) {
+    m_password = password;
+    Changed();
+}
+
+void CRichEditUI::SetPlaceholder(std::u16string_view text) {
+    m_placeholder = text;
     Invalidate();
+}
+
+void CRichEditUI::SetFont(int id) {
+    m_font = id;
+    Changed();
+}
+
+void CRichEditUI::SetTextColor(DWORD colour) {
+    m_textColour = colour;
+    Invalidate();
+}
+
+CHARRANGE CRichEditUI::GetSel() const {
+    return CHARRANGE{static_cast<LONG>(m_buffer.SelStart()), static_cast<LONG>(m_buffer.SelEnd())};
+}
+
+void CRichEditUI::SetSel(long cpMin, long cpMax) {
+    const std::size_t size = m_buffer.Text().size();
+    if (cpMin < 0) {
+        m_buffer.SetCaret(m_buffer.Caret());
+    } else {
+        const std::size_t from = std::min<std::size_t>(static_cast<std::size_t>(cpMin), size);
+        const std::size_t to =
+            cpMax < 0 ? size : std::min<std::size_t>(static_cast<std::size_t>(cpMax), size);
+        m_buffer.Select(from, to);
+    }
+    CaretMoved();
+}
+
+std::u16string CRichEditUI::GetSelText() const {
+    std::u16string text;
+    for (const char16_t unit : m_buffer.Selection()) {
+        text += unit;
+        if (unit == u'\r')
+            text += u'\n';
+    }
+    return text;
+}
+
+LRESULT CRichEditUI::TxSendMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+    case EM_UNDO:
+    case WM_UNDO:
+        return Undo() ? TRUE : FALSE;
+    case EM_CANUNDO:
+        return m_buffer.CanUndo() && !m_readOnly ? TRUE : FALSE;
+    case WM_CUT:
+        Cut();
+        return 0;
+    case WM_COPY:
+        Copy();
+        return 0;
+    case WM_PASTE:
+        Paste();
+        return 0;
+    case WM_CLEAR:
+        if (!m_readOnly && m_buffer.HasSelection()) {
+            m_buffer.Replace({});
+            Changed();
+        }
+        return 0;
+    case EM_EXSETSEL: {
+        const auto* range = reinterpret_cast<const CHARRANGE*>(lParam);
+        if (range != nullptr)
+            SetSel(range->cpMin, range->cpMax);
+        return static_cast<LRESULT>(m_buffer.SelEnd());
+    }
+    case EM_SETSEL:
+        SetSel(static_cast<long>(static_cast<LONG>(wParam)), static_cast<long>(lParam));
+        return 0;
+    case EM_EXGETSEL: {
+        auto* range = reinterpret_cast<CHARRANGE*>(lParam);
+        if (range != nullptr)
+            *range = GetSel();
+        return 0;
+    }
+    case EM_GETSEL:
+        return static_cast<LRESULT>(MAKELPARAM(static_cast<WORD>(m_buffer.SelStart()),
+                                               static_cast<WORD>(m_buffer.SelEnd())));
+    case EM_SETREADONLY:
+        m_readOnly = wParam != 0;
+        return TRUE;
+    default:
+        return 0;
+    }
+}
+
+bool CRichEditUI::Undo() {
+    if (m_readOnly || !m_buffer.Undo())
+        return false;
+    Changed();
+    return true;
+}
+
+// A password field gives nothing away through the clipboard.
+bool CRichEditUI::Copy() {
+    if (m_password || !m_buffer.HasSelection())
+        return false;
+    ClipboardPut(GetSelText());
+    return true;
+}
+
+bool CRichEditUI::Cut() {
+    if (m_readOnly || !Copy())
+        return false;
+    m_buffer.Replace({});
+    Changed();
+    return true;
+}
+
+bool CRichEditUI::Paste() {
+    if (m_readOnly)
+        return false;
+    const std::optional<std::u16string> text = ClipboardGet();
+    if (!text)
+        return false;
+    const std::u16string units = ToBreaks(*text);
+    if (units.empty() && !m_buffer.HasSelection())
+        return false;
+    m_buffer.Replace(units);
+    Changed();
+    return true;
+}
+
+void CRichEditUI::ClipboardPut(std::u16string_view text) {
+    const HWND owner = m_manager != nullptr ? m_manager->GetPaintWindow() : nullptr;
+    if (!OpenClipboard(owner))
+        return;
+    EmptyClipboard();
+    const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(char16_t));
+    if (memory != nullptr) {
+        if (auto* units = static_cast<char16_t*>(GlobalLock(memory))) {
+            std::memcpy(units, text.data(), text.size() * sizeof(char16_t));
+            units[text.size()] = 0;
+            GlobalUnlock(memory);
+            if (SetClipboardData(CF_UNICODETEXT, memory) == nullptr)
+                GlobalFree(memory);
+        } else {
+            GlobalFree(memory);
+        }
+    }
+    CloseClipboard();
+}
+
+std::optional<std::u16string> CRichEditUI::ClipboardGet() {
+    const HWND owner = m_manager != nullptr ? m_manager->GetPaintWindow() : nullptr;
+    if (!OpenClipboard(owner))
+        return std::nullopt;
+    std::optional<std::u16string> text;
+    if (const HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        const auto memory = static_cast<HGLOBAL>(data);
+        if (const auto* units = static_cast<const char16_t*>(GlobalLock(memory))) {
+            // The block may lack its terminating NUL: never read past its size.
+            const std::size_t most = GlobalSize(memory) / sizeof(char16_t);
+            std::size_t length = 0;
+            while (length < most && units[length] != 0)
+                ++length;
+            text.emplace(units, length);
+            GlobalUnlock(memory);
+        }
+    }
+    CloseClipboard();
+    return text;
 }
 
 void CRichEditUI::Typed(char16_t unit) {
     if (m_readOnly)
         return;
-    if (unit == u'\b') {
-        m_buffer.Backspace();
-    } else if (unit == u'\r') {
-        if (!m_multiLine || !m_wantReturn)
+    const bool control = KeyHeld(VK_CONTROL);
+    if (unit == u'\b' || unit == 0x7F) {
+        // Ctrl+Backspace comes as DEL on some systems and as BS with Ctrl held on others.
+        m_buffer.Backspace(control || unit == 0x7F);
+    } else if (unit == u'\r' || unit == u'\n') {
+        // Ctrl+Enter types LF.
+        const bool ctrlReturn = control || unit == u'\n';
+        if (!m_multiLine || !(ctrlReturn ? m_wantCtrlReturn : m_wantReturn))
             return;
-        m_buffer.Insert(u"\r");
+        m_buffer.Replace(u"\r", EditKind::kTyping);
     } else if (unit == u'\t') {
         if (!m_wantTab)
             return;
-        m_buffer.Insert(u"\t");
-    } else if (unit >= 0x20 && unit != 0x7F) {
-        m_buffer.Insert(std::u16string_view(&unit, 1));
+        m_buffer.Replace(u"\t", EditKind::kTyping);
+    } else if (unit >= 0x20) {
+        m_buffer.Replace(std::u16string_view(&unit, 1), EditKind::kTyping);
     } else {
         return;
     }
+    Changed();
+}
+
+void CRichEditUI::KeyDown(WPARAM key) {
+    const bool control = KeyHeld(VK_CONTROL);
+    const bool shift = KeyHeld(VK_SHIFT);
+    if (control && !KeyHeld(VK_MENU)) {
+        switch (key) {
+        case 'A':
+            SetSel(0, -1);
+            return;
+        case 'C':
+            Copy();
+            return;
+        case 'X':
+            Cut();
+            return;
+        case 'V':
+            Paste();
+            return;
+        case 'Z':
+            Undo();
+            return;
+        default:
+            break;
+        }
+    }
+    const RichEditLayout& layout = Layout();
+    const std::size_t caret = m_buffer.Caret();
+    switch (key) {
+    case VK_LEFT:
+    case VK_RIGHT:
+        m_buffer.MoveCaret(key, control, shift);
+        break;
+    case VK_HOME:
+        m_buffer.SetCaret(control ? 0 : layout.LineStart(caret), shift);
+        break;
+    case VK_END:
+        m_buffer.SetCaret(control ? m_buffer.Text().size() : layout.LineEnd(caret), shift);
+        break;
+    case VK_UP:
+    case VK_DOWN:
+    case VK_PRIOR:
+    case VK_NEXT: {
+        const RichEditLayout::Place place = layout.CaretPlace(caret);
+        const int x = m_preferredX >= 0 ? m_preferredX : place.x;
+        const int page = std::max(Height(TextRect()) - place.height, place.height);
+        const int step = key == VK_UP      ? -place.height
+                         : key == VK_DOWN  ? place.height
+                         : key == VK_PRIOR ? -page
+                                           : page;
+        const int y = Sum(place.y + place.height / 2, step);
+        std::size_t to = caret;
+        if (y < 0)
+            to = key == VK_PRIOR ? 0 : caret;
+        else if (y >= layout.Height())
+            to = key == VK_NEXT ? m_buffer.Text().size() : caret;
+        else
+            to = layout.PositionAt(x, y);
+        if (key == VK_PRIOR || key == VK_NEXT)
+            SetScrollPos(Sum(m_scrollY, step));
+        m_buffer.SetCaret(to, shift);
+        CaretMoved();
+        m_preferredX = x;
+        return;
+    }
+    case VK_DELETE:
+        if (m_readOnly)
+            return;
+        if (shift && !control) {
+            Cut();
+            return;
+        }
+        m_buffer.Delete(control);
+        Changed();
+        return;
+    case VK_INSERT:
+        if (control && !shift)
+            Copy();
+        else if (shift && !control)
+            Paste();
+        return;
+    default:
+        return;
+    }
+    CaretMoved();
+}
+
+// The text changed: lay it out again and keep the caret in view.
+void CRichEditUI::Changed() {
+    m_layoutValid = false;
+    CaretMoved();
+}
+
+void CRichEditUI::CaretMoved() {
+    m_preferredX = -1;
+    ScrollToCaret();
     Invalidate();
 }
 
+void CRichEditUI::SetPos(const RECT& rect) {
+    CContainerUI::SetPos(rect);
+    m_layoutValid = false;
+    SetScrollPos(m_scrollY);
+}
+
+const FontSpec& CRichEditUI::Font() const {
+    static const FontSpec kFallback = DefaultUiFont();
+    if (m_manager == nullptr)
+        return kFallback;
+    if (const FontSpec* font = m_font >= 0 ? m_manager->GetFont(m_font) : nullptr)
+        return *font;
+    return m_manager->GetDefaultFont();
+}
+
+RECT CRichEditUI::ViewRect() const {
+    const RECT content = ContentRect();
+    RECT view{Sum(content.left, m_textPadding.left), Sum(content.top, m_textPadding.top),
+              Sum(content.right, -static_cast<long long>(m_textPadding.right)),
+              Sum(content.bottom, -static_cast<long long>(m_textPadding.bottom))};
+    view.right = std::max(view.right, view.left);
+    view.bottom = std::max(view.bottom, view.top);
+    return view;
+}
+
+RECT CRichEditUI::TextRect() const {
+    Layout();
+    RECT text = ViewRect();
+    if (m_barShown)
+        text.right = std::max(text.left, Sum(text.right, -kScrollBarWidth));
+    return text;
+}
+
+const RichEditLayout& CRichEditUI::Layout() const {
+    const RECT view = ViewRect();
+    const int width = Sum(view.right, -static_cast<long long>(view.left));
+    if (m_layoutValid && m_layoutWidth == width)
+        return m_layout;
+    // A field that has no width yet does not wrap every character onto a line of its own.
+    RichEditLayoutOptions options{Font(), width, m_multiLine && width > 0, m_password, m_align};
+    // Start from the last answer about the bar: a text that overflowed mostly still does, and
+    // each try lays the whole text out.
+    const int viewHeight = Sum(view.bottom, -static_cast<long long>(view.top));
+    const int barWidth = std::max(width - kScrollBarWidth, 1);
+    bool bar = m_multiLine && (m_vScrollBar || m_barShown);
+    options.width = bar ? barWidth : width;
+    m_layout.Build(m_buffer.Text(), options);
+    const bool overflows = m_layout.Height() > viewHeight;
+    if (m_multiLine && !m_vScrollBar && bar != overflows) {
+        bar = overflows;
+        options.width = bar ? barWidth : width;
+        m_layout.Build(m_buffer.Text(), options);
+        // Without the bar the text may wrap onto more lines and overflow after all.
+        if (!bar && m_layout.Height() > viewHeight) {
+            bar = true;
+            options.width = barWidth;
+            m_layout.Build(m_buffer.Text(), options);
+        }
+    }
+    m_barShown = bar;
+    m_layoutValid = true;
+    m_layoutWidth = width;
+    return m_layout;
+}
+
+bool CRichEditUI::ShowsScrollBar() const {
+    Layout();
+    return m_barShown;
+}
+
+int CRichEditUI::GetScrollRange() const {
+    const RECT text = TextRect();
+    return std::max(Layout().Height() - Height(text), 0);
+}
+
+void CRichEditUI::SetScrollPos(int y) {
+    const int clamped = m_multiLine ? std::clamp(y, 0, GetScrollRange()) : 0;
+    if (clamped != m_scrollY) {
+        m_scrollY = clamped;
+        Invalidate();
+    }
+}
+
+void CRichEditUI::ScrollToCaret() {
+    const RECT text = TextRect();
+    const RichEditLayout::Place place = Layout().CaretPlace(m_buffer.Caret());
+    if (m_multiLine) {
+        int y = m_scrollY;
+        if (place.y < y)
+            y = place.y;
+        else if (static_cast<long long>(place.y) + place.height >
+                 static_cast<long long>(y) + Height(text))
+            y = Sum(static_cast<long long>(place.y) + place.height, -Height(text));
+        SetScrollPos(y);
+        return;
+    }
+    const int width = Width(text);
+    if (place.x < m_scrollX)
+        m_scrollX = place.x;
+    else if (place.x >= static_cast<long long>(m_scrollX) + width)
+        m_scrollX = Sum(static_cast<long long>(place.x) - width, 1);
+    m_scrollX = std::clamp(m_scrollX, 0,
+                           std::max(Sum(static_cast<long long>(Layout().Width()) - width, 1), 0));
+}
+
+RECT CRichEditUI::ScrollBarRect() const {
+    const RECT view = ViewRect();
+    return RECT{std::max(view.left, Sum(view.right, -kScrollBarWidth)), view.top, view.right,
+                view.bottom};
+}
+
+RECT CRichEditUI::ThumbRect() const {
+    const RECT bar = ScrollBarRect();
+    const int track = Height(bar);
+    const int content = std::max(Layout().Height(), 1);
+    const int range = GetScrollRange();
+    if (range == 0)
+        return RECT{bar.left, bar.top, bar.right, bar.bottom};
+    const long long wanted = static_cast<long long>(track) * track / content;
+    const int thumb =
+        static_cast<int>(std::clamp<long long>(wanted, kMinThumb, std::max(track, kMinThumb)));
+    const int top = Sum(bar.top, (static_cast<long long>(track) - thumb) * m_scrollY / range);
+    return RECT{bar.left, top, bar.right, Sum(top, thumb)};
+}
+
+std::size_t CRichEditUI::PositionAt(POINT point) const {
+    const RECT text = TextRect();
+    return Layout().PositionAt(Sum(static_cast<long long>(point.x) - text.left, m_scrollX),
+                               Sum(static_cast<long long>(point.y) - text.top, m_scrollY));
+}
+
+bool CRichEditUI::HoldsCapture() const {
+    return (m_selecting || m_thumbDragging) && m_manager != nullptr &&
+           GetCapture() == m_manager->GetPaintWindow();
+}
+
+void CRichEditUI::MouseDown(POINT point, bool doubleClick) {
+    if (ShowsScrollBar() && Contains(ScrollBarRect(), point)) {
+        const RECT thumb = ThumbRect();
+        if (Contains(thumb, point)) {
+            m_thumbDragging = true;
+            m_thumbGrab = point.y - thumb.top;
+        } else {
+            const RECT text = TextRect();
+            const int page = Height(text);
+            SetScrollPos(Sum(m_scrollY, point.y < thumb.top ? -page : page));
+        }
+        return;
+    }
+    const std::size_t at = PositionAt(point);
+    if (doubleClick) {
+        m_buffer.Select(m_buffer.WordStart(at), m_buffer.WordEnd(at));
+    } else {
+        m_buffer.SetCaret(at, KeyHeld(VK_SHIFT));
+    }
+    m_selecting = true;
+    CaretMoved();
+}
+
 void CRichEditUI::DoEvent(TEventUI& event) {
-    if (event.type == UiEvent::Char) {
+    switch (event.type) {
+    case UiEvent::Char:
         Typed(static_cast<char16_t>(event.key));
         return;
-    }
-    if (event.type == UiEvent::KeyDown) {
-        if (event.key == VK_DELETE && !m_readOnly)
-            m_buffer.Delete();
-        else if (!m_buffer.MoveCaret(event.key))
-            return;
-        Invalidate();
+    case UiEvent::KeyDown:
+        KeyDown(event.key);
+        return;
+    case UiEvent::ButtonDown:
+    case UiEvent::DoubleClick:
+        if (IsEnabled())
+            MouseDown(event.mouse, event.type == UiEvent::DoubleClick);
+        return;
+    case UiEvent::MouseMove:
+        if (m_thumbDragging && HoldsCapture()) {
+            const RECT bar = ScrollBarRect();
+            const RECT thumb = ThumbRect();
+            const int free = Height(bar) - Height(thumb);
+            if (free > 0)
+                SetScrollPos(
+                    static_cast<int>(static_cast<long long>(event.mouse.y - m_thumbGrab - bar.top) *
+                                     GetScrollRange() / free));
+        } else if (m_selecting && HoldsCapture()) {
+            m_buffer.SetCaret(PositionAt(event.mouse), true);
+            CaretMoved();
+        }
+        return;
+    case UiEvent::ButtonUp:
+        m_selecting = false;
+        m_thumbDragging = false;
+        return;
+    case UiEvent::ScrollWheel: {
+        const auto delta = static_cast<short>(HIWORD(event.wParam));
+        SetScrollPos(m_scrollY - delta * kWheelLines * Layout().LineHeight() / WHEEL_DELTA);
         return;
     }
+    case UiEvent::RButtonUp:
+        if (m_manager != nullptr && IsShown() && IsEnabled() && IsMouseEnabled() &&
+            !HoldsCapture() && m_manager->FindControl(event.mouse) == this) {
+            m_manager->SendNotify(this, u"rbtn_richedit", 0, 0, false);
+            return;
+        }
+        break;
+    case UiEvent::KillFocus:
+        m_selecting = false;
+        m_thumbDragging = false;
+        break;
+    default:
+        break;
+    }
     CContainerUI::DoEvent(event);
+}
+
+void CRichEditUI::DoPaint(HDC dc, const RECT& paintArea) {
+    CContainerUI::DoPaint(dc, paintArea);
+    RECT area{};
+    if (!IntersectRect(&area, &paintArea, &m_rect))
+        return;
+    const auto pixels = gdi::DcPixels(dc);
+    if (!pixels || pixels->bits == nullptr)
+        return;
+    const RichEditLayout& layout = Layout();
+    const RECT text = TextRect();
+    RECT textArea{};
+    if (IntersectRect(&textArea, &area, &text)) {
+        render::SurfacePtr surface{cairo_image_surface_create_for_data(
+            pixels->bits, CAIRO_FORMAT_ARGB32, pixels->width, pixels->height, pixels->stride)};
+        render::CairoPtr cr{cairo_create(surface.get())};
+        cairo_rectangle(cr.get(), textArea.left, textArea.top, textArea.right - textArea.left,
+                        textArea.bottom - textArea.top);
+        cairo_clip(cr.get());
+        const int x = Sum(text.left, -static_cast<long long>(m_scrollX));
+        const int y = Sum(text.top, -static_cast<long long>(m_scrollY));
+        if (m_buffer.Text().empty() && !m_placeholder.empty()) {
+            RichEditLayout hint;
+            hint.Build(m_placeholder,
+                       RichEditLayoutOptions{Font(), Width(text), m_multiLine, false, m_align});
+            hint.Draw(cr.get(), x, y, m_placeholderColour, 0, 0, 0, 0);
+        } else {
+            layout.Draw(cr.get(), x, y, m_textColour, m_buffer.SelStart(), m_buffer.SelEnd(),
+                        kSelectionBack, kSelectionText);
+        }
+        if (IsFocused() && !m_readOnly) {
+            const RichEditLayout::Place place = layout.CaretPlace(m_buffer.Caret());
+            render::SetOpaqueSource(cr.get(), m_textColour);
+            cairo_rectangle(cr.get(), static_cast<double>(x) + place.x,
+                            static_cast<double>(y) + place.y, 1, place.height);
+            cairo_fill(cr.get());
+        }
+        cairo_surface_flush(surface.get());
+    }
+    if (m_barShown) {
+        PaintTarget paint(dc);
+        if (RenderTarget* target = paint.Get()) {
+            ClipScope clip(*target, area);
+            target->FillRect(ScrollBarRect(), kTrackColour);
+            if (GetScrollRange() > 0)
+                target->FillRect(ThumbRect(), kThumbColour);
+        }
+    }
+    if (m_manager != nullptr) {
+        const HWND hwnd = m_manager->GetPaintWindow();
+        const auto window = core::WindowPixels(hwnd);
+        if (window && window->bits == pixels->bits)
+            core::WindowPixelsChanged(hwnd, area);
+    }
 }
 
 void CRichEditUI::SetAttribute(std::u16string_view name, std::u16string_view value) {
@@ -77,12 +663,44 @@ void CRichEditUI::SetAttribute(std::u16string_view name, std::u16string_view val
         SetText(value);
     else if (name == u"readonly")
         SetReadOnly(value == u"true");
+    else if (name == u"password")
+        SetPassword(value == u"true");
     else if (name == u"multiline")
         SetMultiLine(value != u"false");
     else if (name == u"wanttab")
         m_wantTab = value == u"true";
     else if (name == u"wantreturn")
         m_wantReturn = value == u"true";
+    else if (name == u"wantctrlreturn")
+        m_wantCtrlReturn = value == u"true";
+    else if (name == u"vscrollbar") {
+        // The field draws its own vertical bar; the container gets no second one.
+        m_vScrollBar = value == u"true";
+        m_layoutValid = false;
+    } else if (name == u"autovscroll" || name == u"hscrollbar" || name == u"autohscroll" ||
+               name == u"transparent" || name == u"rich") {
+        // Accepted: the caret is always kept in view, a one-line field scrolls sideways, the
+        // field paints no background of its own and holds plain text.
+        AddCustomAttribute(name, value);
+    } else if (name == u"align") {
+        // Each word found overrides the one before, as the label's "align" reads.
+        for (const auto& [word, align] :
+             {std::pair{u"left", TextAlign::kLeft}, std::pair{u"center", TextAlign::kCenter},
+              std::pair{u"right", TextAlign::kRight}})
+            if (value.find(word) != std::u16string_view::npos)
+                m_align = align;
+        m_layoutValid = false;
+    } else if (name == u"font")
+        SetFont(ParseInt(value).value);
+    else if (name == u"textcolor")
+        SetTextColor(ParseColour(value, LeadingBlanks::kSkipped));
+    else if (name == u"textpadding") {
+        m_textPadding = ParseRect(value);
+        m_layoutValid = false;
+    } else if (name == u"placeholder")
+        SetPlaceholder(value);
+    else if (name == u"placeholdercolor")
+        m_placeholderColour = ParseColour(value, LeadingBlanks::kSkipped);
     else
         CContainerUI::SetAttribute(name, value);
 }

@@ -1,13 +1,20 @@
-// The rich-edit field: holds its text with paragraph marks, answered with CR LF line breaks.
+// The rich-edit field: a multi-line text editor drawn by the toolkit, with mouse and keyboard
+// selection, undo, the clipboard, a vertical scroll bar and the right-click notification.
 #pragma once
 
 #include "toolkit/controls/ContainerUI.h"
 #include "toolkit/controls/EditBuffer.h"
+#include "toolkit/controls/RichEditLayout.h"
+
+#include <optional>
 
 namespace DuiLib {
 
 class CRichEditUI : public CContainerUI {
 public:
+    CRichEditUI();
+    ~CRichEditUI() override;
+
     std::u16string_view GetClass() const override { return u"CRichEditUI"; }
 
     bool AcceptsFocus() const override { return true; }
@@ -19,21 +26,93 @@ public:
     bool IsReadOnly() const { return m_readOnly; }
     void SetReadOnly(bool readOnly) { m_readOnly = readOnly; }
     bool IsMultiLine() const { return m_multiLine; }
-    void SetMultiLine(bool multiLine) { m_multiLine = multiLine; }
+    void SetMultiLine(bool multiLine);
+    bool IsPassword() const { return m_password; }
+    void SetPassword(bool password);
     bool WantsTab() const override { return m_wantTab && !m_readOnly; }
     bool WantsReturn() const { return m_wantReturn; }
+    const std::u16string& GetPlaceholder() const { return m_placeholder; }
+    void SetPlaceholder(std::u16string_view text);
+    int GetFont() const { return m_font; }
+    void SetFont(int id);
+    win32::DWORD GetTextColor() const { return m_textColour; }
+    void SetTextColor(win32::DWORD colour);
 
+    // The selection as positions of the text where a line break counts one.
+    win32::CHARRANGE GetSel() const;
+    // cpMin -1 takes the selection away; cpMax -1 (or past the end) reaches the end of the text.
+    void SetSel(long cpMin, long cpMax);
+    std::u16string GetSelText() const;
+
+    // The field's text services: the edit messages EM_UNDO, EM_CANUNDO, EM_EXSETSEL,
+    // EM_EXGETSEL, EM_SETSEL, EM_GETSEL, EM_SETREADONLY, WM_CUT, WM_COPY, WM_PASTE, WM_CLEAR,
+    // WM_UNDO. Other messages answer 0.
+    win32::LRESULT TxSendMessage(win32::UINT msg, win32::WPARAM wParam, win32::LPARAM lParam);
+    // Always there: the field is its own text services.
+    bool HasTextServices() const { return true; }
+    bool Undo();
+    bool Cut();
+    bool Copy();
+    bool Paste();
+
+    // Pixels scrolled off the top, and the most that can be.
+    int GetScrollPos() const { return m_scrollY; }
+    int GetScrollRange() const;
+    void SetScrollPos(int y);
+    // Whether the left button is held on the field for a selection or the scroll bar.
+    bool HoldsCapture() const;
+
+    void SetPos(const win32::RECT& rect) override;
     void DoEvent(TEventUI& event) override;
+    void DoPaint(win32::HDC dc, const win32::RECT& paintArea) override;
     void SetAttribute(std::u16string_view name, std::u16string_view value) override;
 
 private:
     void Typed(char16_t unit);
+    void KeyDown(win32::WPARAM key);
+    void MouseDown(win32::POINT point, bool doubleClick);
+    void Changed();
+    void CaretMoved();
+    void ClipboardPut(std::u16string_view text);
+    std::optional<std::u16string> ClipboardGet();
+    // CR, LF and CR LF become one CR; a one-line field keeps the first line.
+    std::u16string ToBreaks(std::u16string_view text) const;
+
+    win32::RECT ViewRect() const; // inside the inset and the text padding
+    win32::RECT TextRect() const; // the view without the scroll bar
+    win32::RECT ScrollBarRect() const;
+    win32::RECT ThumbRect() const;
+    bool ShowsScrollBar() const;
+    const FontSpec& Font() const;
+    const RichEditLayout& Layout() const;
+    std::size_t PositionAt(win32::POINT point) const;
+    void ScrollToCaret();
 
     EditBuffer m_buffer; // line breaks held as single CR
+    mutable RichEditLayout m_layout;
+    mutable bool m_layoutValid = false;
+    mutable int m_layoutWidth = -1;
+    mutable bool m_barShown = false;
     bool m_readOnly = false;
     bool m_multiLine = true;
+    bool m_password = false;
     bool m_wantTab = true;
     bool m_wantReturn = true;
+    bool m_wantCtrlReturn = true;
+    bool m_vScrollBar = false;
+    TextAlign m_align = TextAlign::kLeft;
+    int m_font = -1;
+    win32::DWORD m_textColour = 0;
+    win32::RECT m_textPadding{};
+    std::u16string m_placeholder;
+    win32::DWORD m_placeholderColour = 0xFFBAC0C5;
+
+    int m_scrollY = 0;
+    int m_scrollX = 0;     // one-line fields scroll sideways to keep the caret in view
+    int m_preferredX = -1; // kept while the caret moves up and down
+    bool m_selecting = false;
+    bool m_thumbDragging = false;
+    int m_thumbGrab = 0;
 };
 
 } // namespace DuiLib

@@ -1,67 +1,154 @@
 // Places the visible children of a container one after the other along one axis.
 #include "toolkit/controls/StackLayout.h"
 
+#include "toolkit/render/DrawTextFlags.h"
+#include "toolkit/render/Geometry.h"
+
 #include <algorithm>
 
 namespace DuiLib {
 
 using win32::RECT;
+using win32::SIZE;
+
+namespace {
+
+// Skin numbers may be anything: sums are taken in 64 bits and placed rectangles held to int.
+using Long = long long;
+
+struct Item {
+    CControlUI* control;
+    SIZE estimate;
+    Long along = 0;
+    bool flexible = false;
+};
+
+Long Limit(Long value, Long low, Long high) {
+    return std::clamp(value, low, std::max(low, high));
+}
+
+// Where a block of length size goes in [start, end) by alignment: 0 leading, 1 centre, 2 end.
+Long Offset(Long start, Long end, Long size, int where) {
+    const Long free = std::max<Long>(0, end - start - size);
+    return start + (where == 1 ? free / 2 : where == 2 ? free : 0);
+}
+
+int Where(win32::UINT flags, win32::UINT centre, win32::UINT end) {
+    return (flags & centre) != 0 ? 1 : (flags & end) != 0 ? 2 : 0;
+}
+
+} // namespace
 
 void StackChildren(const std::vector<std::unique_ptr<CControlUI>>& children, const RECT& area,
-                   int childPadding, Axis axis) {
-    const bool vertical = axis == Axis::Vertical;
-    const auto fixedAlong = [vertical](const CControlUI& c) {
-        return vertical ? c.GetFixedHeight() : c.GetFixedWidth();
+                   const StackOptions& options) {
+    const bool vertical = options.axis == Axis::Vertical;
+    const Long length = vertical ? Long{area.bottom} - area.top : Long{area.right} - area.left;
+    const auto minAlong = [vertical](const CControlUI& c) {
+        return vertical ? c.GetMinHeight() : c.GetMinWidth();
     };
-    const auto fixedAcross = [vertical](const CControlUI& c) {
-        return vertical ? c.GetFixedWidth() : c.GetFixedHeight();
+    const auto maxAlong = [vertical](const CControlUI& c) {
+        return vertical ? c.GetMaxHeight() : c.GetMaxWidth();
     };
     const auto paddingAlong = [vertical](const CControlUI& c) {
         const RECT& p = c.GetPadding();
-        return vertical ? p.top + p.bottom : p.left + p.right;
+        return vertical ? Long{p.top} + p.bottom : Long{p.left} + p.right;
     };
 
-    const int length = vertical ? area.bottom - area.top : area.right - area.left;
-    int fixedTotal = 0;
-    int flexible = 0;
-    int visible = 0;
+    std::vector<Item> items;
+    Long used = 0;
     for (const auto& child : children) {
-        if (!child->IsVisible())
-            continue;
-        ++visible;
-        fixedTotal += paddingAlong(*child);
-        if (fixedAlong(*child) > 0)
-            fixedTotal += fixedAlong(*child);
-        else
-            ++flexible;
-    }
-    if (visible > 1)
-        fixedTotal += childPadding * (visible - 1);
-    const int share = flexible > 0 ? std::max(0, length - fixedTotal) / flexible : 0;
-
-    int cursor = vertical ? area.top : area.left;
-    for (const auto& child : children) {
-        if (!child->IsVisible())
+        if (!child->IsVisible() || child->IsFloat())
             continue;
         const RECT& pad = child->GetPadding();
-        const int size = fixedAlong(*child) > 0 ? fixedAlong(*child) : share;
-        RECT rect{};
-        if (vertical) {
-            rect.top = cursor + pad.top;
-            rect.bottom = rect.top + size;
-            rect.left = area.left + pad.left;
-            rect.right =
-                fixedAcross(*child) > 0 ? rect.left + fixedAcross(*child) : area.right - pad.right;
-            cursor = rect.bottom + pad.bottom + childPadding;
+        const SIZE offered{
+            render::Clamped(std::max<Long>(0, Long{area.right} - area.left - pad.left - pad.right)),
+            render::Clamped(
+                std::max<Long>(0, Long{area.bottom} - area.top - pad.top - pad.bottom))};
+        Item item{child.get(), child->EstimateSize(offered)};
+        const int wanted = vertical ? item.estimate.cy : item.estimate.cx;
+        if (wanted > 0) {
+            item.along = Limit(wanted, minAlong(*child), maxAlong(*child));
+            used += item.along;
         } else {
-            rect.left = cursor + pad.left;
-            rect.right = rect.left + size;
-            rect.top = area.top + pad.top;
-            rect.bottom =
-                fixedAcross(*child) > 0 ? rect.top + fixedAcross(*child) : area.bottom - pad.bottom;
-            cursor = rect.right + pad.right + childPadding;
+            item.flexible = true;
         }
-        child->SetPos(rect);
+        used += paddingAlong(*child);
+        items.push_back(item);
+    }
+    if (items.empty())
+        return;
+    const Long gaps = Long{options.childPadding} * (static_cast<Long>(items.size()) - 1);
+    used += gaps;
+
+    // Share what is left; a child held by its minimum or maximum leaves the rest to the others.
+    Long remaining = std::max<Long>(0, length - used);
+    std::vector<Item*> open;
+    for (Item& item : items)
+        if (item.flexible)
+            open.push_back(&item);
+    bool settled = false;
+    while (!open.empty() && !settled) {
+        settled = true;
+        const Long share = remaining / static_cast<Long>(open.size());
+        for (auto it = open.begin(); it != open.end(); ++it) {
+            const Long limited = Limit(share, minAlong(*(*it)->control), maxAlong(*(*it)->control));
+            if (limited != share) {
+                (*it)->along = limited;
+                remaining = std::max<Long>(0, remaining - limited);
+                open.erase(it);
+                settled = false;
+                break;
+            }
+        }
+    }
+    if (!open.empty()) {
+        const Long share = remaining / static_cast<Long>(open.size());
+        for (Item* item : open)
+            item->along = share;
+        // The last one takes the pixels the division leaves.
+        open.back()->along += remaining - share * static_cast<Long>(open.size());
+    }
+
+    Long total = gaps;
+    for (const Item& item : items)
+        total += item.along + paddingAlong(*item.control);
+    const int alongWhere = vertical ? Where(options.childVAlign, DT_VCENTER, DT_BOTTOM)
+                                    : Where(options.childAlign, DT_CENTER, DT_RIGHT);
+    const int acrossWhere = vertical ? Where(options.childAlign, DT_CENTER, DT_RIGHT)
+                                     : Where(options.childVAlign, DT_VCENTER, DT_BOTTOM);
+    Long cursor = vertical ? Offset(area.top, area.bottom, total, alongWhere)
+                           : Offset(area.left, area.right, total, alongWhere);
+
+    for (const Item& item : items) {
+        CControlUI& child = *item.control;
+        const RECT& pad = child.GetPadding();
+        Long left = 0;
+        Long top = 0;
+        Long right = 0;
+        Long bottom = 0;
+        if (vertical) {
+            const Long start = Long{area.left} + pad.left;
+            const Long end = Long{area.right} - pad.right;
+            const Long width = Limit(item.estimate.cx > 0 ? item.estimate.cx : end - start,
+                                     child.GetMinWidth(), child.GetMaxWidth());
+            left = Offset(start, end, width, acrossWhere);
+            right = left + width;
+            top = cursor + pad.top;
+            bottom = top + item.along;
+            cursor = bottom + pad.bottom + options.childPadding;
+        } else {
+            const Long start = Long{area.top} + pad.top;
+            const Long end = Long{area.bottom} - pad.bottom;
+            const Long height = Limit(item.estimate.cy > 0 ? item.estimate.cy : end - start,
+                                      child.GetMinHeight(), child.GetMaxHeight());
+            top = Offset(start, end, height, acrossWhere);
+            bottom = top + height;
+            left = cursor + pad.left;
+            right = left + item.along;
+            cursor = right + pad.right + options.childPadding;
+        }
+        child.SetPos(RECT{render::Clamped(left), render::Clamped(top), render::Clamped(right),
+                          render::Clamped(bottom)});
     }
 }
 

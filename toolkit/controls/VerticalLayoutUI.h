@@ -1,4 +1,4 @@
-// The vertical layout: children stacked top to bottom, fixed heights kept, the rest shared.
+// The vertical layout: children top to bottom, fixed and estimated sizes kept, the rest shared.
 #pragma once
 
 #include "toolkit/controls/ContainerUI.h"

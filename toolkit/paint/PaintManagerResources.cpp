@@ -125,6 +125,12 @@ const CachedImage* CPaintManagerUI::GetImageEx(std::u16string_view name,
     return m_images->GetOrLoad(descriptor, ReadImageBytes);
 }
 
+const CachedImage* CPaintManagerUI::GetImageFor(const ImageDescriptor& descriptor) {
+    if (descriptor.IsEmpty())
+        return nullptr;
+    return m_images->GetOrLoad(descriptor, ReadImageBytes);
+}
+
 const CachedImage* CPaintManagerUI::AddImage(std::u16string_view name, HBITMAP bitmap, int, int,
                                              bool alpha, bool shared) {
     ImageCache& table = shared ? GetSharedImageCache() : *m_images;

@@ -3,7 +3,10 @@
 #include "toolkit/paint/PaintManagerUI.h"
 
 #include "toolkit/markup/SkinFiles.h"
+#include "toolkit/paint/PaintTarget.h"
 #include "toolkit/render/ImageCache.h"
+
+#include "platform/core/GdiInternal.h"
 
 #include <algorithm>
 
@@ -369,6 +372,11 @@ bool CPaintManagerUI::MessageHandler(UINT msg, WPARAM wParam, LPARAM lParam, LRE
             return true;
         }
         return false;
+    case WM_SETCURSOR:
+        if (!HandleSetCursor(wParam, lParam))
+            return false;
+        result = TRUE;
+        return true;
     case kAsyncNotifyMessage:
         FlushAsyncNotifications();
         return true;
@@ -402,10 +410,33 @@ void CPaintManagerUI::HandlePaint() {
             SendNotify(m_root.get(), u"windowinit");
         }
         // A notification handler may have replaced or dropped the tree.
-        if (m_root && dc != nullptr)
-            m_root->DoPaint(dc, paint.rcPaint);
+        if (m_root && dc != nullptr && !IsRectEmpty(&paint.rcPaint)) {
+            // One render target for the whole tree; nothing outside the invalid area changes.
+            PaintTarget target(dc);
+            if (target.Get() != nullptr) {
+                ClipScope clip(*target.Get(), paint.rcPaint);
+                m_root->DoPaint(dc, paint.rcPaint);
+                if (m_attributes.showDirty)
+                    target.Get()->DrawDirtyOutline(paint.rcPaint);
+            }
+            core::WindowPixelsChanged(m_hwnd, paint.rcPaint);
+        }
     }
     EndPaint(m_hwnd, &paint);
+}
+
+bool CPaintManagerUI::HandleSetCursor(WPARAM, LPARAM lParam) {
+    if (LOWORD(lParam) != HTCLIENT || !m_root)
+        return false;
+    POINT point{};
+    GetCursorPos(&point);
+    ScreenToClient(m_hwnd, &point);
+    const CControlUI* over = FindEventTarget(point);
+    const LPCWSTR cursor = over != nullptr ? over->CursorAt(point) : nullptr;
+    if (cursor == nullptr)
+        return false;
+    SetCursor(LoadCursorW(nullptr, cursor));
+    return true;
 }
 
 bool CPaintManagerUI::HandleMouse(UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -420,8 +451,16 @@ bool CPaintManagerUI::HandleMouse(UINT msg, WPARAM wParam, LPARAM lParam) {
         if (over != m_hot) {
             CControlUI* left = m_hot;
             m_hot = over;
-            SendEvent(left, UiEvent::MouseLeave, 0, point);
-            SendEvent(m_hot, UiEvent::MouseEnter, 0, point);
+            if (left != nullptr) {
+                SendEvent(left, UiEvent::MouseLeave, 0, point);
+                SendNotify(left, u"mouseleave");
+            }
+            // A handler may have destroyed the control that was entered.
+            if (m_hot == over && over != nullptr) {
+                SendEvent(over, UiEvent::MouseEnter, 0, point);
+                if (m_hot == over)
+                    SendNotify(over, u"mouseenter");
+            }
         }
         SendEvent(m_pushed != nullptr ? m_pushed : m_hot, UiEvent::MouseMove, 0, point, wParam);
         return m_hot != nullptr || m_pushed != nullptr;
@@ -430,7 +469,10 @@ bool CPaintManagerUI::HandleMouse(UINT msg, WPARAM wParam, LPARAM lParam) {
         m_trackingMouse = false;
         CControlUI* left = m_hot;
         m_hot = nullptr;
-        SendEvent(left, UiEvent::MouseLeave);
+        if (left != nullptr) {
+            SendEvent(left, UiEvent::MouseLeave);
+            SendNotify(left, u"mouseleave");
+        }
         return false;
     }
     case WM_LBUTTONDOWN:

@@ -23,6 +23,7 @@ namespace DuiLib {
 
 class ImageCache;
 struct CachedImage;
+struct ImageDescriptor;
 
 class CPaintManagerUI {
 public:
@@ -70,6 +71,9 @@ public:
                     win32::LPARAM lParam = 0, bool async = false);
 
     CControlUI* GetFocus() const { return m_focus; }
+    // The control under the mouse, and the one the left button was pressed on.
+    CControlUI* GetHot() const { return m_hot; }
+    CControlUI* GetPushed() const { return m_pushed; }
     // Moves the keyboard focus, sending "killfocus" and "setfocus" at once.
     void SetFocus(CControlUI* control);
     // Tab order: the focusable controls in tree order, wrapping around.
@@ -130,6 +134,9 @@ public:
     void RemoveAllImages();
     static void RemoveAllSharedImages();
     ImageCache& GetImageCache() { return *m_images; }
+    // A descriptor's image, loaded from the skin into the window's table when missing; null when
+    // it cannot be loaded (and not tried again until the descriptor is set anew).
+    const CachedImage* GetImageFor(const ImageDescriptor& descriptor);
     static ImageCache& GetSharedImageCache();
 
     // Language texts, one table for the process.
@@ -147,6 +154,7 @@ private:
     bool HandleMouse(win32::UINT msg, win32::WPARAM wParam, win32::LPARAM lParam);
     bool HandleKeyboard(win32::UINT msg, win32::WPARAM wParam, win32::LPARAM lParam);
     void HandlePaint();
+    bool HandleSetCursor(win32::WPARAM wParam, win32::LPARAM lParam);
 
     win32::HWND m_hwnd = nullptr;
     UiString m_name;

@@ -1,4 +1,4 @@
-// Drawing helpers shared by the skin images.
+// Drawing functions shared by the skin images.
 #include "tools/SkinImages/Painter.h"
 
 #include <cmath>

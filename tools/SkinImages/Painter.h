@@ -1,4 +1,4 @@
-// Drawing helpers shared by the skin images: owned cairo objects, the palette, shapes.
+// Drawing functions shared by the skin images: owned cairo objects, the palette, shapes.
 #pragma once
 
 #include <cairo.h>

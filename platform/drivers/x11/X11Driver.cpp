@@ -188,10 +188,6 @@ X11Driver::~X11Driver() {
     XCloseDisplay(m_display);
 }
 
-XId X11Driver::InternAtom(const char* name) {
-    return XInternAtom(m_display, name, False);
-}
-
 XWindow* X11Driver::Find(XId window) {
     auto it = m_windows.find(window);
     return it == m_windows.end() ? nullptr : &it->second;
@@ -282,49 +278,53 @@ void X11Driver::SetCursorPos(POINT screen) {
     XFlush(m_display);
 }
 
+XId X11Driver::CursorFor(CursorShape shape) {
+    auto it = m_cursors.find(shape);
+    if (it != m_cursors.end())
+        return it->second;
+    unsigned int glyph = XC_left_ptr;
+    switch (shape) {
+    case CursorShape::Arrow:
+        glyph = XC_left_ptr;
+        break;
+    case CursorShape::IBeam:
+        glyph = XC_xterm;
+        break;
+    case CursorShape::Hand:
+        glyph = XC_hand2;
+        break;
+    case CursorShape::Wait:
+        glyph = XC_watch;
+        break;
+    case CursorShape::Cross:
+        glyph = XC_crosshair;
+        break;
+    case CursorShape::SizeWE:
+        glyph = XC_sb_h_double_arrow;
+        break;
+    case CursorShape::SizeNS:
+        glyph = XC_sb_v_double_arrow;
+        break;
+    case CursorShape::SizeNWSE:
+        glyph = XC_bottom_right_corner;
+        break;
+    case CursorShape::SizeNESW:
+        glyph = XC_bottom_left_corner;
+        break;
+    case CursorShape::SizeAll:
+        glyph = XC_fleur;
+        break;
+    }
+    return m_cursors.emplace(shape, XCreateFontCursor(m_display, glyph)).first->second;
+}
+
 void X11Driver::SetCursorShape(CursorShape shape) {
     if (shape == m_cursorShape)
         return;
     m_cursorShape = shape;
-    auto it = m_cursors.find(shape);
-    if (it == m_cursors.end()) {
-        unsigned int glyph = XC_left_ptr;
-        switch (shape) {
-        case CursorShape::Arrow:
-            glyph = XC_left_ptr;
-            break;
-        case CursorShape::IBeam:
-            glyph = XC_xterm;
-            break;
-        case CursorShape::Hand:
-            glyph = XC_hand2;
-            break;
-        case CursorShape::Wait:
-            glyph = XC_watch;
-            break;
-        case CursorShape::Cross:
-            glyph = XC_crosshair;
-            break;
-        case CursorShape::SizeWE:
-            glyph = XC_sb_h_double_arrow;
-            break;
-        case CursorShape::SizeNS:
-            glyph = XC_sb_v_double_arrow;
-            break;
-        case CursorShape::SizeNWSE:
-            glyph = XC_bottom_right_corner;
-            break;
-        case CursorShape::SizeNESW:
-            glyph = XC_bottom_left_corner;
-            break;
-        case CursorShape::SizeAll:
-            glyph = XC_fleur;
-            break;
-        }
-        it = m_cursors.emplace(shape, XCreateFontCursor(m_display, glyph)).first;
-    }
+    const XId cursor = CursorFor(shape);
     for (auto& [window, state] : m_windows)
-        XDefineCursor(m_display, window, it->second);
+        XDefineCursor(m_display, window, cursor);
     XFlush(m_display);
 }
 
@@ -477,7 +477,7 @@ void X11Driver::HandleEvent(XEvent& event) {
             OnIncrProperty(event);
         } else if (XWindow* window = Find(event.xproperty.window)) {
             if (event.xproperty.atom == m_atoms->wmState)
-                OnWmState(*window);
+                OnWmState(*window, event);
         }
         return;
     case ClientMessage:

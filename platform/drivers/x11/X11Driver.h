@@ -47,6 +47,7 @@ struct XWindow {
     RECT bounds{};
     std::vector<RECT> region;
     unsigned long lastConfigureSerial = 0; // events older than our last move are stale
+    unsigned long lastStateSerial = 0;     // and those older than our last map or unmap
 };
 
 // The clipboard content another program reads in pieces (the INCR protocol of the ICCCM).
@@ -63,7 +64,7 @@ struct Atoms;
 
 class X11Driver final : public Driver {
 public:
-    X11Driver(_XDisplay* display);
+    explicit X11Driver(_XDisplay* display);
     ~X11Driver() override;
     X11Driver(const X11Driver&) = delete;
     X11Driver& operator=(const X11Driver&) = delete;
@@ -107,8 +108,8 @@ private:
     void ReapChildren();
     void RefreshWindowManager();
     XWindow* Find(XId window);
+    XId CursorFor(CursorShape shape);
     XWindow* Find(HWND hwnd);
-    XId InternAtom(const char* name);
     // Whether an event that matches is waiting in the queue; the queue is left as it is.
     bool IsQueued(bool (*match)(const _XEvent&, void*), void* context);
     void OnClientMessage(XWindow& window, const _XEvent& event);
@@ -131,7 +132,7 @@ private:
     void OnConfigure(XWindow& window, const _XEvent& event);
     void OnExpose(XWindow& window, const _XEvent& event);
     void OnMapping(XWindow& window, const _XEvent& event);
-    void OnWmState(XWindow& window);
+    void OnWmState(XWindow& window, const _XEvent& event);
     void DestroyXWindow(XWindow& window);
     void SendNetWmState(XWindow& window, bool add, XId state);
     bool IsManaged(const XWindow& window) const;
@@ -167,7 +168,6 @@ private:
     XId m_root = 0;
     XId m_helper = 0; // an unmapped window that owns the clipboard and receives conversions
     const void* m_argbVisual = nullptr; // Xlib's Visual, when a 32-bit TrueColor one exists
-    int m_shapeEvent = -1;
     int m_randrEvent = -1;
     bool m_randr = false;
     bool m_shape = false;

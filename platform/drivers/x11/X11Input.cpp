@@ -76,9 +76,10 @@ void X11Driver::OnKey(XWindow& window, XEvent& event) {
             virtualKey = VirtualKeyFromKeysym(
                 XkbKeycodeToKeysym(m_display, static_cast<KeyCode>(event.xkey.keycode), group, 0));
     }
+    const XId id = window.window;
     if (virtualKey != 0)
         host::Key(virtualKey, down);
-    if (!down)
+    if (!down || Find(id) == nullptr) // the key may have closed the window
         return;
 
     std::string text;

@@ -68,6 +68,19 @@ std::span<const std::uint8_t> IconImage(std::span<const std::uint8_t> bytes) {
     return {};
 }
 
+// X carries positions as 16-bit signed and sizes as 16-bit unsigned numbers, never 0.
+struct XGeometry {
+    int x;
+    int y;
+    unsigned width;
+    unsigned height;
+};
+XGeometry GeometryOf(const RECT& r) {
+    auto position = [](LONG v) { return static_cast<int>(std::clamp<LONG>(v, -32768, 32767)); };
+    auto extent = [](LONG v) { return static_cast<unsigned>(std::clamp<LONG>(v, 1, 32767)); };
+    return {position(r.left), position(r.top), extent(r.right - r.left), extent(r.bottom - r.top)};
+}
+
 RECT Clip(const RECT& area, int width, int height) {
     return {std::max<LONG>(area.left, 0), std::max<LONG>(area.top, 0),
             std::min<LONG>(area.right, width), std::min<LONG>(area.bottom, height)};
@@ -122,11 +135,9 @@ void X11Driver::WindowCreated(const WindowDesc& desc) {
         attributes.colormap = state.colormap;
         mask |= CWColormap;
     }
-    const int width = std::max<LONG>(desc.bounds.right - desc.bounds.left, 1);
-    const int height = std::max<LONG>(desc.bounds.bottom - desc.bounds.top, 1);
-    state.window = XCreateWindow(m_display, m_root, desc.bounds.left, desc.bounds.top,
-                                 static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
-                                 depth, InputOutput, visual, mask, &attributes);
+    const XGeometry geometry = GeometryOf(desc.bounds);
+    state.window = XCreateWindow(m_display, m_root, geometry.x, geometry.y, geometry.width,
+                                 geometry.height, 0, depth, InputOutput, visual, mask, &attributes);
     if (state.window == 0)
         return;
     state.gc = XCreateGC(m_display, state.window, 0, nullptr);
@@ -152,8 +163,8 @@ void X11Driver::WindowCreated(const WindowDesc& desc) {
     auto [it, inserted] = m_windows.emplace(state.window, state);
     m_byHandle[desc.hwnd] = state.window;
     XWindow& window = it->second;
-    if (m_cursors.count(m_cursorShape))
-        XDefineCursor(m_display, window.window, m_cursors[m_cursorShape]);
+    // Without a cursor of its own a window shows the root's, which may be any shape.
+    XDefineCursor(m_display, window.window, CursorFor(m_cursorShape));
     ApplyTitle(window, desc);
     ApplyHints(window, desc);
     if (!window.overrideRedirect)
@@ -179,9 +190,9 @@ void X11Driver::WindowChanged(const WindowDesc& desc, unsigned changes) {
         if (std::memcmp(&b, &window->bounds, sizeof b) != 0) {
             window->lastConfigureSerial = NextRequest(m_display);
             window->bounds = b;
-            XMoveResizeWindow(m_display, window->window, b.left, b.top,
-                              static_cast<unsigned>(std::max<LONG>(b.right - b.left, 1)),
-                              static_cast<unsigned>(std::max<LONG>(b.bottom - b.top, 1)));
+            const XGeometry geometry = GeometryOf(b);
+            XMoveResizeWindow(m_display, window->window, geometry.x, geometry.y, geometry.width,
+                              geometry.height);
         }
     }
     if (changes & (kChangeRegion | kChangeAlpha | kChangeStyle)) {
@@ -254,8 +265,8 @@ void X11Driver::ApplyHints(XWindow& window, const WindowDesc& desc) {
     // Where the program puts its window is where it belongs: no placement by the manager, and
     // the position is that of the window itself, not of a frame around it.
     size.flags = USPosition | PPosition | PWinGravity;
-    size.x = window.bounds.left;
-    size.y = window.bounds.top;
+    size.x = GeometryOf(window.bounds).x;
+    size.y = GeometryOf(window.bounds).y;
     size.win_gravity = StaticGravity;
     XSetWMNormalHints(m_display, window.window, &size);
 
@@ -464,6 +475,7 @@ void X11Driver::ApplyShow(XWindow& window, const WindowDesc& desc) {
     case ShowState::Minimized:
         if (!window.mapped)
             break;
+        window.lastStateSerial = NextRequest(m_display);
         if (IsManaged(window))
             XIconifyWindow(m_display, window.window, m_screen);
         else
@@ -494,9 +506,11 @@ void X11Driver::MapWindow(XWindow& window, const WindowDesc& desc) {
     }
     window.mapped = true;
     window.lastConfigureSerial = NextRequest(m_display);
+    window.lastStateSerial = window.lastConfigureSerial;
     XMapWindow(m_display, window.window);
     if (!IsManaged(window)) {
-        XMoveWindow(m_display, window.window, window.bounds.left, window.bounds.top);
+        const XGeometry geometry = GeometryOf(window.bounds);
+        XMoveWindow(m_display, window.window, geometry.x, geometry.y);
         Restack();
     }
     if (m_pendingFocus == window.hwnd)
@@ -506,6 +520,7 @@ void X11Driver::MapWindow(XWindow& window, const WindowDesc& desc) {
 void X11Driver::HideAndWait(XWindow& window) {
     const bool managed = IsManaged(window);
     window.mapped = false;
+    window.lastStateSerial = NextRequest(m_display);
     if (managed)
         XWithdrawWindow(m_display, window.window, m_screen);
     else
@@ -610,7 +625,7 @@ void X11Driver::OnConfigure(XWindow& window, const XEvent& event) {
 }
 
 void X11Driver::OnMapping(XWindow& window, const XEvent& event) {
-    if (event.type == MapNotify) {
+    if (event.type == MapNotify && event.xmap.serial >= window.lastStateSerial) {
         if (m_pendingFocus == window.hwnd)
             Activated(window.hwnd);
         if (window.show == ShowState::Minimized && window.mapped) {
@@ -620,8 +635,9 @@ void X11Driver::OnMapping(XWindow& window, const XEvent& event) {
     }
 }
 
-void X11Driver::OnWmState(XWindow& window) {
-    if (!IsManaged(window) || !window.mapped)
+void X11Driver::OnWmState(XWindow& window, const XEvent& event) {
+    // A state the manager set before it saw our latest request says nothing about that one.
+    if (!IsManaged(window) || !window.mapped || event.xproperty.serial < window.lastStateSerial)
         return;
     auto state = ReadWindowProperty(m_display, window.window, m_atoms->wmState, m_atoms->wmState);
     if (state.empty())

@@ -133,6 +133,10 @@ TEST_F(DesktopTest, MessageBoxesAndSaveDialogsAreRecordedAndAnsweredInTurn) {
     WCHAR file[260] = u"Default-name";
     BOOL saved = FALSE;
     BOOL cancelled = TRUE;
+    BOOL tooLong = TRUE;
+    std::u16string smallAfter;
+    desk.AnswerSaveDialog(std::nullopt);
+    desk.AnswerSaveDialog(u"/tmp/a-long-name.png");
     desk.Start([&] {
         first = MessageBoxW(nullptr, u"加载资源文件失败", u"Duilib", MB_ICONERROR);
         second = MessageBoxW(nullptr, u"again", nullptr, MB_OK);
@@ -147,6 +151,11 @@ TEST_F(DesktopTest, MessageBoxesAndSaveDialogsAreRecordedAndAnsweredInTurn) {
         dialog.lpstrDefExt = u"mv";
         saved = GetSaveFileNameW(&dialog);
         cancelled = GetSaveFileNameW(&dialog);
+        WCHAR small[8] = u"x";
+        dialog.lpstrFile = small;
+        dialog.nMaxFile = 8;
+        tooLong = GetSaveFileNameW(&dialog); // the chosen path does not fit: nothing written
+        smallAfter = small;
         return 0;
     });
     EXPECT_TRUE(desk.Finished());
@@ -158,9 +167,11 @@ TEST_F(DesktopTest, MessageBoxesAndSaveDialogsAreRecordedAndAnsweredInTurn) {
     EXPECT_EQ(desk.MessageBoxes()[0].type, MB_ICONERROR);
     EXPECT_TRUE(saved);
     EXPECT_FALSE(cancelled);
+    EXPECT_FALSE(tooLong);
+    EXPECT_EQ(smallAfter, u"x");
     // A name without extension takes the selected filter's.
     EXPECT_EQ(std::u16string(file), u"/tmp/picture.png");
-    ASSERT_EQ(desk.SaveDialogs().size(), 2u);
+    ASSERT_EQ(desk.SaveDialogs().size(), 3u);
     const auto& dialog = desk.SaveDialogs()[0];
     EXPECT_EQ(dialog.title, u"保存到");
     EXPECT_EQ(dialog.fileName, u"Default-name");

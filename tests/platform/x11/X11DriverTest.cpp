@@ -1,7 +1,7 @@
 // The x11 driver against a real X server (Xvfb, with and without openbox), through the API.
+#include "platform/drivers/x11/X11Driver.h"
 #include "platform/core/GdiInternal.h"
 #include "platform/core/WindowManager.h"
-#include "platform/drivers/x11/X11Driver.h"
 #include "platform/win32.h"
 
 #include <gtest/gtest.h>
@@ -21,41 +21,44 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <spawn.h>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
-
 using namespace win32;
 
 namespace {
 
-// Starts a program with its output in outputPath (or /dev/null); returns its process id.
+// Starts a program with its output in outputPath (or /dev/null); returns its process id. It
+// ends with the test process, even one that is killed before it can clean up.
 pid_t Start(const std::vector<std::string>& arguments, const std::string& outputPath = "",
             const std::string& inputPath = "", int passFd = -1) {
     std::vector<char*> argv;
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, inputPath.empty() ? "/dev/null" : inputPath.c_str(),
-                                     O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1,
-                                     outputPath.empty() ? "/dev/null" : outputPath.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid != 0)
+        return pid;
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent)
+        _exit(127);
     if (passFd >= 0)
-        posix_spawn_file_actions_adddup2(&actions, passFd, 3);
-    pid_t pid = -1;
-    const int result = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    return result == 0 ? pid : -1;
+        dup2(passFd, 3); // first, so that no file opened below lands on 3
+    const int input = open(inputPath.empty() ? "/dev/null" : inputPath.c_str(), O_RDONLY);
+    const int output = open(outputPath.empty() ? "/dev/null" : outputPath.c_str(),
+                            O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int error = open("/dev/null", O_WRONLY);
+    dup2(input, 0);
+    dup2(output, 1);
+    dup2(error, 2);
+    execvp(argv[0], argv.data());
+    _exit(127);
 }
 
 void Stop(pid_t& pid) {
@@ -77,6 +80,8 @@ void WriteFile(const std::string& path, const std::string& bytes) {
 
 struct Received {
     std::vector<UINT> messages;
+    std::vector<LPARAM> moves; // lParam of WM_MOUSEMOVE
+    std::vector<short> wheel;  // deltas of WM_MOUSEWHEEL
     std::vector<WPARAM> closeCodes;
     std::u16string chars;
 };
@@ -90,6 +95,10 @@ LRESULT TestWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     if (msg == WM_CHAR)
         received.chars.push_back(static_cast<char16_t>(wParam));
+    if (msg == WM_MOUSEMOVE)
+        received.moves.push_back(lParam);
+    if (msg == WM_MOUSEWHEEL)
+        received.wheel.push_back(GET_WHEEL_DELTA_WPARAM(wParam));
     if (msg == WM_NCHITTEST) {
         // The top 30 rows are a caption, as the window chrome makes them.
         POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
@@ -107,9 +116,9 @@ protected:
         // The server picks a free display itself and tells us which.
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
-        m_xvfb = Start({"Xvfb", "-displayfd", "3", "-screen", "0", "1280x800x24", "-nolisten",
-                        "tcp"},
-                       "", "", fds[1]);
+        m_xvfb =
+            Start({"Xvfb", "-displayfd", "3", "-screen", "0", "1280x800x24", "-nolisten", "tcp"},
+                  "", "", fds[1]);
         close(fds[1]);
         std::string number;
         char c = 0;
@@ -129,8 +138,8 @@ protected:
         if (GetParam() == Manager::Compositor) {
             m_openbox = Start({"xcompmgr"});
             const Atom selection = XInternAtom(m_observer, "_NET_WM_CM_S0", False);
-            ASSERT_TRUE(WaitFor([&] { return XGetSelectionOwner(m_observer, selection) != 0; },
-                                10000))
+            ASSERT_TRUE(
+                WaitFor([&] { return XGetSelectionOwner(m_observer, selection) != 0; }, 10000))
                 << "xcompmgr did not start";
         }
         std::string error;
@@ -140,6 +149,7 @@ protected:
         SetDriver(m_driver.get());
         received = {};
         WNDCLASSW windowClass{};
+        windowClass.style = CS_DBLCLKS;
         windowClass.lpfnWndProc = TestWindowProc;
         windowClass.lpszClassName = u"X11DriverTest";
         ASSERT_NE(RegisterClassW(&windowClass), 0);
@@ -160,18 +170,20 @@ protected:
         std::remove((m_work + ".in").c_str());
     }
 
+    // openbox names its theme on the root window once its start-up is over; a window mapped
+    // before that may be missed.
     bool ManagerRuns() {
-        const Atom check = XInternAtom(m_observer, "_NET_SUPPORTING_WM_CHECK", False);
+        const Atom check = XInternAtom(m_observer, "_OB_THEME", False);
         Atom type = None;
         int format = 0;
         unsigned long count = 0;
         unsigned long left = 0;
         unsigned char* data = nullptr;
         XGetWindowProperty(m_observer, DefaultRootWindow(m_observer), check, 0, 1, False,
-                           XA_WINDOW, &type, &format, &count, &left, &data);
+                           AnyPropertyType, &type, &format, &count, &left, &data);
         if (data)
             XFree(data);
-        return count == 1;
+        return type != None;
     }
 
     // Runs the program's side (messages and driver events) until done() holds.
@@ -210,21 +222,11 @@ protected:
     }
 
     HWND ShownWindow() {
-        HWND hwnd = CreateWindowExW(0, u"X11DriverTest", u"测试窗口", WS_POPUP, 100, 100, 200,
-                                    120, nullptr, nullptr, nullptr, nullptr);
+        HWND hwnd = CreateWindowExW(0, u"X11DriverTest", u"测试窗口", WS_POPUP, 100, 100, 200, 120,
+                                    nullptr, nullptr, nullptr, nullptr);
         EXPECT_NE(hwnd, nullptr);
         ShowWindow(hwnd, SW_SHOWNORMAL);
         EXPECT_TRUE(WaitFor([&] { return Viewable(XWindowOf()); }, 5000));
-        if (!Viewable(XWindowOf())) { // DEBUG
-            Window w = XWindowOf();
-            XWindowAttributes a{};
-            XGetWindowAttributes(m_observer, w, &a);
-            Window root = 0, parent = 0, *children = nullptr; unsigned n = 0;
-            XQueryTree(m_observer, w, &root, &parent, &children, &n);
-            XWindowAttributes pa{};
-            XGetWindowAttributes(m_observer, parent, &pa);
-            fprintf(stderr, "DEBUG window %lx map %d parent %lx (root %lx) map %d visible %d\n", w, a.map_state, parent, root, pa.map_state, IsWindowVisible(hwnd));
-        }
         return hwnd;
     }
 
@@ -325,6 +327,140 @@ TEST_P(X11DriverTest, HiddenWindowIsOffTheScreenWhenShowWindowReturns) {
     EXPECT_FALSE(FrameShows(window));
 }
 
+// The colour of a screen pixel, as 0xRRGGBB.
+unsigned long ScreenPixel(Display* display, int x, int y) {
+    XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, 1, 1, AllPlanes, ZPixmap);
+    const unsigned long pixel = image ? XGetPixel(image, 0, 0) & 0xFFFFFF : 0;
+    if (image)
+        XDestroyImage(image);
+    return pixel;
+}
+
+TEST_P(X11DriverTest, TheScreenShowsTheWindowsPixelsAndEachChangedArea) {
+    HWND hwnd = ShownWindow();
+    // A pattern drawn through a window DC, as any GDI drawing reaches the window.
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = 200;
+    info.bmiHeader.biHeight = -120;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    auto* pixels = static_cast<std::uint32_t*>(bits);
+    auto colourAt = [](int x, int y) -> std::uint32_t {
+        return (static_cast<std::uint32_t>(x) << 16) | (static_cast<std::uint32_t>(y) << 8) | 0x5A;
+    };
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 200; ++x)
+            pixels[y * 200 + x] = 0xFF000000u | colourAt(x, y);
+    HDC memory = CreateCompatibleDC(nullptr);
+    HBITMAP previous = SelectObject(memory, bitmap);
+    HDC window = GetDC(hwnd);
+    BitBlt(window, 0, 0, 200, 120, memory, 0, 0, SRCCOPY);
+    // A compositor shows it on its next frame.
+    WaitFor([&] { return ScreenPixel(m_observer, 323, 277) == colourAt(123, 77); }, 3000);
+    for (POINT p : {POINT{0, 0}, POINT{199, 0}, POINT{0, 119}, POINT{123, 77}, POINT{199, 119}})
+        EXPECT_EQ(ScreenPixel(m_observer, 100 + p.x, 100 + p.y), colourAt(p.x, p.y))
+            << "at " << p.x << "," << p.y;
+
+    // A change to part of the window shows there and leaves the rest as it was.
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 200; ++x)
+            pixels[y * 200 + x] = 0xFF102030;
+    BitBlt(window, 50, 40, 30, 20, memory, 50, 40, SRCCOPY);
+    WaitFor([&] { return ScreenPixel(m_observer, 150, 140) == 0x102030u; }, 3000);
+    EXPECT_EQ(ScreenPixel(m_observer, 150, 140), 0x102030u);
+    EXPECT_EQ(ScreenPixel(m_observer, 179, 159), 0x102030u);
+    EXPECT_EQ(ScreenPixel(m_observer, 180, 160), colourAt(80, 60));
+    EXPECT_EQ(ScreenPixel(m_observer, 149, 139), colourAt(49, 39));
+    ReleaseDC(hwnd, window);
+    SelectObject(memory, previous);
+    DeleteDC(memory);
+    DeleteObject(bitmap);
+}
+
+TEST_P(X11DriverTest, WorkAreaLeavesOutAPanelTheManagerReserves) {
+    MONITORINFO info{sizeof(MONITORINFO)};
+    ASSERT_TRUE(GetMonitorInfoW(MonitorFromPoint(POINT{10, 10}, MONITOR_DEFAULTTOPRIMARY), &info));
+    EXPECT_EQ(info.rcMonitor.right, 1280);
+    EXPECT_EQ(info.rcMonitor.bottom, 800);
+    if (GetParam() != Manager::Openbox)
+        GTEST_SKIP() << "only a window manager reserves room for panels";
+    // A 40-pixel panel along the top, as a desktop's panel announces itself.
+    const Window panel =
+        XCreateSimpleWindow(m_observer, DefaultRootWindow(m_observer), 0, 0, 1280, 40, 0, 0, 0);
+    const Atom type = XInternAtom(m_observer, "_NET_WM_WINDOW_TYPE", False);
+    const Atom dock = XInternAtom(m_observer, "_NET_WM_WINDOW_TYPE_DOCK", False);
+    XChangeProperty(m_observer, panel, type, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&dock), 1);
+    const long strut[12] = {0, 0, 40, 0, 0, 0, 0, 0, 0, 1279, 0, 0};
+    XChangeProperty(m_observer, panel, XInternAtom(m_observer, "_NET_WM_STRUT_PARTIAL", False),
+                    XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(strut),
+                    12);
+    XMapWindow(m_observer, panel);
+    XFlush(m_observer);
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            GetMonitorInfoW(MonitorFromPoint(POINT{10, 10}, MONITOR_DEFAULTTOPRIMARY), &info);
+            return info.rcWork.top == 40;
+        },
+        5000));
+    EXPECT_EQ(info.rcWork.bottom, 800);
+    EXPECT_EQ(info.rcMonitor.top, 0);
+}
+
+TEST_P(X11DriverTest, MinimisedWindowLeavesTheScreenAndComesBackOnRestore) {
+    HWND hwnd = ShownWindow();
+    const Window window = XWindowOf();
+    ShowWindow(hwnd, SW_MINIMIZE);
+    EXPECT_TRUE(WaitFor([&] { return !Viewable(window) && !FrameShows(window); }, 5000));
+    if (GetParam() == Manager::Openbox) {
+        // Iconified by the manager, so that its taskbar can bring it back.
+        const Atom wmState = XInternAtom(m_observer, "WM_STATE", False);
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long left = 0;
+        unsigned char* data = nullptr;
+        XGetWindowProperty(m_observer, window, wmState, 0, 2, False, wmState, &type, &format,
+                           &count, &left, &data);
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(reinterpret_cast<unsigned long*>(data)[0], 3u); // IconicState
+        XFree(data);
+    }
+    ShowWindow(hwnd, SW_RESTORE);
+    EXPECT_TRUE(WaitFor([&] { return Viewable(window); }, 5000));
+    EXPECT_FALSE(IsIconic(hwnd));
+}
+
+TEST_P(X11DriverTest, MaximisedWindowFillsTheWorkArea) {
+    HWND hwnd = ShownWindow();
+    const Window window = XWindowOf();
+    ShowWindow(hwnd, SW_MAXIMIZE);
+    auto fills = [&] {
+        int x = 0;
+        int y = 0;
+        Window child = 0;
+        XTranslateCoordinates(m_observer, window, DefaultRootWindow(m_observer), 0, 0, &x, &y,
+                              &child);
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(m_observer, window, &attributes);
+        return x == 0 && y == 0 && attributes.width == 1280 && attributes.height == 800;
+    };
+    EXPECT_TRUE(WaitFor(fills, 5000));
+    ShowWindow(hwnd, SW_RESTORE);
+    RECT rect{};
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            GetWindowRect(hwnd, &rect);
+            XWindowAttributes attributes{};
+            XGetWindowAttributes(m_observer, window, &attributes);
+            return rect.left == 100 && attributes.width == 200;
+        },
+        5000));
+}
+
 TEST_P(X11DriverTest, CloseFromTheWindowManagerArrivesAsWmCloseWithZero) {
     HWND hwnd = ShownWindow();
     XEvent event{};
@@ -342,9 +478,10 @@ TEST_P(X11DriverTest, CloseFromTheWindowManagerArrivesAsWmCloseWithZero) {
 
 TEST_P(X11DriverTest, DraggingTheCaptionMovesTheWindow) {
     HWND hwnd = ShownWindow();
-    RunToEnd({"xdotool", "mousemove", "150", "110", "mousedown", "1", "sleep", "0.1",
-              "mousemove", "160", "120", "sleep", "0.1", "mousemove", "175", "135", "sleep",
-              "0.1", "mousemove", "190", "150", "sleep", "0.1", "mouseup", "1"});
+    RunToEnd({"xdotool", "mousemove", "150",     "110", "mousedown", "1",   "sleep",
+              "0.1",     "mousemove", "160",     "120", "sleep",     "0.1", "mousemove",
+              "175",     "135",       "sleep",   "0.1", "mousemove", "190", "150",
+              "sleep",   "0.1",       "mouseup", "1"});
     const Window window = XWindowOf();
     auto placed = [&] {
         int x = 0;
@@ -385,8 +522,8 @@ TEST_P(X11DriverTest, LayeredWindowBlendsWithACompositorAndKeepsItsOpaquePixelsW
     POINT origin{0, 0};
     SIZE size{40, 20};
     BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    ASSERT_TRUE(UpdateLayeredWindow(hwnd, nullptr, nullptr, &size, dc, &origin, 0, &blend,
-                                    ULW_ALPHA));
+    ASSERT_TRUE(
+        UpdateLayeredWindow(hwnd, nullptr, nullptr, &size, dc, &origin, 0, &blend, ULW_ALPHA));
     SelectObject(dc, previous);
     DeleteDC(dc);
     DeleteObject(bitmap);
@@ -412,11 +549,69 @@ TEST_P(X11DriverTest, LayeredWindowBlendsWithACompositorAndKeepsItsOpaquePixelsW
     }
 }
 
+TEST_P(X11DriverTest, WindowRegionShapesTheWindow) {
+    HWND hwnd = ShownWindow();
+    const Window window = XWindowOf();
+    auto extents = [&] {
+        int count = 0;
+        int ordering = 0;
+        XRectangle* rects =
+            XShapeGetRectangles(m_observer, window, ShapeBounding, &count, &ordering);
+        RECT box{10000, 10000, 0, 0};
+        for (int i = 0; i < count; ++i) {
+            box.left = std::min<LONG>(box.left, rects[i].x);
+            box.top = std::min<LONG>(box.top, rects[i].y);
+            box.right = std::max<LONG>(box.right, rects[i].x + rects[i].width);
+            box.bottom = std::max<LONG>(box.bottom, rects[i].y + rects[i].height);
+        }
+        if (rects)
+            XFree(rects);
+        return box;
+    };
+    SetWindowRgn(hwnd, CreateRectRgn(10, 20, 60, 70), TRUE);
+    Pump();
+    RECT box = extents();
+    EXPECT_EQ(box.left, 10);
+    EXPECT_EQ(box.top, 20);
+    EXPECT_EQ(box.right, 60);
+    EXPECT_EQ(box.bottom, 70);
+    SetWindowRgn(hwnd, nullptr, TRUE);
+    Pump();
+    box = extents();
+    EXPECT_EQ(box.right - box.left, 200) << "no region: the whole rectangle again";
+    EXPECT_EQ(box.bottom - box.top, 120);
+}
+
+TEST_P(X11DriverTest, PointerInputArrivesAsTheMessagesOfTheWindow) {
+    HWND hwnd = ShownWindow();
+    auto got = [](UINT msg) {
+        return std::count(received.messages.begin(), received.messages.end(), msg);
+    };
+    RunToEnd({"xdotool", "mousemove", "130", "150"});
+    ASSERT_TRUE(WaitFor([] { return !received.moves.empty(); }, 5000));
+    EXPECT_EQ(received.moves.back(), MAKELPARAM(30, 50)) << "client coordinates";
+    TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, hwnd, HOVER_DEFAULT};
+    ASSERT_TRUE(TrackMouseEvent(&track));
+
+    RunToEnd({"xdotool", "click", "4", "click", "5"});
+    EXPECT_TRUE(WaitFor([] { return received.wheel.size() >= 2; }, 5000));
+    EXPECT_EQ(received.wheel, (std::vector<short>{120, -120}));
+
+    RunToEnd({"xdotool", "click", "--repeat", "2", "--delay", "80", "1"});
+    EXPECT_TRUE(WaitFor([&] { return got(WM_LBUTTONDBLCLK) == 1; }, 5000));
+    EXPECT_EQ(got(WM_LBUTTONDOWN), 1) << "the second press is the double click";
+
+    RunToEnd({"xdotool", "mousemove", "900", "700"});
+    EXPECT_TRUE(WaitFor([&] { return got(WM_MOUSELEAVE) == 1; }, 5000));
+}
+
 TEST_P(X11DriverTest, TypedTextArrivesAsCharactersWithSurrogatePairs) {
     ShownWindow();
     const std::string window = std::to_string(XWindowOf());
     RunToEnd({"xdotool", "windowfocus", "--sync", window});
-    RunToEnd({"xdotool", "type", "--delay", "20", "a中😀"});
+    // xdotool lends a spare key to each character the keymap lacks and takes it back after
+    // the delay; a reader slower than that finds the key empty, so the delay is generous.
+    RunToEnd({"xdotool", "type", "--delay", "200", "a中😀"});
     EXPECT_TRUE(WaitFor([] { return received.chars.size() >= 4; }, 5000));
     EXPECT_EQ(received.chars, u"a中😀");
 }
@@ -474,9 +669,9 @@ TEST_P(X11DriverTest, ClipboardBitmapIsServedAsPngAndBmp) {
         int width = 0;
         int height = 0;
         int channels = 0;
-        stbi_uc* image = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(output.data()),
-                                               static_cast<int>(output.size()), &width, &height,
-                                               &channels, 4);
+        stbi_uc* image =
+            stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(output.data()),
+                                  static_cast<int>(output.size()), &width, &height, &channels, 4);
         ASSERT_NE(image, nullptr);
         EXPECT_EQ(width, 30);
         EXPECT_EQ(height, 20);
@@ -487,33 +682,232 @@ TEST_P(X11DriverTest, ClipboardBitmapIsServedAsPngAndBmp) {
     }
 }
 
+// What another program put on the clipboard, read through the API; empty until it answers.
+std::u16string Paste() {
+    std::u16string pasted;
+    if (!OpenClipboard(nullptr))
+        return pasted;
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        pasted = static_cast<const char16_t*>(GlobalLock(data));
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return pasted;
+}
+
 TEST_P(X11DriverTest, TextAnotherProgramCopiedIsPasted) {
     WriteFile(m_work + ".in", "from xclip\nline 2 中");
-    m_children.push_back(Start({"xclip", "-i", "-selection", "clipboard", "-quiet"}, "",
-                               m_work + ".in"));
-    // xclip owns the selection once it answers; until then the clipboard is empty.
+    m_children.push_back(
+        Start({"xclip", "-i", "-selection", "clipboard", "-quiet"}, "", m_work + ".in"));
     std::u16string pasted;
-    WaitFor(
-        [&] {
-            if (!OpenClipboard(nullptr))
-                return false;
-            if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-                pasted = static_cast<const char16_t*>(GlobalLock(data));
-                GlobalUnlock(data);
-            }
-            CloseClipboard();
-            return !pasted.empty();
-        },
-        5000);
+    WaitFor([&] { return !(pasted = Paste()).empty(); }, 5000);
     EXPECT_EQ(pasted, u"from xclip\nline 2 中");
 }
 
-INSTANTIATE_TEST_SUITE_P(Managers, X11DriverTest, testing::Values(Manager::Bare, Manager::Openbox, Manager::Compositor),
+TEST_P(X11DriverTest, LargeTextAnotherProgramCopiedIsPastedWhole) {
+    // More than xclip puts into one property: it sends the text in pieces (INCR).
+    std::string text;
+    for (int i = 0; text.size() < 5000000; ++i) // past what one request takes
+        text += "row " + std::to_string(i) + "\n";
+    WriteFile(m_work + ".in", text);
+    m_children.push_back(
+        Start({"xclip", "-i", "-selection", "clipboard", "-quiet"}, "", m_work + ".in"));
+    std::u16string pasted;
+    WaitFor([&] { return !(pasted = Paste()).empty(); }, 10000);
+    EXPECT_EQ(pasted.size(), text.size());
+    EXPECT_TRUE(pasted == std::u16string(text.begin(), text.end()));
+}
+
+TEST_P(X11DriverTest, ClickOutsideOurWindowsTakesTheActivationFromAPopupMenu) {
+    HWND owner = ShownWindow();
+    HWND menu = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, u"X11DriverTest", u"menu",
+                                WS_POPUP, 400, 300, 100, 80, owner, nullptr, nullptr, nullptr);
+    ASSERT_NE(menu, nullptr);
+    ShowWindow(menu, SW_SHOWNORMAL);
+    ASSERT_TRUE(WaitFor([&] { return GetActiveWindow() == menu; }, 5000));
+    Pump();
+    // Far from both windows: another program's part of the screen.
+    RunToEnd({"xdotool", "mousemove", "1000", "700", "click", "1"});
+    EXPECT_TRUE(WaitFor([&] { return GetActiveWindow() == nullptr; }, 5000));
+}
+
+// Run by the test below in a process of its own: copies a text and ends the process.
+TEST(X11ClipboardOwnerProcess, CopiesAndExits) {
+    const char* text = std::getenv("VELLORA_X11_COPY_AND_EXIT");
+    if (text == nullptr)
+        GTEST_SKIP() << "started only by ClipboardOutlivesTheProgramThroughAClipboardManager";
+    std::string error;
+    auto driver = CreateX11Driver(&error);
+    ASSERT_NE(driver, nullptr) << error;
+    core::ResetForTests();
+    SetDriver(driver.get());
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = DefWindowProcW;
+    windowClass.lpszClassName = u"X11ClipboardOwner";
+    RegisterClassW(&windowClass);
+    HWND owner = CreateWindowExW(0, u"X11ClipboardOwner", u"owner", WS_POPUP, 0, 0, 10, 10, nullptr,
+                                 nullptr, nullptr, nullptr);
+    ASSERT_TRUE(OpenClipboard(owner));
+    EmptyClipboard();
+    const std::string utf8(text);
+    const std::u16string units(utf8.begin(), utf8.end());
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (units.size() + 1) * 2);
+    std::memcpy(GlobalLock(block), units.c_str(), (units.size() + 1) * 2);
+    GlobalUnlock(block);
+    SetClipboardData(CF_UNICODETEXT, block);
+    CloseClipboard();
+    driver->ExitProcess(0);
+}
+
+TEST_P(X11DriverTest, ClipboardOutlivesTheProgramThroughAClipboardManager) {
+    // A clipboard manager of our own, as the freedesktop.org specification describes one.
+    const Atom manager = XInternAtom(m_observer, "CLIPBOARD_MANAGER", False);
+    const Atom clipboard = XInternAtom(m_observer, "CLIPBOARD", False);
+    const Atom utf8 = XInternAtom(m_observer, "UTF8_STRING", False);
+    const Atom saved = XInternAtom(m_observer, "SAVED", False);
+    const Window window =
+        XCreateSimpleWindow(m_observer, DefaultRootWindow(m_observer), 0, 0, 1, 1, 0, 0, 0);
+    XSetSelectionOwner(m_observer, manager, window, CurrentTime);
+    XFlush(m_observer);
+
+    setenv("VELLORA_X11_COPY_AND_EXIT", "kept after exit", 1);
+    pid_t child = Start({"/proc/self/exe", "--gtest_filter=X11ClipboardOwnerProcess.*"});
+    unsetenv("VELLORA_X11_COPY_AND_EXIT");
+    ASSERT_GT(child, 0);
+
+    std::string kept;
+    int status = -1;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (waitpid(child, &status, WNOHANG) != child &&
+           std::chrono::steady_clock::now() < deadline) {
+        while (XPending(m_observer) > 0) {
+            XEvent event;
+            XNextEvent(m_observer, &event);
+            if (event.type == SelectionRequest && event.xselectionrequest.selection == manager) {
+                // SAVE_TARGETS: take a copy of the text, then answer.
+                const XSelectionRequestEvent request = event.xselectionrequest;
+                XConvertSelection(m_observer, clipboard, utf8, saved, window, CurrentTime);
+                XEvent notify;
+                do
+                    XNextEvent(m_observer, &notify);
+                while (notify.type != SelectionNotify);
+                if (notify.xselection.property != None) {
+                    Atom type = None;
+                    int format = 0;
+                    unsigned long count = 0;
+                    unsigned long left = 0;
+                    unsigned char* data = nullptr;
+                    XGetWindowProperty(m_observer, window, saved, 0, 1 << 20, True, AnyPropertyType,
+                                       &type, &format, &count, &left, &data);
+                    if (data) {
+                        kept.assign(reinterpret_cast<char*>(data), count);
+                        XFree(data);
+                    }
+                }
+                XEvent reply{};
+                reply.xselection.type = SelectionNotify;
+                reply.xselection.requestor = request.requestor;
+                reply.xselection.selection = request.selection;
+                reply.xselection.target = request.target;
+                reply.xselection.property = request.property;
+                reply.xselection.time = request.time;
+                XSendEvent(m_observer, request.requestor, False, NoEventMask, &reply);
+                XFlush(m_observer);
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(WIFEXITED(status)) << "the program did not end";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(kept, "kept after exit");
+}
+
+// Outside programs started for the shell and the save dialog, replaced by scripts that write
+// down how they were called.
+class X11ShellTest : public X11DriverTest {
+protected:
+    void SetUp() override {
+        X11DriverTest::SetUp();
+        m_bin = m_work + "-bin";
+        mkdir(m_bin.c_str(), 0700);
+        m_path = getenv("PATH") ? getenv("PATH") : "";
+        setenv("PATH", (m_bin + ":" + m_path).c_str(), 1);
+    }
+    void TearDown() override {
+        setenv("PATH", m_path.c_str(), 1);
+        for (const char* name : {"/xdg-open", "/zenity", "/args"})
+            std::remove((m_bin + name).c_str());
+        rmdir(m_bin.c_str());
+        X11DriverTest::TearDown();
+    }
+    // A program that writes each argument on a line of its own, then prints output.
+    void FakeProgram(const std::string& name, const std::string& output, int code) {
+        const std::string path = m_bin + "/" + name;
+        WriteFile(path, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + m_bin +
+                            "/args'\nprintf '%s' '" + output + "'\nexit " + std::to_string(code) +
+                            "\n");
+        chmod(path.c_str(), 0700);
+    }
+    std::string Arguments() {
+        const std::string path = m_bin + "/args";
+        WaitFor([&] { return !ReadFile(path).empty(); }, 5000);
+        return ReadFile(path);
+    }
+    std::string m_bin;
+    std::string m_path;
+};
+
+TEST_P(X11ShellTest, ShellOpenHandsTheTargetOverAsOneArgumentWithoutAShell) {
+    FakeProgram("xdg-open", "", 0);
+    EXPECT_TRUE(m_driver->ShellOpen(u"https://example.com/?a=1&b=$(touch x) 'q'"));
+    EXPECT_EQ(Arguments(), "https://example.com/?a=1&b=$(touch x) 'q'\n");
+}
+
+TEST_P(X11ShellTest, ShellOpenNeverPassesATargetAsAnOption) {
+    FakeProgram("xdg-open", "", 0);
+    EXPECT_TRUE(m_driver->ShellOpen(u"--manual"));
+    EXPECT_EQ(Arguments(), "./--manual\n");
+}
+
+TEST_P(X11ShellTest, SaveDialogReturnsTheChosenPathWithTheDefaultExtension) {
+    FakeProgram("zenity", "/tmp/我的 code\n", 0);
+    WCHAR file[MAX_PATH] = u"Movanta-qrcode";
+    OPENFILENAMEW dialog{};
+    dialog.lpstrFilter = u"PNG图片\0*.png\0所有文件\0*.*\0";
+    dialog.lpstrFile = file;
+    dialog.nMaxFile = MAX_PATH;
+    dialog.lpstrTitle = u"保存图片";
+    dialog.lpstrDefExt = u"png";
+    EXPECT_EQ(m_driver->SaveFileDialog(dialog),
+              std::optional<std::u16string>(u"/tmp/我的 code.png"));
+    const std::string arguments = Arguments();
+    EXPECT_NE(arguments.find("--save\n"), std::string::npos) << arguments;
+    EXPECT_NE(arguments.find("--title=保存图片\n"), std::string::npos) << arguments;
+    EXPECT_NE(arguments.find("--filename=Movanta-qrcode\n"), std::string::npos) << arguments;
+    EXPECT_NE(arguments.find("--file-filter=PNG图片 | *.png\n"), std::string::npos) << arguments;
+}
+
+TEST_P(X11ShellTest, SaveDialogCancelledGivesNothing) {
+    FakeProgram("zenity", "", 1);
+    WCHAR file[MAX_PATH] = u"name";
+    OPENFILENAMEW dialog{};
+    dialog.lpstrFile = file;
+    dialog.nMaxFile = MAX_PATH;
+    EXPECT_EQ(m_driver->SaveFileDialog(dialog), std::nullopt);
+}
+
+INSTANTIATE_TEST_SUITE_P(Display, X11ShellTest, testing::Values(Manager::Bare));
+
+INSTANTIATE_TEST_SUITE_P(Managers, X11DriverTest,
+                         testing::Values(Manager::Bare, Manager::Openbox, Manager::Compositor),
                          [](const testing::TestParamInfo<Manager>& info) {
                              switch (info.param) {
-                             case Manager::Bare: return "WithoutWindowManager";
-                             case Manager::Openbox: return "UnderOpenbox";
-                             case Manager::Compositor: return "WithCompositor";
+                             case Manager::Bare:
+                                 return "WithoutWindowManager";
+                             case Manager::Openbox:
+                                 return "UnderOpenbox";
+                             case Manager::Compositor:
+                                 return "WithCompositor";
                              }
                              return "";
                          });

@@ -64,6 +64,9 @@ private:
 class Recorder : public INotifyUI {
 public:
     void ReceiveNotification(TNotifyUI& msg) override {
+        // The mouse's comings and goings have tests of their own.
+        if (msg.type == u"mouseenter" || msg.type == u"mouseleave")
+            return;
         log.push_back(Utf16ToUtf8(msg.type) + ":" +
                       (msg.sender != nullptr ? Utf16ToUtf8(msg.sender->GetName()) : "-"));
     }
