@@ -5,7 +5,7 @@
 #include "toolkit/markup/SkinFiles.h"
 #include "toolkit/render/ImageCache.h"
 #include "toolkit/render/LanguageText.h"
-#include "toolkit/render/ValueText.h"
+#include "toolkit/core/Values.h"
 
 namespace DuiLib {
 
@@ -42,7 +42,7 @@ std::optional<FileBytes> ReadImageBytes(std::u16string_view name, std::u16string
     UiString resourceName(name);
     LPCWSTR id = resourceName.c_str();
     if (!name.empty() && name[0] >= u'0' && name[0] <= u'9')
-        id = MAKEINTRESOURCEW(static_cast<unsigned>(render::ParseInteger(name)));
+        id = MAKEINTRESOURCEW(static_cast<unsigned>(ParseInt(name).value));
     const HMODULE module = GetInstance();
     const HRSRC resource = FindResourceW(module, id, type.c_str());
     if (resource == nullptr)

@@ -6,7 +6,7 @@
 #include "toolkit/render/PangoSupport.h"
 #include "toolkit/render/RenderTarget.h"
 #include "toolkit/render/TextLayout.h"
-#include "toolkit/render/ValueText.h"
+#include "toolkit/core/Values.h"
 
 #include <algorithm>
 #include <array>
@@ -27,7 +27,7 @@ constexpr int kDefaultTagFontSize = 10;
 constexpr int kMaxTagPixels = 10000;
 
 int TagPixels(std::u16string_view text) {
-    return std::clamp(render::ParseInteger(text), 0, kMaxTagPixels);
+    return std::clamp(ParseInt(text).value, 0, kMaxTagPixels);
 }
 
 enum class Placement { kTop, kCentre, kBottom };
@@ -295,7 +295,7 @@ void Builder::Open(char16_t letter, std::u16string_view arguments) {
     case u'c':
         Flush();
         saved.push_back(m_style);
-        m_style.colour = render::ParseColour(arguments) | 0xFF000000;
+        m_style.colour = ParseColour(arguments, LeadingBlanks::kSkipped) | 0xFF000000;
         break;
     case u'f':
         Flush();
@@ -414,7 +414,7 @@ void Builder::Font(std::u16string_view arguments) {
     if (!arguments.empty() && IsDigit(arguments.front())) {
         if (m_options.fontById) {
             if (const std::optional<FontSpec> font =
-                    m_options.fontById(render::ParseInteger(arguments))) {
+                    m_options.fontById(ParseInt(arguments).value)) {
                 m_style.font = *font;
             }
         }
@@ -453,8 +453,8 @@ void Builder::Image(std::u16string_view arguments) {
     } else {
         descriptorText = NextWord(rest);
     }
-    const int count = std::max(render::ParseInteger(NextWord(rest)), 1);
-    int index = render::ParseInteger(NextWord(rest));
+    const int count = std::max(ParseInt(NextWord(rest)).value, 1);
+    int index = ParseInt(NextWord(rest)).value;
     if (index < 0 || index >= count) {
         index = 0;
     }

@@ -1,7 +1,7 @@
 // The images of a window, kept by name.
 #include "toolkit/render/ImageCache.h"
 #include "toolkit/render/ImageDecoder.h"
-#include "toolkit/render/ValueText.h"
+#include "toolkit/core/Values.h"
 
 #include "platform/core/GdiInternal.h"
 
@@ -13,7 +13,7 @@ namespace {
 
 // The "color" form: the colour as a one-pixel image.
 std::optional<CachedImage> ColourImage(std::u16string_view text) {
-    const win32::DWORD colour = render::ParseColour(text);
+    const win32::DWORD colour = ParseColour(text, LeadingBlanks::kSkipped);
     win32::BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(win32::BITMAPINFOHEADER);
     info.bmiHeader.biWidth = 1;

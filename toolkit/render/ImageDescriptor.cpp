@@ -1,6 +1,6 @@
 // Reading image descriptors.
 #include "toolkit/render/ImageDescriptor.h"
-#include "toolkit/render/ValueText.h"
+#include "toolkit/core/Values.h"
 
 #include <algorithm>
 
@@ -60,15 +60,15 @@ void Apply(ImageDescriptor& d, const Pair& pair, DescriptorForm form) {
     } else if (key == u"color" && first) {
         d.colour = true;
     } else if (key == u"dest") {
-        d.dest = render::ParseRect(value);
+        d.dest = ParseRect(value);
     } else if (key == u"source") {
-        d.source = render::ParseRect(value);
+        d.source = ParseRect(value);
     } else if ((key == u"corner" || (key == u"scale9" && first))) {
-        d.corner = render::ParseRect(value);
+        d.corner = ParseRect(value);
     } else if (key == u"mask") {
-        d.mask = render::ParseColour(value);
+        d.mask = ParseColour(value, LeadingBlanks::kSkipped);
     } else if (key == u"fade") {
-        d.fade = std::clamp(render::ParseInteger(value), 0, 255);
+        d.fade = std::clamp(ParseInt(value).value, 0, 255);
     } else if (key == u"hole") {
         d.hole = value == u"true";
     } else if (key == u"xtiled") {
