@@ -15,6 +15,8 @@ UiString Utf8ToUtf16(std::string_view utf8);
 UiString Utf8ToUtf16(std::span<const std::uint8_t> utf8);
 // UTF-16 to UTF-8; unpaired surrogates become U+FFFD.
 std::string Utf16ToUtf8(std::u16string_view text);
+// Appends one scalar value as UTF-8 (for callers that map offsets as they convert).
+void AppendUtf8(std::string& out, char32_t c);
 
 constexpr char16_t ToLowerAscii(char16_t c) {
     return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;

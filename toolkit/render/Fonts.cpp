@@ -1,5 +1,6 @@
 // Fonts: the "Font" element's description, the default face, and the fontconfig aliases that map
 // the skin's Windows faces to a local face with Chinese glyphs.
+#include "toolkit/core/UIString.h"
 #include "toolkit/render/FontSpec.h"
 #include "toolkit/render/PangoSupport.h"
 
@@ -119,21 +120,7 @@ std::string ToUtf8(std::u16string_view text) {
         if (c == 0) {
             c = 0xFFFD; // pango stops at a NUL
         }
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
+        AppendUtf8(out, c);
     }
     return out;
 }
