@@ -36,24 +36,9 @@ Target Route(POINT screen) {
     const std::vector<HWND> order = s.zOrder;
     for (HWND top : order) {
         const Window* w = FindQuiet(top);
-        if (w == nullptr || !IsShownOnScreen(*w) || !Contains(*w, screen))
+        if (w == nullptr || !IsShownOnScreen(*w) || !Contains(*w, screen) || LetsPointerThrough(*w))
             continue;
-        if ((w->exStyle & (WS_EX_LAYERED | WS_EX_TRANSPARENT)) ==
-            (WS_EX_LAYERED | WS_EX_TRANSPARENT))
-            continue;
-        HWND found = top;
-        for (bool deeper = true; deeper;) {
-            deeper = false;
-            for (HWND child : ChildrenOf(found)) {
-                const Window* c = FindQuiet(child);
-                if (c != nullptr && IsShownOnScreen(*c) && Contains(*c, screen) &&
-                    (c->style & WS_DISABLED) == 0) {
-                    found = child;
-                    deeper = true;
-                    break;
-                }
-            }
-        }
+        const HWND found = DeepestChildAt(top, screen, true);
         // A disabled window takes the pointer away from what lies below, and drops it.
         if (!Enabled(found))
             return {};

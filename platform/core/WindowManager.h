@@ -155,6 +155,10 @@ RECT ScreenClient(const Window& w);
 bool IsShownOnScreen(const Window& w);        // visible, not minimised, parents visible
 bool Contains(const Window& w, POINT screen); // inside the rectangle and the region
 std::vector<HWND> ChildrenOf(HWND parent);
+// Layered windows that are transparent to the mouse let the pointer through.
+bool LetsPointerThrough(const Window& w);
+// The deepest shown child of a window at a screen point (the window itself when none is).
+HWND DeepestChildAt(HWND hwnd, POINT screen, bool skipDisabled);
 std::vector<HWND> OwnedBy(HWND owner);
 
 // Driver notifications for top-level windows.

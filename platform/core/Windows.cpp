@@ -455,27 +455,35 @@ HWND WindowFromPoint(POINT point) {
     using namespace core;
     for (HWND top : S().zOrder) {
         const Window* w = FindQuiet(top);
-        if (w == nullptr || !IsShownOnScreen(*w) || !Contains(*w, point))
-            continue;
-        // Layered windows that are transparent to the mouse let clicks through.
-        if ((w->exStyle & (WS_EX_LAYERED | WS_EX_TRANSPARENT)) ==
-            (WS_EX_LAYERED | WS_EX_TRANSPARENT))
-            continue;
-        HWND found = top;
-        for (bool deeper = true; deeper;) {
-            deeper = false;
-            for (HWND child : ChildrenOf(found)) {
-                const Window* c = FindQuiet(child);
-                if (c != nullptr && IsShownOnScreen(*c) && Contains(*c, point)) {
-                    found = child;
-                    deeper = true;
-                    break;
-                }
-            }
-        }
-        return found;
+        if (w != nullptr && IsShownOnScreen(*w) && Contains(*w, point) && !LetsPointerThrough(*w))
+            return DeepestChildAt(top, point, false);
     }
     return nullptr;
 }
+
+namespace core {
+
+bool LetsPointerThrough(const Window& w) {
+    return (w.exStyle & (WS_EX_LAYERED | WS_EX_TRANSPARENT)) == (WS_EX_LAYERED | WS_EX_TRANSPARENT);
+}
+
+HWND DeepestChildAt(HWND hwnd, POINT screen, bool skipDisabled) {
+    HWND found = hwnd;
+    for (bool deeper = true; deeper;) {
+        deeper = false;
+        for (HWND child : ChildrenOf(found)) {
+            const Window* c = FindQuiet(child);
+            if (c != nullptr && IsShownOnScreen(*c) && Contains(*c, screen) &&
+                (!skipDisabled || (c->style & WS_DISABLED) == 0)) {
+                found = child;
+                deeper = true;
+                break;
+            }
+        }
+    }
+    return found;
+}
+
+} // namespace core
 
 } // namespace win32
