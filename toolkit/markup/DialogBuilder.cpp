@@ -33,17 +33,7 @@ bool AttributeIsTrue(CMarkupNode node, std::u16string_view name) {
 }
 
 std::optional<FileBytes> ReadResource(UINT id, std::u16string_view type) {
-    const UiString typeName(type);
-    const HMODULE module = GetInstance();
-    const HRSRC resource = FindResourceW(module, MAKEINTRESOURCEW(id), typeName.c_str());
-    if (resource == nullptr)
-        return std::nullopt;
-    const HGLOBAL data = LoadResource(module, resource);
-    const DWORD size = SizeofResource(module, resource);
-    const auto* bytes = static_cast<const std::uint8_t*>(LockResource(data));
-    if (bytes == nullptr || size == 0)
-        return std::nullopt;
-    return FileBytes(bytes, bytes + size);
+    return ReadResourceBytes(MAKEINTRESOURCEW(id), type);
 }
 
 } // namespace

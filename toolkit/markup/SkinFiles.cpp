@@ -214,4 +214,19 @@ void ResetForTests() {
     state.packageFile.clear();
 }
 
+std::optional<FileBytes> ReadResourceBytes(win32::LPCWSTR name, std::u16string_view type) {
+    using namespace win32;
+    const UiString typeName(type);
+    const HMODULE module = GetInstance();
+    const HRSRC resource = FindResourceW(module, name, typeName.c_str());
+    if (resource == nullptr)
+        return std::nullopt;
+    const HGLOBAL data = LoadResource(module, resource);
+    const DWORD size = SizeofResource(module, resource);
+    const auto* bytes = static_cast<const std::uint8_t*>(LockResource(data));
+    if (bytes == nullptr || size == 0)
+        return std::nullopt;
+    return FileBytes(bytes, bytes + size);
+}
+
 } // namespace DuiLib

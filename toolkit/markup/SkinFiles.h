@@ -50,6 +50,8 @@ std::optional<FileBytes> ReadSkinFile(std::u16string_view name,
 // As ReadSkinFile, and when that fails the name once more as a plain path relative to the
 // current directory.
 std::optional<FileBytes> ReadImageFile(std::u16string_view name);
+// The bytes of a resource of the instance's module; nothing when it is missing or empty.
+std::optional<FileBytes> ReadResourceBytes(win32::LPCWSTR name, std::u16string_view type);
 // A markup file: 1 to kMaxMarkupBytes bytes, with its Import elements replaced by the files
 // they name. The bytes are still UTF-8; CMarkup::LoadFromBytes decodes them.
 std::optional<FileBytes> ReadMarkupFile(std::u16string_view name);

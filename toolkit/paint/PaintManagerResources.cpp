@@ -2,10 +2,10 @@
 // window's own, and the ones that all windows share.
 #include "toolkit/paint/PaintManagerUI.h"
 
+#include "toolkit/core/Values.h"
 #include "toolkit/markup/SkinFiles.h"
 #include "toolkit/render/ImageCache.h"
 #include "toolkit/render/LanguageText.h"
-#include "toolkit/core/Values.h"
 
 namespace DuiLib {
 
@@ -38,21 +38,11 @@ std::map<int, UiString>& LanguageTexts() {
 std::optional<FileBytes> ReadImageBytes(std::u16string_view name, std::u16string_view resType) {
     if (resType.empty())
         return ReadImageFile(name);
-    const UiString type(resType);
     UiString resourceName(name);
     LPCWSTR id = resourceName.c_str();
     if (!name.empty() && name[0] >= u'0' && name[0] <= u'9')
         id = MAKEINTRESOURCEW(static_cast<unsigned>(ParseInt(name).value));
-    const HMODULE module = GetInstance();
-    const HRSRC resource = FindResourceW(module, id, type.c_str());
-    if (resource == nullptr)
-        return std::nullopt;
-    const HGLOBAL data = LoadResource(module, resource);
-    const DWORD size = SizeofResource(module, resource);
-    const auto* bytes = static_cast<const std::uint8_t*>(LockResource(data));
-    if (bytes == nullptr || size == 0)
-        return std::nullopt;
-    return FileBytes(bytes, bytes + size);
+    return ReadResourceBytes(id, resType);
 }
 
 } // namespace
