@@ -1,0 +1,133 @@
+#!/bin/bash
+# The window chrome of the real program with real clicks, without a window manager and under
+# openbox: maximise to the work area and restore, resize by the border, keep-on-top, minimise
+# and close.
+# Usage: Chrome.test.sh <build dir>
+set -u
+
+build=${1:?usage: Chrome.test.sh <build dir>}
+exe=$build/app/vellora
+here=$(cd "$(dirname "$0")" && pwd)
+if [ ! -x "$exe" ]; then
+    echo "skipped: $exe has not been built"
+    exit 0
+fi
+for tool in Xvfb xdpyinfo xdotool xprop xwininfo openbox; do
+    command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed"; exit 1; }
+done
+
+source "$here/lib.sh"
+
+# Centre of a caption button, counted from the right edge (the skin's buttons are 35 wide
+# inside a 5-pixel inset and the 1-pixel frame).
+button_x() { echo $((X + WIDTH - 6 - 35 * $1 + 17)); }
+button_y() { echo $((Y + 18)); }
+click_at() {
+    xdotool mousemove "$1" "$2"
+    sleep 0.2
+    xdotool click 1
+    sleep 0.4
+}
+
+# Minimise takes the window off the screen.
+minimise() {
+    geometry "$win"
+    click_at "$(button_x 3)" "$(button_y)"
+    local shown=yes
+    for _ in $(seq 30); do
+        xwininfo -id "$win" 2>/dev/null | grep -q 'Map State: IsViewable' || { shown=no; break; }
+        sleep 0.1
+    done
+    [ "$shown" = no ] && pass "minimised off the screen" || fail "still viewable after minimise"
+}
+
+# The close button ends the program with 0.
+close_by_button() {
+    geometry "$win"
+    click_at "$(button_x 1)" "$(button_y)"
+    local code
+    code=$(exit_code_of_program)
+    if [ "$code" = 0 ]; then
+        pass "the close button ended the program with exit code 0"
+    else
+        fail "the close button left exit code '${code:-still running}'"
+        cat "$work/$mode.err"
+    fi
+}
+
+run_mode() {
+    mode=$1
+    start_display
+    [ "$mode" = openbox ] && start_openbox
+    start_program || { end_run; return; }
+    local workX workY workW workH
+    read -r workX workY workW workH <<<"$(work_area)"
+
+    geometry "$win"
+    local x0=$X y0=$Y w0=$WIDTH h0=$HEIGHT
+
+    # Maximise fills the work area; the same button restores the former place and size.
+    click_at "$(button_x 2)" "$(button_y)"
+    if wait_geometry "[ \$WIDTH = $workW ] && [ \$HEIGHT = $workH ]"; then
+        pass "maximised to the work area ${workW}x$workH"
+    else
+        fail "maximised window is ${WIDTH}x$HEIGHT at $X,$Y, work area ${workW}x$workH"
+    fi
+    click_at "$(button_x 2)" "$(button_y)"
+    if wait_geometry "[ \$WIDTH = $w0 ] && [ \$HEIGHT = $h0 ] && near \$X $x0 2 && near \$Y $y0 2"; then
+        pass "restored to ${w0}x$h0 at $x0,$y0"
+    else
+        fail "restored window is ${WIDTH}x$HEIGHT at $X,$Y, was ${w0}x$h0 at $x0,$y0"
+    fi
+
+    # The right border resizes the window.
+    geometry "$win"
+    xdotool mousemove $((X + WIDTH - 2)) $((Y + HEIGHT / 2))
+    sleep 0.2
+    xdotool mousedown 1
+    sleep 0.2
+    xdotool mousemove $((X + WIDTH + 48)) $((Y + HEIGHT / 2))
+    sleep 0.3
+    xdotool mousemove $((X + WIDTH + 98)) $((Y + HEIGHT / 2))
+    sleep 0.3
+    xdotool mouseup 1
+    if wait_geometry "near \$WIDTH $((w0 + 100)) 4 && [ \$HEIGHT = $h0 ]"; then
+        pass "dragging the right border widened the window to $WIDTH"
+    else
+        fail "after dragging the right border by 100 the window is ${WIDTH}x$HEIGHT"
+    fi
+
+    # Keep-on-top: the window opens in the band; the first click takes it out.
+    if [ "$mode" = openbox ]; then
+        geometry "$win"
+        click_at "$(button_x 4)" "$(button_y)"
+        if xprop -id "$win" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE; then
+            fail "still in the above layer after the keep-on-top button"
+        else
+            pass "the keep-on-top button took the window out of the above layer"
+        fi
+    fi
+
+    # Without a window manager nothing could bring a minimised window back: close it first and
+    # minimise a second one.
+    if [ "$mode" = bare ]; then
+        close_by_button
+        start_program || { end_run; return; }
+        minimise
+    else
+        minimise
+        xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowmap "$win"
+        sleep 0.5
+        close_by_button
+    fi
+    end_run
+}
+
+run_mode bare
+run_mode openbox
+
+if [ "$failures" -ne 0 ]; then
+    echo "$failures check(s) failed"
+    exit 1
+fi
+echo "all checks passed"

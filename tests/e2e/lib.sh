@@ -1,0 +1,141 @@
+# Shared by the end-to-end scripts: a work folder, Xvfb and openbox started and ended by
+# process id, the main window's geometry, screenshots and the pass/fail count.
+# The including script sets $exe, and $mode before each run.
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+        kill "${pids[i]}" 2>/dev/null
+        wait "${pids[i]}" 2>/dev/null
+    done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Libraries keep caches for the life of the process; those are not our leaks.
+cat >"$work/lsan.supp" <<'EOF'
+leak:libfontconfig.so
+leak:libcairo.so
+leak:libpango
+leak:libglib
+leak:libgobject
+leak:libharfbuzz
+leak:libpixman
+leak:libX11.so
+EOF
+export LSAN_OPTIONS="suppressions=$work/lsan.supp:print_suppressions=0"
+# The program keeps its main window object until the process ends, as designed; leak checks
+# belong to the unit and integration tests.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
+failures=0
+fail() {
+    echo "FAIL [$mode]: $*"
+    failures=$((failures + 1))
+}
+pass() { echo "ok [$mode]: $*"; }
+
+start_display() {
+    # The server picks a free display itself and tells us which.
+    : >"$work/display"
+    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" \
+        >"$work/xvfb.log" 2>&1 &
+    pids+=("$!")
+    for _ in $(seq 100); do
+        if [ -s "$work/display" ]; then
+            export DISPLAY=":$(head -1 "$work/display")"
+            xdpyinfo >/dev/null 2>&1 && return 0
+        fi
+        sleep 0.1
+    done
+    echo "FAIL: no Xvfb display could be started"
+    exit 1
+}
+
+start_openbox() {
+    openbox >"$work/openbox.log" 2>&1 &
+    pids+=("$!")
+    for _ in $(seq 100); do
+        # openbox names its theme once its start-up is over.
+        xprop -root _OB_THEME 2>/dev/null | grep -q '= "' && { sleep 0.2; return 0; }
+        sleep 0.1
+    done
+    echo "FAIL: openbox did not start"
+    exit 1
+}
+
+# Sets X Y WIDTH HEIGHT of window $1.
+geometry() {
+    eval "$(xdotool getwindowgeometry --shell "$1" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
+}
+
+# The window named exactly "Vellora", once it is on the screen.
+find_main_window() {
+    local id
+    for _ in $(seq 300); do
+        id=$(xdotool search --onlyvisible --name '^Vellora$' 2>/dev/null | head -1)
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        kill -0 "$app" 2>/dev/null || return 1
+        sleep 0.1
+    done
+    return 1
+}
+
+near() { [ $(($1 - $2)) -le "$3" ] && [ $(($2 - $1)) -le "$3" ]; }
+
+shot() { import -window root -crop "${3}x${4}+${1}+${2}" +repage "$5"; }
+
+# Differing pixels of two pictures of the same size.
+differing() { compare -metric AE -fuzz 3% "$1" "$2" null: 2>&1 | cut -d' ' -f1; }
+
+# Starts the program and sets $app and $win; false when its window does not appear.
+start_program() {
+    "$exe" >"$work/$mode.out" 2>"$work/$mode.err" &
+    app=$!
+    pids+=("$app")
+    if ! win=$(find_main_window); then
+        fail "the main window did not appear"
+        cat "$work/$mode.err"
+        return 1
+    fi
+    sleep 0.5 # the first paint
+}
+
+# Waits for the program to end and prints its exit code; nothing when it goes on running.
+exit_code_of_program() {
+    for _ in $(seq 100); do
+        if ! kill -0 "$app" 2>/dev/null; then
+            wait "$app"
+            echo $?
+            return
+        fi
+        sleep 0.1
+    done
+}
+
+# Ends what this run started.
+end_run() {
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+        kill "${pids[i]}" 2>/dev/null
+        wait "${pids[i]}" 2>/dev/null
+    done
+    pids=()
+}
+
+# The work area: X Y W H of _NET_WORKAREA, or the whole screen without a window manager.
+work_area() {
+    local area
+    area=$(xprop -root _NET_WORKAREA 2>/dev/null | sed -n 's/.*= \([0-9]*\), \([0-9]*\), \([0-9]*\), \([0-9]*\).*/\1 \2 \3 \4/p')
+    echo "${area:-0 0 1280 800}"
+}
+
+# Waits until the geometry of $win satisfies the test in $1 (evaluated with X Y WIDTH HEIGHT).
+wait_geometry() {
+    for _ in $(seq 50); do
+        geometry "$win"
+        eval "$1" && return 0
+        sleep 0.1
+    done
+    return 1
+}
