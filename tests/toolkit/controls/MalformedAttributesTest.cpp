@@ -10,11 +10,11 @@
 namespace DuiLib {
 namespace {
 
-// The rich edit's own painting and editing have tests of their own.
+// Every kind, the rich edit included, with every attribute given broken or extreme values.
 constexpr std::u16string_view kKinds[] = {
-    u"Control",   u"Label",      u"Text",      u"Button",         u"Option",
-    u"CheckBox",  u"Edit",       u"Container", u"VerticalLayout", u"HorizontalLayout",
-    u"TabLayout", u"TileLayout", u"List",      u"Combo",          u"TreeView"};
+    u"Control", u"Label",     u"Text",           u"Button",           u"Option",    u"CheckBox",
+    u"Edit",    u"Container", u"VerticalLayout", u"HorizontalLayout", u"TabLayout", u"TileLayout",
+    u"List",    u"Combo",     u"TreeView",       u"RichEdit"};
 
 constexpr std::u16string_view kNames[] = {
     u"pos",         u"padding",    u"width",       u"height",       u"minwidth",    u"minheight",
