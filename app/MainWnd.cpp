@@ -3,8 +3,6 @@
 
 using namespace win32;
 
-int toastResourceId = 0;
-
 namespace {
 
 constexpr unsigned kSkinResourceId = 105;
@@ -58,5 +56,7 @@ LRESULT MainWnd::HandleDestroy(UINT, WPARAM, LPARAM, bool&) {
 }
 
 LRESULT MainWnd::HandleOtherMessage(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled) {
+    if (msg == WM_NOTICE)
+        ShowNotice(lParam);
     return Wnd::HandleOtherMessage(msg, wParam, lParam, handled);
 }

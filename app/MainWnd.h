@@ -3,14 +3,19 @@
 
 #include "app/Wnd.h"
 
+#include "framework/Toast.h"
+
 #include "toolkit/controls/LabelUI.h"
 #include "toolkit/controls/RichEditUI.h"
 #include "toolkit/core/UIString.h"
 
 #include "platform/win32.h"
 
-// The skin package resource id for notice windows: 0 until the main window is constructed.
-extern int toastResourceId;
+#include <string>
+#include <string_view>
+
+// The main window's private message: lParam is a notice text on the heap, released by the window.
+constexpr win32::UINT WM_NOTICE = win32::WM_USER + 1990;
 
 class MainWnd : public Wnd {
 public:
@@ -36,13 +41,32 @@ public:
     // Turns the text of the field into the QR picture and shows it in the picture label.
     void BuildQrImage();
 
+    // The buttons: detect, the three export commands, then the caption buttons.
+    void HandleClick(DuiLib::TNotifyUI& msg) override;
+    // Queues a timed notice, shown once the message loop takes it.
+    void PostNotice(std::u16string_view text);
+    // True when the text was placed on the clipboard.
+    bool CopyTextToClipboard(std::u16string_view text);
+    void CopyText(std::u16string_view text);
+    void CopyPicture();
+    void SavePicture();
+    // Replaces the screen decoder's command line (tests); empty restores the decoder beside the
+    // program.
+    void SetDecoderCommandLine(std::u16string commandLine) {
+        m_decoderCommandLine = std::move(commandLine);
+    }
+
     DuiLib::CRichEditUI* TextField() const { return m_textField; }
     DuiLib::CLabelUI* PictureLabel() const { return m_pictureLabel; }
     win32::HBITMAP CurrentPicture() const { return m_currentPicture; }
 
 protected:
+    // Opens the timed notice of a WM_NOTICE and releases its text.
+    void ShowNotice(win32::LPARAM lParam);
+
     DuiLib::CRichEditUI* m_textField = nullptr;
     DuiLib::CLabelUI* m_pictureLabel = nullptr;
     win32::HBITMAP m_currentPicture = nullptr;
     DuiLib::UiString m_pictureCacheName;
+    std::u16string m_decoderCommandLine;
 };

@@ -334,6 +334,11 @@ void CControlUI::DoEvent(TEventUI& event) {
     case UiEvent::KillFocus:
         Invalidate();
         break;
+    case UiEvent::ScrollWheel:
+        // The wheel goes on to the nearest container that scrolls.
+        if (m_parent != nullptr)
+            m_parent->DoEvent(event);
+        break;
     case UiEvent::RButtonUp:
         // "menu"="true": a right click asks for the control's context menu.
         if (m_menu && m_manager != nullptr && PtInRect(&m_rect, event.mouse))

@@ -152,4 +152,37 @@ void StackChildren(const std::vector<std::unique_ptr<CControlUI>>& children, con
     }
 }
 
+SIZE StackNeeded(const std::vector<std::unique_ptr<CControlUI>>& children, const RECT& area,
+                 const StackOptions& options) {
+    const bool vertical = options.axis == Axis::Vertical;
+    Long along = 0;
+    Long across = 0;
+    int count = 0;
+    for (const auto& child : children) {
+        if (!child->IsVisible() || child->IsFloat())
+            continue;
+        const RECT& pad = child->GetPadding();
+        const SIZE offered{
+            render::Clamped(std::max<Long>(0, Long{area.right} - area.left - pad.left - pad.right)),
+            render::Clamped(
+                std::max<Long>(0, Long{area.bottom} - area.top - pad.top - pad.bottom))};
+        const SIZE estimate = child->EstimateSize(offered);
+        const Long width = estimate.cx > 0
+                               ? Limit(estimate.cx, child->GetMinWidth(), child->GetMaxWidth())
+                               : child->GetMinWidth();
+        const Long height = estimate.cy > 0
+                                ? Limit(estimate.cy, child->GetMinHeight(), child->GetMaxHeight())
+                                : child->GetMinHeight();
+        const Long padX = Long{pad.left} + pad.right;
+        const Long padY = Long{pad.top} + pad.bottom;
+        along += vertical ? height + padY : width + padX;
+        across = std::max(across, vertical ? width + padX : height + padY);
+        ++count;
+    }
+    if (count > 1)
+        along += Long{options.childPadding} * (count - 1);
+    return vertical ? SIZE{render::Clamped(across), render::Clamped(along)}
+                    : SIZE{render::Clamped(along), render::Clamped(across)};
+}
+
 } // namespace DuiLib

@@ -24,4 +24,9 @@ struct StackOptions {
 void StackChildren(const std::vector<std::unique_ptr<CControlUI>>& children,
                    const win32::RECT& area, const StackOptions& options);
 
+// The room the children ask for in area: along the axis the fixed or estimated sizes (the
+// minimum for the others), paddings and gaps; across it the widest child with its padding.
+win32::SIZE StackNeeded(const std::vector<std::unique_ptr<CControlUI>>& children,
+                        const win32::RECT& area, const StackOptions& options);
+
 } // namespace DuiLib

@@ -4,6 +4,7 @@
 
 #include "toolkit/markup/SkinFiles.h"
 #include "toolkit/paint/PaintTarget.h"
+#include "toolkit/paint/Tooltip.h"
 #include "toolkit/render/ImageCache.h"
 
 #include "platform/core/GdiInternal.h"
@@ -157,6 +158,8 @@ void CPaintManagerUI::ReapObjects(CControlUI* control) {
         m_hot = nullptr;
     if (IsWithin(m_pushed, control))
         m_pushed = nullptr;
+    if (IsWithin(m_tooltipControl, control))
+        HideTooltip();
     std::erase_if(m_namedControls,
                   [control](const auto& entry) { return IsWithin(entry.second, control); });
     std::erase_if(m_asyncNotifications,
@@ -382,6 +385,7 @@ bool CPaintManagerUI::MessageHandler(UINT msg, WPARAM wParam, LPARAM lParam, LRE
         return true;
     case WM_MOUSEMOVE:
     case WM_MOUSELEAVE:
+    case WM_MOUSEHOVER:
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
     case WM_LBUTTONUP:
@@ -394,8 +398,22 @@ bool CPaintManagerUI::MessageHandler(UINT msg, WPARAM wParam, LPARAM lParam, LRE
     case WM_KEYUP:
     case WM_CHAR:
         return HandleKeyboard(msg, wParam, lParam);
+    case WM_SYSCHAR:
+        // Other Alt combinations go on to the default procedure.
+        return HandleShortcut(static_cast<char16_t>(wParam));
     default:
         return false;
+    }
+}
+
+// A layered window starts from transparent pixels, with its "layeredimage" as background.
+void CPaintManagerUI::PaintLayeredGround(RenderTarget& target, const RECT& area) {
+    target.Clear(area);
+    const ImageDescriptor ground = ParseImageDescriptor(m_attributes.layeredImage);
+    if (const CachedImage* image = GetImageFor(ground)) {
+        RECT client{};
+        GetClientRect(m_hwnd, &client);
+        target.DrawImage(ViewOf(*image), ground, client);
     }
 }
 
@@ -415,11 +433,19 @@ void CPaintManagerUI::HandlePaint() {
             PaintTarget target(dc);
             if (target.Get() != nullptr) {
                 ClipScope clip(*target.Get(), paint.rcPaint);
+                if (m_attributes.layered)
+                    PaintLayeredGround(*target.Get(), paint.rcPaint);
                 m_root->DoPaint(dc, paint.rcPaint);
                 if (m_attributes.showDirty)
                     target.Get()->DrawDirtyOutline(paint.rcPaint);
             }
-            core::WindowPixelsChanged(m_hwnd, paint.rcPaint);
+            // The pixels are the window's already: this only has them composed with their alpha.
+            if (m_attributes.layered) {
+                const BLENDFUNCTION blend{AC_SRC_OVER, 0, m_attributes.layeredOpacity,
+                                          AC_SRC_ALPHA};
+                UpdateLayeredWindow(m_hwnd, nullptr, nullptr, nullptr, nullptr, nullptr, 0, &blend,
+                                    ULW_ALPHA);
+            }
         }
     }
     EndPaint(m_hwnd, &paint);
@@ -442,12 +468,16 @@ bool CPaintManagerUI::HandleSetCursor(WPARAM, LPARAM lParam) {
 bool CPaintManagerUI::HandleMouse(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case WM_MOUSEMOVE: {
-        if (!m_trackingMouse) {
-            TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, m_hwnd, HOVER_DEFAULT};
-            m_trackingMouse = TrackMouseEvent(&track) != FALSE;
-        }
         const POINT point = PointOf(lParam);
         CControlUI* over = FindEventTarget(point);
+        if (!m_trackingMouse || over != m_hot) {
+            // The hover is asked for anew on every control entered, for its tooltip.
+            TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE | TME_HOVER, m_hwnd,
+                                  HOVER_DEFAULT};
+            m_trackingMouse = TrackMouseEvent(&track) != FALSE;
+        }
+        if (m_tooltipControl != nullptr && over != m_tooltipControl)
+            HideTooltip();
         if (over != m_hot) {
             CControlUI* left = m_hot;
             m_hot = over;
@@ -465,8 +495,12 @@ bool CPaintManagerUI::HandleMouse(UINT msg, WPARAM wParam, LPARAM lParam) {
         SendEvent(m_pushed != nullptr ? m_pushed : m_hot, UiEvent::MouseMove, 0, point, wParam);
         return m_hot != nullptr || m_pushed != nullptr;
     }
+    case WM_MOUSEHOVER:
+        ShowTooltip(PointOf(lParam));
+        return true;
     case WM_MOUSELEAVE: {
         m_trackingMouse = false;
+        HideTooltip();
         CControlUI* left = m_hot;
         m_hot = nullptr;
         if (left != nullptr) {
@@ -477,6 +511,7 @@ bool CPaintManagerUI::HandleMouse(UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
+        HideTooltip();
         const POINT point = PointOf(lParam);
         CControlUI* target = FindEventTarget(point);
         if (target == nullptr)
@@ -511,6 +546,7 @@ bool CPaintManagerUI::HandleMouse(UINT msg, WPARAM wParam, LPARAM lParam) {
         return false;
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP: {
+        HideTooltip();
         const POINT point = PointOf(lParam);
         CControlUI* target = FindEventTarget(point);
         if (target == nullptr)
@@ -525,6 +561,7 @@ bool CPaintManagerUI::HandleMouse(UINT msg, WPARAM wParam, LPARAM lParam) {
         return true;
     }
     case WM_MOUSEWHEEL: {
+        HideTooltip();
         POINT point = PointOf(lParam);
         ScreenToClient(m_hwnd, &point);
         CControlUI* target = FindEventTarget(point);
@@ -536,6 +573,57 @@ bool CPaintManagerUI::HandleMouse(UINT msg, WPARAM wParam, LPARAM lParam) {
     default:
         return false;
     }
+}
+
+HWND CPaintManagerUI::GetTooltipWindow() const {
+    return m_tooltip ? m_tooltip->GetWindow() : nullptr;
+}
+
+void CPaintManagerUI::ShowTooltip(POINT point) {
+    CControlUI* over = FindEventTarget(point);
+    // No tip while a button is held: the user is dragging or pressing.
+    if (over == nullptr || over->GetToolTip().empty() || m_pushed != nullptr) {
+        HideTooltip();
+        return;
+    }
+    if (!m_tooltip)
+        m_tooltip = std::make_unique<Tooltip>();
+    POINT screen = point;
+    ClientToScreen(m_hwnd, &screen);
+    m_tooltipControl =
+        m_tooltip->Show(m_hwnd, screen, ProcessMultiLanguageTokens(over->GetToolTip()),
+                        GetDefaultFont())
+            ? over
+            : nullptr;
+}
+
+void CPaintManagerUI::HideTooltip() {
+    m_tooltipControl = nullptr;
+    if (m_tooltip)
+        m_tooltip->Hide();
+}
+
+bool CPaintManagerUI::HandleShortcut(char16_t character) {
+    if (!m_root || character == 0)
+        return false;
+    const char16_t wanted = ToLowerAscii(character);
+    CControlUI* found = nullptr;
+    m_root->ForEach([&found, wanted](CControlUI& c) {
+        if (found == nullptr && c.GetShortcut() != 0 && ToLowerAscii(c.GetShortcut()) == wanted &&
+            c.IsShown() && c.IsEnabled())
+            found = &c;
+    });
+    if (found == nullptr)
+        return false;
+    HideTooltip();
+    if (found->AcceptsFocus() && found->IsKeyboardEnabled()) {
+        SetFocus(found);
+        // A focus handler may have moved the focus on, or destroyed the control.
+        if (m_focus != found)
+            return true;
+    }
+    found->Activate();
+    return true;
 }
 
 bool CPaintManagerUI::HandleKeyboard(UINT msg, WPARAM wParam, LPARAM lParam) {

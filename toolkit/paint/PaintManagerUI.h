@@ -22,6 +22,7 @@
 namespace DuiLib {
 
 class ImageCache;
+class Tooltip;
 struct CachedImage;
 struct ImageDescriptor;
 
@@ -73,6 +74,9 @@ public:
     CControlUI* GetFocus() const { return m_focus; }
     // The control under the mouse, and the one the left button was pressed on.
     CControlUI* GetHot() const { return m_hot; }
+    // The window that shows tooltips, null before the first one; the control whose tip shows.
+    win32::HWND GetTooltipWindow() const;
+    CControlUI* GetTooltipControl() const { return m_tooltipControl; }
     CControlUI* GetPushed() const { return m_pushed; }
     // Moves the keyboard focus, sending "killfocus" and "setfocus" at once.
     void SetFocus(CControlUI* control);
@@ -154,7 +158,12 @@ private:
     bool HandleMouse(win32::UINT msg, win32::WPARAM wParam, win32::LPARAM lParam);
     bool HandleKeyboard(win32::UINT msg, win32::WPARAM wParam, win32::LPARAM lParam);
     void HandlePaint();
+    void PaintLayeredGround(RenderTarget& target, const win32::RECT& area);
     bool HandleSetCursor(win32::WPARAM wParam, win32::LPARAM lParam);
+    void ShowTooltip(win32::POINT point);
+    void HideTooltip();
+    // Alt and a control's shortcut character: the control acts as if clicked (or is focused).
+    bool HandleShortcut(char16_t character);
 
     win32::HWND m_hwnd = nullptr;
     UiString m_name;
@@ -166,6 +175,8 @@ private:
     CControlUI* m_focus = nullptr;
     CControlUI* m_hot = nullptr;
     CControlUI* m_pushed = nullptr;
+    CControlUI* m_tooltipControl = nullptr; // whose tooltip shows
+    std::unique_ptr<Tooltip> m_tooltip;
     bool m_needLayout = false;
     bool m_windowInitSent = false;
     bool m_trackingMouse = false;

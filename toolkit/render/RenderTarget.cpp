@@ -148,6 +148,18 @@ void RenderTarget::FillRect(const win32::RECT& rect, win32::DWORD colour) {
     cairo_restore(m_cr);
 }
 
+void RenderTarget::Clear(const win32::RECT& rect) {
+    const win32::RECT area = Intersect(rect, m_clip);
+    if (m_cr == nullptr || IsEmpty(area)) {
+        return;
+    }
+    cairo_save(m_cr);
+    cairo_set_operator(m_cr, CAIRO_OPERATOR_CLEAR);
+    Rectangle(m_cr, area);
+    cairo_fill(m_cr);
+    cairo_restore(m_cr);
+}
+
 void RenderTarget::FillGradient(const win32::RECT& rect, win32::DWORD top, win32::DWORD bottom) {
     for (int step = 0; step < kGradientSteps; ++step) {
         FillRect(Band(rect, step, kGradientSteps), Mix(top, bottom, step, kGradientSteps));

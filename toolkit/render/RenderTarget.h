@@ -45,6 +45,8 @@ public:
 
     // Alpha 0 paints nothing, 255 paints opaque, anything else blends.
     void FillRect(const win32::RECT& rect, win32::DWORD colour);
+    // Makes the area fully transparent (the ground of a layered window).
+    void Clear(const win32::RECT& rect);
     // 16 bands from top to bottom colour.
     void FillGradient(const win32::RECT& rect, win32::DWORD top, win32::DWORD bottom);
     // 8 bands from top to middle colour in the upper half, 8 from middle to bottom in the lower.

@@ -1,0 +1,165 @@
+// The export commands of the main window: the text and a copy of the picture to the clipboard,
+// and the picture to a PNG file.
+#include "app/ClipboardExport.h"
+
+#include "app/MainWnd.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+using namespace win32;
+using namespace win32::Gdiplus;
+
+namespace {
+
+constexpr DWORD kFileBufferChars = 260;
+
+// Two entries, each a name and a pattern, and the list's closing NUL.
+constexpr char16_t kSaveFilter[] = u"PNG图片\0*.png\0所有文件\0*.*\0";
+
+} // namespace
+
+HBITMAP DuplicateBitmap(HBITMAP source) {
+    BITMAP info{};
+    if (GetObjectW(source, sizeof(info), &info) != static_cast<int>(sizeof(info)))
+        return nullptr;
+    info.bmBits = nullptr;
+    const HBITMAP copy = CreateBitmapIndirect(&info);
+    if (copy == nullptr)
+        return nullptr;
+    const HDC from = CreateCompatibleDC(nullptr);
+    const HDC to = CreateCompatibleDC(nullptr);
+    bool copied = false;
+    if (from != nullptr && to != nullptr) {
+        const HBITMAP oldFrom = SelectObject(from, source);
+        const HBITMAP oldTo = SelectObject(to, copy);
+        copied = BitBlt(to, 0, 0, info.bmWidth, info.bmHeight, from, 0, 0, SRCCOPY) != FALSE;
+        SelectObject(from, oldFrom);
+        SelectObject(to, oldTo);
+    }
+    if (from != nullptr)
+        DeleteDC(from);
+    if (to != nullptr)
+        DeleteDC(to);
+    if (!copied) {
+        DeleteObject(copy);
+        return nullptr;
+    }
+    return copy;
+}
+
+int GetPngEncoderClsid(CLSID* clsid) {
+    UINT count = 0;
+    UINT size = 0;
+    GdipGetImageEncodersSize(&count, &size);
+    if (size == 0 || count == 0)
+        return -1;
+    // Raw bytes: the strings of the entries live in the same block, after the array.
+    auto bytes = std::make_unique<std::byte[]>(size);
+    auto* encoders = reinterpret_cast<ImageCodecInfo*>(bytes.get());
+    if (GdipGetImageEncoders(count, size, encoders) != Ok)
+        return -1;
+    for (UINT i = 0; i < count; ++i) {
+        const WCHAR* mime = encoders[i].MimeType;
+        if (mime != nullptr && std::u16string_view(mime) == u"image/png") {
+            *clsid = encoders[i].Clsid;
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+std::u16string DefaultPictureName(const SYSTEMTIME& time) {
+    char name[kFileBufferChars] = {};
+    std::snprintf(name, sizeof(name), "Movanta-qrcode-%d-%02d-%02d_%02d-%02d-%02d", time.wYear,
+                  time.wMonth, time.wDay, time.wHour, time.wMinute, time.wSecond);
+    return std::u16string(name, name + std::char_traits<char>::length(name));
+}
+
+bool MainWnd::CopyTextToClipboard(std::u16string_view text) {
+    if (!OpenClipboard(m_hwnd))
+        return false;
+    EmptyClipboard();
+    const SIZE_T bytes = (text.size() + 1) * sizeof(char16_t);
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    bool placed = false;
+    if (block != nullptr) {
+        if (auto* chars = static_cast<char16_t*>(GlobalLock(block))) {
+            std::copy(text.begin(), text.end(), chars);
+            chars[text.size()] = u'\0';
+            GlobalUnlock(block);
+            placed = SetClipboardData(CF_UNICODETEXT, block) != nullptr;
+        }
+        if (!placed)
+            GlobalFree(block);
+    }
+    CloseClipboard();
+    return placed;
+}
+
+void MainWnd::CopyText(std::u16string_view text) {
+    if (CopyTextToClipboard(text))
+        PostNotice(u"文本复制成功");
+}
+
+void MainWnd::CopyPicture() {
+    BuildQrImage();
+    if (m_currentPicture == nullptr)
+        return;
+    // The picture stays with the image table; the clipboard gets a copy it may keep.
+    const HBITMAP copy = DuplicateBitmap(m_currentPicture);
+    if (copy == nullptr)
+        return;
+    if (!OpenClipboard(m_hwnd)) {
+        DeleteObject(copy);
+        return;
+    }
+    EmptyClipboard();
+    const bool placed = SetClipboardData(CF_BITMAP, copy) != nullptr;
+    CloseClipboard();
+    if (!placed) {
+        DeleteObject(copy);
+        return;
+    }
+    PostNotice(u"图片复制成功");
+}
+
+void MainWnd::SavePicture() {
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    char16_t file[kFileBufferChars] = {};
+    const std::u16string name = DefaultPictureName(now);
+    std::copy_n(name.begin(), std::min<std::size_t>(name.size(), kFileBufferChars - 1), file);
+
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof(dialog);
+    dialog.hwndOwner = m_hwnd;
+    dialog.lpstrFilter = kSaveFilter;
+    dialog.nFilterIndex = 1;
+    dialog.lpstrFile = file;
+    dialog.nMaxFile = kFileBufferChars;
+    dialog.lpstrTitle = u"保存到";
+    dialog.Flags = OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
+    dialog.lpstrDefExt = u"mv";
+    if (GetSaveFileNameW(&dialog) == 0)
+        return;
+    // A path that fills the buffer has no NUL of its own.
+    file[kFileBufferChars - 1] = u'\0';
+
+    if (m_currentPicture == nullptr)
+        return;
+    GpBitmap* wrapper = nullptr;
+    if (GdipCreateBitmapFromHBITMAP(m_currentPicture, nullptr, &wrapper) != Ok ||
+        wrapper == nullptr)
+        return;
+    CLSID png{};
+    if (GetPngEncoderClsid(&png) == -1) {
+        GdipDisposeImage(AsImage(wrapper));
+        return;
+    }
+    const Status saved = GdipSaveImageToFile(AsImage(wrapper), file, &png, nullptr);
+    GdipDisposeImage(AsImage(wrapper));
+    if (saved == Ok)
+        PostNotice(u"保存成功");
+}

@@ -1,0 +1,191 @@
+#!/bin/bash
+# The real program on Xvfb, without a window manager and under openbox: placement, topmost,
+# undecorated, typing, the clipboard read by another program, dragging, and Escape.
+# Usage: MainWindow.test.sh <build dir>
+set -u
+
+build=${1:?usage: MainWindow.test.sh <build dir>}
+exe=$build/app/vellora
+here=$(cd "$(dirname "$0")" && pwd)
+if [ ! -x "$exe" ]; then
+    echo "skipped: $exe has not been built"
+    exit 0
+fi
+for tool in Xvfb xdpyinfo xdotool xclip xprop import compare identify zbarimg openbox xlogo; do
+    command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed"; exit 1; }
+done
+
+source "$here/lib.sh"
+
+run_mode() {
+    mode=$1
+    start_display
+    [ "$mode" = openbox ] && start_openbox
+
+    "$exe" >"$work/$mode.out" 2>"$work/$mode.err" &
+    app=$!
+    pids+=("$app")
+    local win
+    if ! win=$(find_main_window); then
+        fail "the main window did not appear"
+        cat "$work/$mode.err"
+        return
+    fi
+    sleep 0.5 # the first paint
+
+    # Placement: centred on the work area, at the skin's size.
+    local workX=0 workY=0 workW=1280 workH=800
+    local area
+    area=$(xprop -root _NET_WORKAREA 2>/dev/null | sed -n 's/.*= \([0-9]*\), \([0-9]*\), \([0-9]*\), \([0-9]*\).*/\1 \2 \3 \4/p')
+    [ -n "$area" ] && read -r workX workY workW workH <<<"$area"
+    geometry "$win"
+    if near "$X" $((workX + (workW - WIDTH) / 2)) 1 && near "$Y" $((workY + (workH - HEIGHT) / 2)) 1; then
+        pass "centred on the work area at $X,$Y (${WIDTH}x$HEIGHT)"
+    else
+        fail "window at $X,$Y size ${WIDTH}x$HEIGHT is not centred on ${workW}x$workH+$workX+$workY"
+    fi
+
+    # Undecorated: no frame around the client.
+    if [ "$mode" = openbox ]; then
+        local extents
+        extents=$(xprop -id "$win" _NET_FRAME_EXTENTS | sed 's/.*= //')
+        [ "$extents" = "0, 0, 0, 0" ] && pass "undecorated" || fail "frame extents are $extents"
+        xprop -id "$win" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE &&
+            pass "in the manager's above layer" || fail "not in the above state"
+    else
+        xprop -id "$win" _MOTIF_WM_HINTS | grep -q '= 0x2, 0x0, 0x0' &&
+            pass "asks for no decorations" || fail "no _MOTIF_WM_HINTS without decorations"
+    fi
+    xprop -id "$win" _NET_WM_NAME | grep -q '= "Vellora"$' &&
+        pass "title as _NET_WM_NAME" || fail "_NET_WM_NAME is $(xprop -id "$win" _NET_WM_NAME)"
+    # Width and height lead the icon's pixels.
+    xprop -id "$win" -f _NET_WM_ICON 32c -len 16 _NET_WM_ICON | grep -q -E "= [1-9][0-9]*, [1-9][0-9]*" &&
+        pass "has the program icon" || fail "no _NET_WM_ICON"
+    xprop -id "$win" WM_CLASS | grep -q '"vellora", "Vellora"' &&
+        pass "WM_CLASS names the desktop entry" || fail "WM_CLASS is $(xprop -id "$win" WM_CLASS)"
+
+    local x0=$X y0=$Y w=$WIDTH h=$HEIGHT
+    shot "$x0" "$y0" "$w" "$h" "$work/$mode-start.png"
+
+    # The screenshot is the frame the program drew, as the headless driver records it.
+    local reference=$here/../ref/MainWnd.png
+    if [ -f "$reference" ]; then
+        local diff
+        diff=$(differing "$reference" "$work/$mode-start.png")
+        [ "${diff:-999999}" -le $((w * h / 200)) ] 2>/dev/null &&
+            pass "screenshot matches the headless frame ($diff pixels differ)" ||
+            fail "screenshot differs from $reference in $diff pixels"
+    else
+        echo "note [$mode]: no reference frame at tests/ref/MainWnd.png; screenshot comparison not run"
+    fi
+
+    # Topmost: another program's window opened over ours stays below it.
+    xlogo -geometry "300x300+$((x0 + w / 2 - 150))+$((y0 + h / 2 - 150))" >/dev/null 2>&1 &
+    local logo=$!
+    pids+=("$logo")
+    for _ in $(seq 50); do
+        xdotool search --onlyvisible --class xlogo >/dev/null 2>&1 && break
+        sleep 0.1
+    done
+    sleep 0.5
+    shot "$x0" "$y0" "$w" "$h" "$work/$mode-over.png"
+    local covered
+    covered=$(differing "$work/$mode-start.png" "$work/$mode-over.png")
+    [ "$covered" = 0 ] && pass "stays above a window opened later" ||
+        fail "a later window covers $covered pixels of ours"
+    kill "$logo" 2>/dev/null
+    wait "$logo" 2>/dev/null
+    sleep 0.3
+
+    # Typing reaches the text field; a click on "copy_text" takes the focus away (the picture is
+    # rebuilt) and puts the text on the clipboard.
+    local text='Hello Vellora 你好'
+    xdotool mousemove $((x0 + 200)) $((y0 + 270)) click 1
+    sleep 0.3
+    xdotool type --delay 120 "$text" # slow enough for the keys xdotool lends (你好)
+    sleep 0.3
+    xdotool mousemove $((x0 + 154)) $((y0 + 493)) click 1
+    sleep 1
+    local copied
+    copied=$(xclip -o -selection clipboard 2>/dev/null)
+    [ "$copied" = "$text" ] && pass "typed text copied and read by xclip" ||
+        fail "xclip read '$copied', wanted '$text'"
+    xclip -o -selection clipboard -t TARGETS 2>/dev/null | grep -q '^UTF8_STRING$' &&
+        pass "TARGETS lists UTF8_STRING" || fail "TARGETS: $(xclip -o -selection clipboard -t TARGETS 2>&1)"
+    if xclip -o -selection clipboard -t text/html >/dev/null 2>&1; then
+        fail "a target we do not have was served"
+    else
+        pass "a target we do not have is refused"
+    fi
+    shot "$x0" "$y0" "$w" "$h" "$work/$mode-typed.png"
+    local shown
+    shown=$(zbarimg --raw -q -Sbinary "$work/$mode-typed.png" 2>/dev/null)
+    [ "$shown" = "$text" ] && pass "the QR picture on screen encodes the typed text" ||
+        fail "the screen's QR code reads '$shown'"
+
+    # "copy_img": a PNG on the clipboard that another program reads and decodes.
+    xdotool mousemove $((x0 + 246)) $((y0 + 493)) click 1
+    sleep 1
+    xclip -o -selection clipboard -t image/png >"$work/$mode-clip.png" 2>/dev/null
+    local format
+    format=$(identify -format '%m %w %h' "$work/$mode-clip.png" 2>/dev/null)
+    [ "$format" = "PNG 500 500" ] && pass "clipboard PNG is a valid 500x500 PNG" ||
+        fail "clipboard image is '$format'"
+    local decoded
+    decoded=$(zbarimg --raw -q -Sbinary "$work/$mode-clip.png" 2>/dev/null)
+    [ "$decoded" = "$text" ] && pass "clipboard PNG decodes to the text" ||
+        fail "clipboard PNG decodes to '$decoded'"
+
+    # Dragging the caption moves the window.
+    xdotool mousemove $((x0 + 400)) $((y0 + 18)) mousedown 1
+    local step
+    for step in 1 2 3 4 5 6 7 8 9 10; do
+        xdotool mousemove $((x0 + 400 + step * 6)) $((y0 + 18 + step * 4))
+        sleep 0.03
+    done
+    xdotool mouseup 1
+    sleep 0.5
+    geometry "$win"
+    if near "$X" $((x0 + 60)) 2 && near "$Y" $((y0 + 40)) 2; then
+        pass "dragging the caption moved the window to $X,$Y"
+    else
+        fail "after dragging by 60,40 from $x0,$y0 the window is at $X,$Y"
+    fi
+
+    # Escape closes the window and ends the program with 0.
+    xdotool mousemove $((X + 200)) $((Y + 270)) click 1
+    sleep 0.2
+    xdotool key Escape
+    local code=
+    for _ in $(seq 100); do
+        if ! kill -0 "$app" 2>/dev/null; then
+            wait "$app"
+            code=$?
+            break
+        fi
+        sleep 0.1
+    done
+    if [ -z "$code" ]; then
+        fail "Escape did not end the program"
+    elif [ "$code" = 0 ]; then
+        pass "Escape ended the program with exit code 0"
+    else
+        fail "the program ended with exit code $code"
+        cat "$work/$mode.err"
+    fi
+
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+        kill "${pids[i]}" 2>/dev/null
+        wait "${pids[i]}" 2>/dev/null
+    done
+    pids=()
+}
+
+run_mode bare
+run_mode openbox
+
+if [ "$failures" -ne 0 ]; then
+    echo "$failures check(s) failed"
+    exit 1
+fi
+echo "all checks passed"
