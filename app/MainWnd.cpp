@@ -1,6 +1,8 @@
 // The main window: its skin settings, binding its controls, and the end of the program.
 #include "app/MainWnd.h"
 
+#include <memory>
+
 using namespace win32;
 
 namespace {
@@ -52,7 +54,21 @@ LRESULT MainWnd::HandleDestroy(UINT, WPARAM, LPARAM, bool&) {
     PostQuitMessage(0);
     m_paintManager.RemoveImage(m_pictureCacheName, false);
     m_currentPicture = nullptr;
+    DropPendingNotices();
     return 0;
+}
+
+// The messages of a destroyed window are dropped: the notice texts they carry are freed here.
+void MainWnd::DropPendingNotices() {
+    MSG msg{};
+    while (PeekMessageW(&msg, m_hwnd, WM_NOTICE, WM_NOTICE, PM_REMOVE)) {
+        // The quit message passes every filter: it goes back for the loops.
+        if (msg.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            return;
+        }
+        std::unique_ptr<char16_t[]>(reinterpret_cast<char16_t*>(msg.lParam)).reset();
+    }
 }
 
 LRESULT MainWnd::HandleOtherMessage(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled) {

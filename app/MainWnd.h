@@ -61,6 +61,7 @@ public:
     win32::HBITMAP CurrentPicture() const { return m_currentPicture; }
 
 protected:
+    void DropPendingNotices();
     // Opens the timed notice of a WM_NOTICE and releases its text.
     void ShowNotice(win32::LPARAM lParam);
 

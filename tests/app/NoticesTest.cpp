@@ -66,9 +66,17 @@ TEST_F(DeferredNotices, ClosingTheMainWindowEndsTheProgramWhileANoticeIsShown) {
     EXPECT_EQ(desk->ExitCode(), 0);
 }
 
-} // namespace
-
-namespace {
+// A notice still queued when the main window goes is dropped with the window's messages; its
+// text is freed (LeakSanitizer would report it otherwise).
+TEST_F(DeferredNotices, ANoticeStillQueuedWhenTheWindowClosesIsDropped) {
+    desk->Run([&] {
+        Window().PostNotice(u"never shown");
+        SendMessageW(main, WM_CLOSE, 0, 0);
+    });
+    ASSERT_TRUE(desk->Finished());
+    EXPECT_EQ(desk->ExitCode(), 0);
+    EXPECT_EQ(desk->FindWindow(u"ToastWnd"), nullptr);
+}
 
 // A timed notice is a dark translucent strip with white text: its layered pixels carry the
 // background image's alpha (fade 180) and the text is drawn over it.
