@@ -1,4 +1,4 @@
-// The executable: picks the driver for this session and runs the program.
+// The executable: picks the driver for the display and runs the program.
 #include "app/ProgramEntry.h"
 
 #include "platform/Driver.h"

@@ -760,7 +760,7 @@ TEST(X11ClipboardOwnerProcess, CopiesAndExits) {
 }
 
 TEST_P(X11DriverTest, ClipboardOutlivesTheProgramThroughAClipboardManager) {
-    // A clipboard manager of our own, as the freedesktop.org specification describes one.
+    // A clipboard manager of our own, as freedesktop.org describes one.
     const Atom manager = XInternAtom(m_observer, "CLIPBOARD_MANAGER", False);
     const Atom clipboard = XInternAtom(m_observer, "CLIPBOARD", False);
     const Atom utf8 = XInternAtom(m_observer, "UTF8_STRING", False);
