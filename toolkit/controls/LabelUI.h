@@ -4,7 +4,7 @@
 
 #include "toolkit/controls/ControlUI.h"
 #include "toolkit/render/DrawTextFlags.h"
-#include "toolkit/render/FontSpec.h"
+#include "toolkit/render/Font.h"
 #include "toolkit/render/FormattedText.h"
 
 namespace DuiLib {

@@ -1,7 +1,7 @@
 // The laid-out text of a rich-edit field: wrapping, caret places, hit testing and drawing.
 #pragma once
 
-#include "toolkit/render/FontSpec.h"
+#include "toolkit/render/Font.h"
 
 #include "platform/win32.h"
 

@@ -6,7 +6,7 @@
 #include "toolkit/controls/ControlUI.h"
 #include "toolkit/core/UIString.h"
 #include "toolkit/paint/WindowAttributes.h"
-#include "toolkit/render/FontSpec.h"
+#include "toolkit/render/Font.h"
 #include "toolkit/window/MessageFilterUI.h"
 #include "toolkit/window/NotifyUI.h"
 

@@ -1,7 +1,7 @@
 // A window's tooltip: a small topmost tool window near the pointer that never takes activation.
 #pragma once
 
-#include "toolkit/render/FontSpec.h"
+#include "toolkit/render/Font.h"
 
 #include "platform/win32.h"
 

@@ -1,7 +1,7 @@
 // Fonts: the "Font" element's description, the default face, and the fontconfig aliases that map
 // the skin's Windows faces to a local face with Chinese glyphs.
 #include "toolkit/core/UIString.h"
-#include "toolkit/render/FontSpec.h"
+#include "toolkit/render/Font.h"
 #include "toolkit/render/PangoSupport.h"
 
 #include <fontconfig/fontconfig.h>

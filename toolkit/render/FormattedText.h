@@ -2,7 +2,7 @@
 // for the tags, and the links found with their rectangles.
 #pragma once
 
-#include "toolkit/render/FontSpec.h"
+#include "toolkit/render/Font.h"
 #include "toolkit/render/ImageDescriptor.h"
 #include "toolkit/render/ImageView.h"
 

@@ -2,7 +2,7 @@
 // owners for their reference-counted objects.
 #pragma once
 
-#include "toolkit/render/FontSpec.h"
+#include "toolkit/render/Font.h"
 
 #include "platform/win32.h"
 

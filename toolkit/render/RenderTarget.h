@@ -2,7 +2,7 @@
 // fills, gradients, borders, image descriptors, plain and formatted text.
 #pragma once
 
-#include "toolkit/render/FontSpec.h"
+#include "toolkit/render/Font.h"
 #include "toolkit/render/FormattedText.h"
 #include "toolkit/render/ImageDescriptor.h"
 #include "toolkit/render/ImageView.h"
