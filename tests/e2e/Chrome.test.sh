@@ -46,7 +46,8 @@ close_by_button() {
     geometry "$win"
     click_at "$(button_x 1)" "$(button_y)"
     local code
-    code=$(exit_code_of_program)
+    wait_for_program_exit
+    code=$program_exit
     if [ "$code" = 0 ]; then
         pass "the close button ended the program with exit code 0"
     else

@@ -42,7 +42,8 @@ xvfb=${pids[-1]}
 start_program || exit 1
 kill "$xvfb"
 wait "$xvfb" 2>/dev/null
-code=$(exit_code_of_program)
+wait_for_program_exit
+code=$program_exit
 if [ -z "$code" ]; then
     fail "the program went on after its display was gone"
 else

@@ -102,12 +102,14 @@ start_program() {
     sleep 0.5 # the first paint
 }
 
-# Waits for the program to end and prints its exit code; nothing when it goes on running.
-exit_code_of_program() {
+# Waits for the program to end and sets $program_exit to its exit code, or to nothing when it
+# goes on running. (Called directly: a subshell cannot wait for the program.)
+wait_for_program_exit() {
+    program_exit=
     for _ in $(seq 100); do
         if ! kill -0 "$app" 2>/dev/null; then
             wait "$app"
-            echo $?
+            program_exit=$?
             return
         fi
         sleep 0.1

@@ -1,0 +1,62 @@
+#!/bin/bash
+# Screen detection with the real program and the real decoder on Xvfb: with the tool's own code
+# on the screen and another program's code beside it, "detect_qrcode" takes the other one (the
+# main window is gone from the screen while the decoder looks), puts it into the field and the
+# copy button hands it to another program's clipboard read.
+# Usage: Detect.test.sh <build dir>
+set -u
+
+build=${1:?usage: Detect.test.sh <build dir>}
+exe=$build/app/vellora
+here=$(cd "$(dirname "$0")" && pwd)
+if [ ! -x "$exe" ] || [ ! -x "$build/app/Dornick" ]; then
+    echo "skipped: the program or its decoder has not been built"
+    exit 0
+fi
+for tool in Xvfb xdpyinfo xdotool xclip display qrencode; do
+    command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed"; exit 1; }
+done
+
+source "$here/lib.sh"
+mode=bare
+
+start_display
+# Another program shows a code at the left edge, where the main window does not reach.
+qrencode -s 6 -m 4 -o "$work/other.png" "the other code 你好"
+display -geometry +0+0 "$work/other.png" >/dev/null 2>&1 &
+pids+=("$!")
+for _ in $(seq 100); do
+    xdotool search --onlyvisible --class display >/dev/null 2>&1 && break
+    sleep 0.1
+done
+
+start_program || exit 1
+geometry "$win"
+# The tool's own code: a text typed into the field and built when the focus leaves it.
+xdotool mousemove $((X + 200)) $((Y + 270)) click 1
+sleep 0.2
+xdotool type --delay 80 "own text"
+xdotool key Tab
+sleep 0.5
+
+# The command buttons stand at the foot of the field (the skin's layout).
+xdotool mousemove $((X + 62)) $((Y + 492)) click 1
+sleep 0.5
+for _ in $(seq 100); do
+    xwininfo -id "$win" 2>/dev/null | grep -q 'Map State: IsViewable' && break
+    sleep 0.1
+done
+geometry "$win"
+xdotool mousemove $((X + 152)) $((Y + 492)) click 1
+sleep 0.5
+copied=$(xclip -o -selection clipboard 2>/dev/null)
+[ "$copied" = "the other code 你好" ] &&
+    pass "detection took the other program's code, not the tool's own" ||
+    fail "the field holds '$copied' after detection"
+
+xdotool key Escape
+wait_for_program_exit
+code=$program_exit
+[ "$code" = 0 ] && pass "Escape ended the program with 0" || fail "exit code '${code:-still running}'"
+
+[ "$failures" -eq 0 ] && echo "all checks passed" || exit 1
