@@ -90,11 +90,14 @@ struct WindowEvent {
     Window window;
     int type;
     XId atom;
+    // Only events that followed this request count: older ones (of a reparenting, say) may
+    // still wait in the queue.
+    unsigned long sinceSerial = 0;
 };
 
 bool MatchWindowEvent(const XEvent& event, void* context) {
     const auto* wanted = static_cast<WindowEvent*>(context);
-    if (event.xany.window != wanted->window)
+    if (event.xany.window != wanted->window || event.xany.serial < wanted->sinceSerial)
         return false;
     if (wanted->type == PropertyNotify)
         return event.type == PropertyNotify && event.xproperty.atom == wanted->atom;
@@ -528,11 +531,12 @@ void X11Driver::HideAndWait(XWindow& window) {
     XSync(m_display, False);
     // The program may capture the screen right after a hide: it must really be gone by then.
     XEvent event;
-    WindowEvent unmap{window.window, UnmapNotify, 0};
+    WindowEvent unmap{window.window, UnmapNotify, 0, window.lastStateSerial};
     WaitForEvent(MatchWindowEvent, &unmap, kUnmapWaitMs, event);
     if (managed) {
         // The frame goes when the manager lets go of the window, which it marks in WM_STATE.
-        WindowEvent released{window.window, PropertyNotify, m_atoms->wmState};
+        WindowEvent released{window.window, PropertyNotify, m_atoms->wmState,
+                             window.lastStateSerial};
         WaitForEvent(MatchWindowEvent, &released, kUnmapWaitMs, event);
     }
     if (m_compositor)
