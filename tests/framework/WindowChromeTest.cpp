@@ -130,8 +130,8 @@ TEST_F(WindowChromeTest, TheCaptionDragsExceptOverButtonsOptionsAndTexts) {
     for (const Case& c : cases) {
         const RECT& r = window.Find(c.control)->GetPos();
         EXPECT_EQ(window.HitOn(c.control), c.hit)
-            << std::string(c.control.begin(), c.control.end()) << " at " << r.left << ","
-            << r.top << "," << r.right << "," << r.bottom;
+            << std::string(c.control.begin(), c.control.end()) << " at " << r.left << "," << r.top
+            << "," << r.right << "," << r.bottom;
     }
     const RECT& spring = window.Find(u"spring")->GetPos();
     const int x = (spring.left + spring.right) / 2;

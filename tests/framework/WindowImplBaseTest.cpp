@@ -120,7 +120,7 @@ TEST_F(WindowImplBaseTest, MessagesGoToTheirHandlerThenTheCatchAll) {
     SendMessageW(hwnd, WM_MOUSEWHEEL, 0, 0);
     SendMessageW(hwnd, WM_MENU_ITEM_CHOSEN, 0, 0);
     EXPECT_TRUE(window.Saw(TestWindow::kAnswered));
-    EXPECT_TRUE(window.Saw(WM_MOUSEWHEEL)); // its handler leaves it unhandled
+    EXPECT_TRUE(window.Saw(WM_MOUSEWHEEL));        // its handler leaves it unhandled
     EXPECT_FALSE(window.Saw(WM_MENU_ITEM_CHOSEN)); // ends at its handler
     EXPECT_FALSE(window.Saw(WM_NCHITTEST));
     EXPECT_FALSE(window.Saw(WM_NCPAINT));

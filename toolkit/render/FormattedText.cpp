@@ -1,12 +1,12 @@
 // Formatted text: the tags and escapes of "showhtml" labels turned into one pango layout with
 // attributes, inline images and link rectangles.
 #include "toolkit/render/FormattedText.h"
+#include "toolkit/core/Values.h"
 #include "toolkit/render/DrawTextFlags.h"
 #include "toolkit/render/Geometry.h"
 #include "toolkit/render/PangoSupport.h"
 #include "toolkit/render/RenderTarget.h"
 #include "toolkit/render/TextLayout.h"
-#include "toolkit/core/Values.h"
 
 #include <algorithm>
 #include <array>

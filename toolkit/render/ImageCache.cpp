@@ -1,7 +1,7 @@
 // The images of a window, kept by name.
 #include "toolkit/render/ImageCache.h"
-#include "toolkit/render/ImageDecoder.h"
 #include "toolkit/core/Values.h"
+#include "toolkit/render/ImageDecoder.h"
 
 #include "platform/core/GdiInternal.h"
 
