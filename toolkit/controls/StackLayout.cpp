@@ -37,6 +37,14 @@ int Where(win32::UINT flags, win32::UINT centre, win32::UINT end) {
     return (flags & centre) != 0 ? 1 : (flags & end) != 0 ? 2 : 0;
 }
 
+// The room a child may take: the area without its outer padding.
+SIZE OfferedSize(const CControlUI& child, const RECT& area) {
+    const RECT& pad = child.GetPadding();
+    return {
+        render::Clamped(std::max<Long>(0, Long{area.right} - area.left - pad.left - pad.right)),
+        render::Clamped(std::max<Long>(0, Long{area.bottom} - area.top - pad.top - pad.bottom))};
+}
+
 } // namespace
 
 void StackChildren(const std::vector<std::unique_ptr<CControlUI>>& children, const RECT& area,
@@ -59,11 +67,7 @@ void StackChildren(const std::vector<std::unique_ptr<CControlUI>>& children, con
     for (const auto& child : children) {
         if (!child->IsVisible() || child->IsFloat())
             continue;
-        const RECT& pad = child->GetPadding();
-        const SIZE offered{
-            render::Clamped(std::max<Long>(0, Long{area.right} - area.left - pad.left - pad.right)),
-            render::Clamped(
-                std::max<Long>(0, Long{area.bottom} - area.top - pad.top - pad.bottom))};
+        const SIZE offered = OfferedSize(*child, area);
         Item item{child.get(), child->EstimateSize(offered)};
         const int wanted = vertical ? item.estimate.cy : item.estimate.cx;
         if (wanted > 0) {
@@ -161,11 +165,7 @@ SIZE StackNeeded(const std::vector<std::unique_ptr<CControlUI>>& children, const
     for (const auto& child : children) {
         if (!child->IsVisible() || child->IsFloat())
             continue;
-        const RECT& pad = child->GetPadding();
-        const SIZE offered{
-            render::Clamped(std::max<Long>(0, Long{area.right} - area.left - pad.left - pad.right)),
-            render::Clamped(
-                std::max<Long>(0, Long{area.bottom} - area.top - pad.top - pad.bottom))};
+        const SIZE offered = OfferedSize(*child, area);
         const SIZE estimate = child->EstimateSize(offered);
         const Long width = estimate.cx > 0
                                ? Limit(estimate.cx, child->GetMinWidth(), child->GetMaxWidth())
@@ -173,6 +173,7 @@ SIZE StackNeeded(const std::vector<std::unique_ptr<CControlUI>>& children, const
         const Long height = estimate.cy > 0
                                 ? Limit(estimate.cy, child->GetMinHeight(), child->GetMaxHeight())
                                 : child->GetMinHeight();
+        const RECT& pad = child->GetPadding();
         const Long padX = Long{pad.left} + pad.right;
         const Long padY = Long{pad.top} + pad.bottom;
         along += vertical ? height + padY : width + padX;

@@ -104,6 +104,9 @@ private:
 
     // X11Driver.cpp: the connection and its events.
     void HandleEvent(_XEvent& event);
+    // While a modal dialog runs: our windows keep their pictures and the clipboard answers, but
+    // their input is dropped, as with the system's modal boxes.
+    void HandleEventWhileModal(_XEvent& event);
     bool DispatchPending();
     void ReapChildren();
     void RefreshWindowManager();

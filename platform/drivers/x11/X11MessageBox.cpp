@@ -307,20 +307,7 @@ int X11Driver::MessageBox(HWND owner, const std::u16string& text, const std::u16
         XEvent event;
         XNextEvent(m_display, &event);
         if (event.xany.window != box) {
-            // Our other windows keep their pictures and the clipboard keeps answering; their
-            // input waits for nobody, as with the system's modal boxes.
-            switch (event.type) {
-            case KeyPress:
-            case KeyRelease:
-            case ButtonPress:
-            case ButtonRelease:
-            case MotionNotify:
-            case EnterNotify:
-            case LeaveNotify:
-                break;
-            default:
-                HandleEvent(event);
-            }
+            HandleEventWhileModal(event);
             continue;
         }
         switch (event.type) {

@@ -120,18 +120,7 @@ std::optional<std::u16string> X11Driver::SaveFileDialog(const OPENFILENAMEW& dia
         while (XPending(m_display) > 0) {
             XEvent event;
             XNextEvent(m_display, &event);
-            switch (event.type) {
-            case KeyPress:
-            case KeyRelease:
-            case ButtonPress:
-            case ButtonRelease:
-            case MotionNotify:
-            case EnterNotify:
-            case LeaveNotify:
-                break;
-            default:
-                HandleEvent(event);
-            }
+            HandleEventWhileModal(event);
         }
         if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
             char buffer[4096];
@@ -164,6 +153,21 @@ std::optional<std::u16string> X11Driver::SaveFileDialog(const OPENFILENAMEW& dia
             path += u"." + std::u16string(dialog.lpstrDefExt);
     }
     return path;
+}
+
+void X11Driver::HandleEventWhileModal(XEvent& event) {
+    switch (event.type) {
+    case KeyPress:
+    case KeyRelease:
+    case ButtonPress:
+    case ButtonRelease:
+    case MotionNotify:
+    case EnterNotify:
+    case LeaveNotify:
+        break;
+    default:
+        HandleEvent(event);
+    }
 }
 
 } // namespace win32::x11

@@ -1,6 +1,7 @@
 // The main window's skin, from the package the build embeds, drawn on the headless desktop: its
 // frame shows legible button texts and the caption sprites. With VELLORA_FRAME_DIR set, the
 // frame is also written there as main-window.png to be looked at.
+#include "../support/BuiltPackage.h"
 #include "SkinHost.h"
 
 #include <gtest/gtest.h>
@@ -18,25 +19,8 @@ namespace {
 using namespace win32;
 using testing::SkinHost;
 
-std::string PackagePassword() {
-    std::ifstream cache(std::filesystem::path(VELLORA_BINARY_DIR) / "CMakeCache.txt");
-    const std::string key = "VELLORA_SKIN_PASSWORD:STRING=";
-    for (std::string line; std::getline(cache, line);)
-        if (line.starts_with(key))
-            return line.substr(key.size());
-    return {};
-}
-
-// The package as the program embeds it; the toolkit keeps using the buffer.
-const std::vector<std::uint8_t>& PackageBytes() {
-    static const std::vector<std::uint8_t> bytes = [] {
-        std::ifstream file(std::filesystem::path(VELLORA_BINARY_DIR) / "resources" / "skin.zip",
-                           std::ios::binary);
-        return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(file),
-                                         std::istreambuf_iterator<char>());
-    }();
-    return bytes;
-}
+using testing::PackageBytes;
+using testing::PackagePassword;
 
 class MainWindowFrameTest : public ::testing::Test {
 protected:

@@ -1,6 +1,8 @@
 // The main window's skin as the toolkit builds it, from the skin folder and from the built
 // package: the controls the program looks up, the imported styles, and the sprite cells its
 // caption buttons start with.
+#include "../support/BuiltPackage.h"
+
 #include "toolkit/controls/ButtonUI.h"
 #include "toolkit/controls/ContainerUI.h"
 #include "toolkit/markup/DialogBuilder.h"
@@ -26,25 +28,8 @@ std::string Narrow(std::u16string_view text) {
 
 enum class From { kFolder, kPackage };
 
-std::string PackagePassword() {
-    std::ifstream cache(std::filesystem::path(VELLORA_BINARY_DIR) / "CMakeCache.txt");
-    const std::string key = "VELLORA_SKIN_PASSWORD:STRING=";
-    for (std::string line; std::getline(cache, line);)
-        if (line.starts_with(key))
-            return line.substr(key.size());
-    return {};
-}
-
-// The package as the program embeds it; the toolkit keeps using the buffer.
-const std::vector<std::uint8_t>& PackageBytes() {
-    static const std::vector<std::uint8_t> bytes = [] {
-        std::ifstream file(std::filesystem::path(VELLORA_BINARY_DIR) / "resources" / "skin.zip",
-                           std::ios::binary);
-        return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(file),
-                                         std::istreambuf_iterator<char>());
-    }();
-    return bytes;
-}
+using testing::PackageBytes;
+using testing::PackagePassword;
 
 class MainWindowSkinTest : public ::testing::TestWithParam<From> {
 protected:
