@@ -55,14 +55,37 @@ start_display() {
 
 start_openbox() {
     openbox >"$work/openbox.log" 2>&1 &
-    pids+=("$!")
+    manager=$!
+    pids+=("$manager")
+    # Ready once it really manages a window: a probe window is framed and mapped.
+    xlogo -geometry 10x10+0+0 -title vellora-manager-probe >/dev/null 2>&1 &
+    local probe=$! id=
     for _ in $(seq 100); do
-        # openbox names its theme once its start-up is over.
-        xprop -root _OB_THEME 2>/dev/null | grep -q '= "' && { sleep 0.2; return 0; }
+        id=${id:-$(xdotool search --name '^vellora-manager-probe$' 2>/dev/null | head -1)}
+        if [ -n "$id" ] && managed "$id"; then
+            kill "$probe"
+            wait "$probe" 2>/dev/null
+            return 0
+        fi
         sleep 0.1
     done
-    echo "FAIL: openbox did not start"
+    kill "$probe"
+    wait "$probe" 2>/dev/null
+    echo "FAIL: openbox does not manage windows; $(manager_state)"
     exit 1
+}
+
+# Whether window $1 is in a frame of the manager's and in WM_STATE Normal.
+managed() {
+    xprop -id "$1" WM_STATE 2>/dev/null | grep -q 'window state: Normal' &&
+        ! xwininfo -id "$1" -tree 2>/dev/null | grep -q '^  Parent window id: .*(the root window)'
+}
+
+# Whether the manager still runs, and what it said: printed when a wait fails.
+manager_state() {
+    [ -n "${manager:-}" ] || { echo "no manager"; return; }
+    if kill -0 "$manager" 2>/dev/null; then echo "manager running"; else echo "manager gone"; fi
+    cat "$work/openbox.log" 2>/dev/null
 }
 
 # Sets X Y WIDTH HEIGHT of window $1.
@@ -70,15 +93,19 @@ geometry() {
     eval "$(xdotool getwindowgeometry --shell "$1" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
 }
 
-# The window named exactly "Vellora", once it is on the screen.
+# The window named exactly "Vellora", once it is on the screen (and managed, under a manager).
 find_main_window() {
     local id
     for _ in $(seq 300); do
         id=$(xdotool search --onlyvisible --name '^Vellora$' 2>/dev/null | head -1)
-        [ -n "$id" ] && { echo "$id"; return 0; }
+        if [ -n "$id" ] && { [ "$mode" != openbox ] || managed "$id"; }; then
+            echo "$id"
+            return 0
+        fi
         kill -0 "$app" 2>/dev/null || return 1
         sleep 0.1
     done
+    echo "the main window did not become ready: ${id:-none}; $(manager_state)" >&2
     return 1
 }
 
@@ -123,6 +150,7 @@ end_run() {
         wait "${pids[i]}" 2>/dev/null
     done
     pids=()
+    manager=
 }
 
 # The work area: X Y W H of _NET_WORKAREA, or the whole screen without a window manager.

@@ -378,7 +378,9 @@ std::optional<std::vector<std::uint8_t>> X11Driver::ConvertForeign(XId target, X
 }
 
 std::optional<std::vector<std::uint8_t>> X11Driver::ReadForeignClipboard(UINT format) {
-    if (m_ownClipboard)
+    // Asked once: an owner that appears between two conversions must not answer only the
+    // later, poorer one.
+    if (m_ownClipboard || XGetSelectionOwner(m_display, m_atoms->clipboard) == None)
         return std::nullopt;
     if (format == CF_UNICODETEXT) {
         for (XId target : {m_atoms->utf8String, m_atoms->textPlainUtf8}) {

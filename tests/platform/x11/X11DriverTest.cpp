@@ -132,8 +132,9 @@ protected:
         m_observer = XOpenDisplay(m_display.c_str());
         ASSERT_NE(m_observer, nullptr);
         if (GetParam() == Manager::Openbox) {
-            m_openbox = Start({"openbox"});
-            ASSERT_TRUE(WaitFor([&] { return ManagerRuns(); }, 10000)) << "openbox did not start";
+            m_managerLog = testing::TempDir() + "openbox-" + std::to_string(getpid()) + ".log";
+            m_openbox = Start({"openbox"}, m_managerLog);
+            ASSERT_NO_FATAL_FAILURE(WaitForManager());
         }
         if (GetParam() == Manager::Compositor) {
             m_openbox = Start({"xcompmgr"});
@@ -170,20 +171,67 @@ protected:
         std::remove((m_work + ".in").c_str());
     }
 
-    // openbox names its theme on the root window once its start-up is over; a window mapped
-    // before that may be missed.
-    bool ManagerRuns() {
-        const Atom check = XInternAtom(m_observer, "_OB_THEME", False);
+    // A manager is ready once it really manages a window: a probe window of our own is
+    // reparented into a frame and mapped there.
+    void WaitForManager() {
+        const Window root = DefaultRootWindow(m_observer);
+        const Window probe = XCreateSimpleWindow(m_observer, root, 0, 0, 10, 10, 0, 0, 0);
+        XMapWindow(m_observer, probe);
+        XFlush(m_observer);
+        const bool managed = WaitFor([&] { return Managed(probe); }, 10000);
+        XDestroyWindow(m_observer, probe);
+        XSync(m_observer, False);
+        ASSERT_TRUE(managed) << "openbox does not manage windows: " << ManagerState();
+    }
+
+    // Mapped, in a frame of the manager's, and in WM_STATE NormalState.
+    bool Managed(Window window) {
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(m_observer, window, &root, &parent, &children, &count))
+            return false;
+        if (children)
+            XFree(children);
+        return parent != root && Viewable(window) && WmState(window) == 1;
+    }
+
+    // The window's WM_STATE (1 normal, 3 iconic), or -1 when the manager set none.
+    long WmState(Window window) {
+        const Atom wmState = XInternAtom(m_observer, "WM_STATE", False);
         Atom type = None;
         int format = 0;
         unsigned long count = 0;
         unsigned long left = 0;
         unsigned char* data = nullptr;
-        XGetWindowProperty(m_observer, DefaultRootWindow(m_observer), check, 0, 1, False,
-                           AnyPropertyType, &type, &format, &count, &left, &data);
+        XGetWindowProperty(m_observer, window, wmState, 0, 2, False, wmState, &type, &format,
+                           &count, &left, &data);
+        const long state =
+            data && count > 0 ? static_cast<long>(*reinterpret_cast<unsigned long*>(data)) : -1;
         if (data)
             XFree(data);
-        return type != None;
+        return state;
+    }
+
+    // What a failed wait prints: whether the manager still runs, and what it said.
+    std::string ManagerState() {
+        if (m_openbox <= 0)
+            return "no manager";
+        const bool alive = waitpid(m_openbox, nullptr, WNOHANG) == 0;
+        return std::string(alive ? "manager running" : "manager gone") + "; its output:\n" +
+               ReadFile(m_managerLog);
+    }
+
+    // What a failed wait for a window prints.
+    std::string WindowState(Window window) {
+        if (window == 0)
+            return "no such window; " + ManagerState();
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(m_observer, window, &attributes);
+        return "map state " + std::to_string(attributes.map_state) + ", WM_STATE " +
+               std::to_string(WmState(window)) + ", at " + std::to_string(attributes.x) + "," +
+               std::to_string(attributes.y) + "; " + ManagerState();
     }
 
     // Runs the program's side (messages and driver events) until done() holds.
@@ -215,19 +263,29 @@ protected:
     int RunToEnd(const std::vector<std::string>& arguments, std::string* output = nullptr) {
         pid_t pid = Start(arguments, m_work + ".out");
         int status = -1;
-        WaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 20000);
+        if (!WaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 20000)) {
+            ADD_FAILURE() << arguments[0] << " did not end";
+            Stop(pid);
+        }
         if (output)
             *output = ReadFile(m_work + ".out");
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
-    HWND ShownWindow() {
+    // Tests call it as ASSERT_NO_FATAL_FAILURE(ShowTestWindow(&hwnd)): nothing goes on with a
+    // window that never showed.
+    void ShowTestWindow(HWND* shown) {
         HWND hwnd = CreateWindowExW(0, u"X11DriverTest", u"测试窗口", WS_POPUP, 100, 100, 200, 120,
                                     nullptr, nullptr, nullptr, nullptr);
-        EXPECT_NE(hwnd, nullptr);
+        ASSERT_NE(hwnd, nullptr);
         ShowWindow(hwnd, SW_SHOWNORMAL);
-        EXPECT_TRUE(WaitFor([&] { return Viewable(XWindowOf()); }, 5000));
-        return hwnd;
+        ASSERT_TRUE(WaitFor([&] { return Ready(XWindowOf()); }, 5000)) << WindowState(XWindowOf());
+        *shown = hwnd;
+    }
+
+    // Viewable, and under a manager managed by it: only then do its input and geometry hold.
+    bool Ready(Window window) {
+        return GetParam() == Manager::Openbox ? Managed(window) : Viewable(window);
     }
 
     // The test window's X window, seen from the other connection.
@@ -310,6 +368,7 @@ protected:
     std::string m_work;
     pid_t m_xvfb = -1;
     pid_t m_openbox = -1;
+    std::string m_managerLog;
     std::vector<pid_t> m_children;
     Display* m_observer = nullptr;
     std::unique_ptr<Driver> m_driver;
@@ -317,7 +376,8 @@ protected:
 };
 
 TEST_P(X11DriverTest, HiddenWindowIsOffTheScreenWhenShowWindowReturns) {
-    HWND hwnd = ShownWindow();
+    HWND hwnd = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ShowTestWindow(&hwnd));
     const Window window = XWindowOf();
     ASSERT_TRUE(Viewable(window));
     ShowWindow(hwnd, SW_HIDE);
@@ -337,7 +397,8 @@ unsigned long ScreenPixel(Display* display, int x, int y) {
 }
 
 TEST_P(X11DriverTest, TheScreenShowsTheWindowsPixelsAndEachChangedArea) {
-    HWND hwnd = ShownWindow();
+    HWND hwnd = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ShowTestWindow(&hwnd));
     // A pattern drawn through a window DC, as any GDI drawing reaches the window.
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -359,7 +420,8 @@ TEST_P(X11DriverTest, TheScreenShowsTheWindowsPixelsAndEachChangedArea) {
     HDC window = GetDC(hwnd);
     BitBlt(window, 0, 0, 200, 120, memory, 0, 0, SRCCOPY);
     // A compositor shows it on its next frame.
-    WaitFor([&] { return ScreenPixel(m_observer, 323, 277) == colourAt(123, 77); }, 3000);
+    ASSERT_TRUE(
+        WaitFor([&] { return ScreenPixel(m_observer, 223, 177) == colourAt(123, 77); }, 3000));
     for (POINT p : {POINT{0, 0}, POINT{199, 0}, POINT{0, 119}, POINT{123, 77}, POINT{199, 119}})
         EXPECT_EQ(ScreenPixel(m_observer, 100 + p.x, 100 + p.y), colourAt(p.x, p.y))
             << "at " << p.x << "," << p.y;
@@ -369,8 +431,7 @@ TEST_P(X11DriverTest, TheScreenShowsTheWindowsPixelsAndEachChangedArea) {
         for (int x = 0; x < 200; ++x)
             pixels[y * 200 + x] = 0xFF102030;
     BitBlt(window, 50, 40, 30, 20, memory, 50, 40, SRCCOPY);
-    WaitFor([&] { return ScreenPixel(m_observer, 150, 140) == 0x102030u; }, 3000);
-    EXPECT_EQ(ScreenPixel(m_observer, 150, 140), 0x102030u);
+    ASSERT_TRUE(WaitFor([&] { return ScreenPixel(m_observer, 150, 140) == 0x102030u; }, 3000));
     EXPECT_EQ(ScreenPixel(m_observer, 179, 159), 0x102030u);
     EXPECT_EQ(ScreenPixel(m_observer, 180, 160), colourAt(80, 60));
     EXPECT_EQ(ScreenPixel(m_observer, 149, 139), colourAt(49, 39));
@@ -411,23 +472,14 @@ TEST_P(X11DriverTest, WorkAreaLeavesOutAPanelTheManagerReserves) {
 }
 
 TEST_P(X11DriverTest, MinimisedWindowLeavesTheScreenAndComesBackOnRestore) {
-    HWND hwnd = ShownWindow();
+    HWND hwnd = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ShowTestWindow(&hwnd));
     const Window window = XWindowOf();
     ShowWindow(hwnd, SW_MINIMIZE);
     EXPECT_TRUE(WaitFor([&] { return !Viewable(window) && !FrameShows(window); }, 5000));
     if (GetParam() == Manager::Openbox) {
         // Iconified by the manager, so that its taskbar can bring it back.
-        const Atom wmState = XInternAtom(m_observer, "WM_STATE", False);
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0;
-        unsigned long left = 0;
-        unsigned char* data = nullptr;
-        XGetWindowProperty(m_observer, window, wmState, 0, 2, False, wmState, &type, &format,
-                           &count, &left, &data);
-        ASSERT_NE(data, nullptr);
-        EXPECT_EQ(reinterpret_cast<unsigned long*>(data)[0], 3u); // IconicState
-        XFree(data);
+        EXPECT_EQ(WmState(window), 3); // IconicState
     }
     ShowWindow(hwnd, SW_RESTORE);
     EXPECT_TRUE(WaitFor([&] { return Viewable(window); }, 5000));
@@ -435,7 +487,8 @@ TEST_P(X11DriverTest, MinimisedWindowLeavesTheScreenAndComesBackOnRestore) {
 }
 
 TEST_P(X11DriverTest, MaximisedWindowFillsTheWorkArea) {
-    HWND hwnd = ShownWindow();
+    HWND hwnd = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ShowTestWindow(&hwnd));
     const Window window = XWindowOf();
     ShowWindow(hwnd, SW_MAXIMIZE);
     auto fills = [&] {
@@ -462,7 +515,8 @@ TEST_P(X11DriverTest, MaximisedWindowFillsTheWorkArea) {
 }
 
 TEST_P(X11DriverTest, CloseFromTheWindowManagerArrivesAsWmCloseWithZero) {
-    HWND hwnd = ShownWindow();
+    HWND hwnd = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ShowTestWindow(&hwnd));
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = XWindowOf();
@@ -477,7 +531,8 @@ TEST_P(X11DriverTest, CloseFromTheWindowManagerArrivesAsWmCloseWithZero) {
 }
 
 TEST_P(X11DriverTest, DraggingTheCaptionMovesTheWindow) {
-    HWND hwnd = ShownWindow();
+    HWND hwnd = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ShowTestWindow(&hwnd));
     RunToEnd({"xdotool", "mousemove", "150",     "110", "mousedown", "1",   "sleep",
               "0.1",     "mousemove", "160",     "120", "sleep",     "0.1", "mousemove",
               "175",     "135",       "sleep",   "0.1", "mousemove", "190", "150",
@@ -550,7 +605,8 @@ TEST_P(X11DriverTest, LayeredWindowBlendsWithACompositorAndKeepsItsOpaquePixelsW
 }
 
 TEST_P(X11DriverTest, WindowRegionShapesTheWindow) {
-    HWND hwnd = ShownWindow();
+    HWND hwnd = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ShowTestWindow(&hwnd));
     const Window window = XWindowOf();
     auto extents = [&] {
         int count = 0;
@@ -583,7 +639,8 @@ TEST_P(X11DriverTest, WindowRegionShapesTheWindow) {
 }
 
 TEST_P(X11DriverTest, PointerInputArrivesAsTheMessagesOfTheWindow) {
-    HWND hwnd = ShownWindow();
+    HWND hwnd = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ShowTestWindow(&hwnd));
     auto got = [](UINT msg) {
         return std::count(received.messages.begin(), received.messages.end(), msg);
     };
@@ -606,7 +663,8 @@ TEST_P(X11DriverTest, PointerInputArrivesAsTheMessagesOfTheWindow) {
 }
 
 TEST_P(X11DriverTest, TypedTextArrivesAsCharactersWithSurrogatePairs) {
-    ShownWindow();
+    HWND hwnd = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ShowTestWindow(&hwnd));
     const std::string window = std::to_string(XWindowOf());
     RunToEnd({"xdotool", "windowfocus", "--sync", window});
     // xdotool lends a spare key to each character the keymap lacks and takes it back after
@@ -700,7 +758,7 @@ TEST_P(X11DriverTest, TextAnotherProgramCopiedIsPasted) {
     m_children.push_back(
         Start({"xclip", "-i", "-selection", "clipboard", "-quiet"}, "", m_work + ".in"));
     std::u16string pasted;
-    WaitFor([&] { return !(pasted = Paste()).empty(); }, 5000);
+    EXPECT_TRUE(WaitFor([&] { return !(pasted = Paste()).empty(); }, 5000));
     EXPECT_EQ(pasted, u"from xclip\nline 2 中");
 }
 
@@ -713,13 +771,14 @@ TEST_P(X11DriverTest, LargeTextAnotherProgramCopiedIsPastedWhole) {
     m_children.push_back(
         Start({"xclip", "-i", "-selection", "clipboard", "-quiet"}, "", m_work + ".in"));
     std::u16string pasted;
-    WaitFor([&] { return !(pasted = Paste()).empty(); }, 10000);
+    EXPECT_TRUE(WaitFor([&] { return !(pasted = Paste()).empty(); }, 10000));
     EXPECT_EQ(pasted.size(), text.size());
     EXPECT_TRUE(pasted == std::u16string(text.begin(), text.end()));
 }
 
 TEST_P(X11DriverTest, ClickOutsideOurWindowsTakesTheActivationFromAPopupMenu) {
-    HWND owner = ShownWindow();
+    HWND owner = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ShowTestWindow(&owner));
     HWND menu = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, u"X11DriverTest", u"menu",
                                 WS_POPUP, 400, 300, 100, 80, owner, nullptr, nullptr, nullptr);
     ASSERT_NE(menu, nullptr);
@@ -850,7 +909,7 @@ protected:
     }
     std::string Arguments() {
         const std::string path = m_bin + "/args";
-        WaitFor([&] { return !ReadFile(path).empty(); }, 5000);
+        EXPECT_TRUE(WaitFor([&] { return !ReadFile(path).empty(); }, 5000)) << "not started";
         return ReadFile(path);
     }
     std::string m_bin;
