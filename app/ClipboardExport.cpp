@@ -105,6 +105,11 @@ void MainWnd::CopyText(std::u16string_view text) {
 
 void MainWnd::CopyPicture() {
     BuildQrImage();
+    // The picture shown is an earlier text's: copying it would hand out the wrong code.
+    if (FieldTextTooLong()) {
+        PostTooLongNotice();
+        return;
+    }
     if (m_currentPicture == nullptr)
         return;
     // The picture stays with the image table; the clipboard gets a copy it may keep.
@@ -126,6 +131,11 @@ void MainWnd::CopyPicture() {
 }
 
 void MainWnd::SavePicture() {
+    // Asked before the dialog: no name is asked for a picture that cannot be the field's.
+    if (FieldTextTooLong()) {
+        PostTooLongNotice();
+        return;
+    }
     SYSTEMTIME now{};
     GetLocalTime(&now);
     char16_t file[kFileBufferChars] = {};

@@ -40,11 +40,18 @@ public:
 
     // Turns the text of the field into the QR picture and shows it in the picture label.
     void BuildQrImage();
+    // True when the field holds a text that no QR code can carry: the picture shown is then
+    // not the field's, and neither copying nor saving may hand it out.
+    bool FieldTextTooLong() const;
 
     // The buttons: detect, the three export commands, then the caption buttons.
     void HandleClick(DuiLib::TNotifyUI& msg) override;
     // Queues a timed notice, shown once the message loop takes it.
     void PostNotice(std::u16string_view text);
+    static constexpr std::u16string_view kTooLongNotice = u"文本过长，无法生成二维码";
+    // The notice of a text too long for a QR code, unless the same notice is still queued or
+    // on the screen: a click that leaves the field and runs a command announces it once.
+    void PostTooLongNotice();
     // True when the text was placed on the clipboard.
     bool CopyTextToClipboard(std::u16string_view text);
     void CopyText(std::u16string_view text);
@@ -70,4 +77,6 @@ protected:
     win32::HBITMAP m_currentPicture = nullptr;
     DuiLib::UiString m_pictureCacheName;
     std::u16string m_decoderCommandLine;
+    bool m_tooLongNoticeQueued = false;
+    win32::HWND m_tooLongNoticeWindow = nullptr;
 };

@@ -7,8 +7,11 @@
 using namespace win32;
 
 void MainWnd::ReceiveNotification(DuiLib::TNotifyUI& msg) {
-    if (msg.type == u"killfocus")
+    if (msg.type == u"killfocus") {
         BuildQrImage();
+        if (msg.sender == m_textField && FieldTextTooLong())
+            PostTooLongNotice();
+    }
     if (msg.type == u"link") {
         auto* text = dynamic_cast<DuiLib::CTextUI*>(msg.sender);
         if (text != nullptr) {

@@ -6,11 +6,23 @@
 
 using namespace win32;
 
+namespace {
+
+std::string FieldTextAsUtf8(const DuiLib::CRichEditUI& field) {
+    const std::u16string text = field.GetText();
+    return Utf16ToUtf8(std::u16string_view(text).substr(0, text.find(u'\0')));
+}
+
+} // namespace
+
+bool MainWnd::FieldTextTooLong() const {
+    return m_textField != nullptr && ExceedsQrCapacity(FieldTextAsUtf8(*m_textField));
+}
+
 void MainWnd::BuildQrImage() {
     if (!m_textField || !m_pictureLabel)
         return;
-    const std::u16string text = m_textField->GetText();
-    const std::string utf8 = Utf16ToUtf8(std::u16string_view(text).substr(0, text.find(u'\0')));
+    const std::string utf8 = FieldTextAsUtf8(*m_textField);
     // Null for an empty text or one too long for version 40: the old picture stays.
     QrSymbol symbol = EncodeQrSymbol(utf8);
     if (!symbol)

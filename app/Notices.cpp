@@ -16,11 +16,25 @@ void MainWnd::PostNotice(std::u16string_view text) {
         buffer.release(); // the message owns it now
 }
 
+void MainWnd::PostTooLongNotice() {
+    if (m_tooLongNoticeQueued ||
+        (IsWindow(m_tooLongNoticeWindow) && IsWindowVisible(m_tooLongNoticeWindow)))
+        return;
+    m_tooLongNoticeQueued = true;
+    PostNotice(kTooLongNotice);
+}
+
 void MainWnd::ShowNotice(LPARAM lParam) {
     const std::unique_ptr<char16_t[]> buffer(reinterpret_cast<char16_t*>(lParam));
     if (buffer == nullptr)
         return;
+    const bool tooLong = std::u16string_view(buffer.get()) == kTooLongNotice;
+    if (tooLong)
+        m_tooLongNoticeQueued = false;
     // A notice of its own, not owned by the main window.
-    if (DuiLib::Toast* toast = DuiLib::Toast::Open(nullptr, buffer.get(), DuiLib::ToastTimed))
+    if (DuiLib::Toast* toast = DuiLib::Toast::Open(nullptr, buffer.get(), DuiLib::ToastTimed)) {
+        if (tooLong)
+            m_tooLongNoticeWindow = toast->GetHWND();
         toast->Run();
+    }
 }

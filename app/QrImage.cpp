@@ -1,6 +1,7 @@
 // The steps of the QR picture, each one function, in the order the picture is built.
 #include "app/QrImage.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 
@@ -67,6 +68,15 @@ std::string Utf16ToUtf8(std::u16string_view text) {
 
 QrSymbol EncodeQrSymbol(const std::string& utf8) {
     return QrSymbol(QRcode_encodeString(utf8.c_str(), 1, QR_ECLEVEL_L, QR_MODE_8, 1));
+}
+
+bool ExceedsQrCapacity(const std::string& utf8) {
+    if (utf8.empty())
+        return false;
+    errno = 0;
+    const QrSymbol symbol = EncodeQrSymbol(utf8);
+    // The library's answer for data beyond version 40; other failures are not about the text.
+    return !symbol && errno == ERANGE;
 }
 
 QrGeometry GeometryForWidth(int width) {

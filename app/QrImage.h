@@ -25,6 +25,9 @@ using QrSymbol = std::unique_ptr<QRcode, QrSymbolDeleter>;
 // one too long for version 40, or when memory runs out.
 QrSymbol EncodeQrSymbol(const std::string& utf8);
 
+// True for a text that no symbol up to version 40 at level L can hold.
+bool ExceedsQrCapacity(const std::string& utf8);
+
 // The intermediate picture's measures for a symbol of `width` modules on a side.
 struct QrGeometry {
     int scale;  // pixels per module

@@ -214,6 +214,62 @@ INSTANTIATE_TEST_SUITE_P(Cases, FailedSaveTest,
                                            FailedSave{"NoPictureYet", false, true, "nothing.png"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// 2954 lower-case letters are one more than version 40 at level L holds.
+const std::u16string kTooLong(2954, u'a');
+
+class TooLongText : public ClipboardExport,
+                    public ::testing::WithParamInterface<const char16_t*> {};
+
+TEST_P(TooLongText, CommandHandsOutNoEarlierPictureAndSaysWhy) {
+    SetText(u"earlier text");
+    desk->Run([&] { Window().BuildQrImage(); });
+    const HBITMAP earlier = Picture();
+    ASSERT_NE(earlier, nullptr);
+    SetText(kTooLong);
+    desk->SetForeignClipboardText(u"theirs");
+    const int changes = desk->ClipboardChanges();
+    desk->AnswerSaveDialog(Path(folder / "stale.png"));
+
+    ClickButton(GetParam());
+
+    EXPECT_EQ(desk->ClipboardChanges(), changes);
+    EXPECT_EQ(desk->ClipboardText(), u"theirs");
+    EXPECT_TRUE(desk->SaveDialogs().empty());
+    EXPECT_TRUE(fs::is_empty(folder));
+    EXPECT_EQ(Notices(), Texts{std::u16string(MainWnd::kTooLongNotice)});
+    // The failed build leaves the table entry and the label as they were.
+    std::u16string labelImage;
+    desk->Run([&] { labelImage = Window().PictureLabel()->GetBkImage(); });
+    EXPECT_EQ(Picture(), earlier);
+    EXPECT_EQ(labelImage, u"MainWnd_bkimg.bmp");
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, TooLongText, ::testing::Values(u"copy_img", u"save_img"));
+
+TEST_F(ClipboardExport, LeavingTheFieldWithATooLongTextSaysSoOnce) {
+    SetText(kTooLong);
+    desk->Press(VK_TAB); // the field had the focus; now a button has it
+    EXPECT_EQ(Notices(), Texts{std::u16string(MainWnd::kTooLongNotice)});
+    // Focus leaving a button rebuilds too, but it is not the field that was left.
+    desk->Press(VK_TAB);
+    EXPECT_EQ(Notices().size(), 1u);
+}
+
+TEST_F(ClipboardExport, ClickOnCopyImageFromTheFieldAnnouncesATooLongTextOnce) {
+    SetText(kTooLong);
+    RECT r{};
+    desk->Run([&] { r = Window().GetPaintManager().FindControl(u"copy_img")->GetPos(); });
+    POINT centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    desk->Run([&] { ClientToScreen(main, &centre); });
+    desk->Click(centre); // leaves the field, then runs the command
+    EXPECT_EQ(Notices(), Texts{std::u16string(MainWnd::kTooLongNotice)});
+    EXPECT_EQ(desk->ClipboardFormats(), std::vector<UINT>{});
+    // Once that notice has gone, the next click says it again.
+    desk->Advance(std::chrono::seconds(4));
+    desk->Click(centre);
+    EXPECT_EQ(Notices(), Texts{std::u16string(MainWnd::kTooLongNotice)});
+}
+
 TEST(PngEncoder, IsFoundByItsMimeType) {
     // The encoders are listed while GDI+ runs, as it does while a label lives.
     ULONG_PTR token = 0;
