@@ -1,14 +1,11 @@
 // The GDI+ encoder list (PNG and BMP) and saving an image to a file.
+#include "platform/core/FileReplace.h"
 #include "platform/core/GdiObjects.h"
 #include "platform/core/GdiplusObjects.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace win32::Gdiplus {
 namespace {
@@ -74,36 +71,6 @@ std::vector<std::uint8_t> EncodeBmp(const gdi::PixelBuffer& pixels) {
 
 Status StatusForErrno(int error) {
     return error == EACCES || error == EPERM || error == EROFS ? AccessDenied : Win32Error;
-}
-
-// Writes the whole file or nothing: a new file next to the target replaces it only when
-// complete, so a full disk never leaves a cut picture or destroys the one that was there.
-Status WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    std::string temporary = path + ".XXXXXX";
-    const int fd = mkstemp(temporary.data());
-    if (fd < 0)
-        return StatusForErrno(errno);
-    const mode_t mask = umask(0);
-    umask(mask);
-    bool written = fchmod(fd, 0666 & ~mask) == 0;
-    std::size_t done = 0;
-    while (written && done < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        written = n > 0;
-        if (written)
-            done += static_cast<std::size_t>(n);
-    }
-    const int writeError = errno;
-    written = fsync(fd) == 0 && written;
-    written = close(fd) == 0 && written;
-    if (!written || rename(temporary.c_str(), path.c_str()) != 0) {
-        const int error = written ? errno : writeError;
-        unlink(temporary.c_str());
-        return StatusForErrno(error);
-    }
-    return Ok;
 }
 
 } // namespace
@@ -174,7 +141,8 @@ Status GdipSaveImageToFile(GpImage* image, const WCHAR* fileName, const CLSID* e
     } else {
         bytes = EncodeBmp(pixels);
     }
-    return WriteFile(path, bytes);
+    const int error = files::ReplaceFile(path, bytes);
+    return error == 0 ? Ok : StatusForErrno(error);
 }
 
 } // namespace win32::Gdiplus
