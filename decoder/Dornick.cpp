@@ -1,6 +1,6 @@
 // Dornick, the screen decoder: `Dornick qrcode` prints the text of the largest QR code on the
 // screen as UTF-8 on standard output, exactly as decoded, and nothing when there is none.
-#include "decoder/LargestCode.h"
+#include "decoder/CodeFinder.h"
 #include "decoder/ScreenCapture.h"
 
 #include <cerrno>

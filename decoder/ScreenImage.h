@@ -1,10 +1,11 @@
-// A captured screen as rows of pixels, handed from the capture to the code finder.
+// A captured screen or a loaded picture as rows of pixels, handed to the code finder.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
-enum class PixelLayout { Lum, Bgrx, Xrgb };
+// Byte order of each pixel in memory.
+enum class PixelLayout { Lum, Bgrx, Xrgb, Rgba };
 
 struct ScreenImage {
     const std::uint8_t* pixels = nullptr;

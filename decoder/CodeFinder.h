@@ -1,0 +1,17 @@
+// Finding the QR codes of a screen or picture: a quick first reading, then retries.
+#pragma once
+
+#include "decoder/LargestCode.h"
+#include "decoder/LumImage.h"
+#include "decoder/ScreenImage.h"
+
+#include <string>
+#include <vector>
+
+// Every code found: first zxing-cpp on the image as it is; only when that finds nothing, the
+// retries (inverted, rescaled, libzbar), which run side by side and all count.
+std::vector<FoundCode> FindQrCodes(const LumImage& image);
+
+// The UTF-8 text of the largest code, or the empty string when there is none.
+std::string LargestQrCodeText(const LumImage& image);
+std::string LargestQrCodeText(const ScreenImage& screen);

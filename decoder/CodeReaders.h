@@ -1,0 +1,15 @@
+// The two code readers: zxing-cpp first, libzbar where zxing-cpp finds nothing.
+#pragma once
+
+#include "decoder/LargestCode.h"
+#include "decoder/LumImage.h"
+
+#include <vector>
+
+// Every QR code zxing-cpp finds. Areas are divided by scale * scale, so that codes found in a
+// rescaled copy compare with those of the original image.
+std::vector<FoundCode> ReadWithZxing(const LumImage& image, double scale = 1);
+
+// The same with libzbar, which reads some dense codes at few pixels per module that zxing-cpp
+// misses.
+std::vector<FoundCode> ReadWithZbar(const LumImage& image, double scale = 1);
