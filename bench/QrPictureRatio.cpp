@@ -1,0 +1,133 @@
+// The QR picture against its peers, in pairs measured in one run: MainWnd::BuildQrImage against
+// libqrencode's encode alone, saving the picture against the qrencode program writing its PNG,
+// and copying the picture to the clipboard against one frame of a 60 Hz screen.
+#include "Paired.h"
+
+#include "app/ClipboardExport.h"
+#include "app/MainWnd.h"
+#include "app/ProgramEntry.h"
+#include "app/QrImage.h"
+
+#include "platform/core/Resources.h"
+#include "platform/drivers/headless/Desktop.h"
+#include "resources/EmbeddedResources.h"
+#include "toolkit/markup/SkinFiles.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+using namespace win32;
+using namespace win32::Gdiplus;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr UINT kNoticeMessage = 3014;
+
+// Lower-case letters: version 1 and version 40 at level L in 8-bit mode.
+const std::string kVersion1 = std::string(10, 'a');
+const std::string kVersion40 = std::string(2953, 'a');
+
+MainWnd& Window(HWND main) {
+    return *dynamic_cast<MainWnd*>(
+        reinterpret_cast<DuiLib::CWindowWnd*>(GetWindowLongPtrW(main, GWLP_USERDATA)));
+}
+
+void SetText(MainWnd& window, const std::string& text) {
+    window.TextField()->SetText(std::u16string(text.begin(), text.end()));
+}
+
+// What the save command does once the dialog has answered.
+bool SavePicture(HBITMAP picture, const std::u16string& path) {
+    GpBitmap* wrapper = nullptr;
+    if (GdipCreateBitmapFromHBITMAP(picture, nullptr, &wrapper) != Ok)
+        return false;
+    CLSID png{};
+    const bool saved = GetPngEncoderClsid(&png) != -1 &&
+                       GdipSaveImageToFile(AsImage(wrapper), path.c_str(), &png, nullptr) == Ok;
+    GdipDisposeImage(AsImage(wrapper));
+    return saved;
+}
+
+bool RunQrencode(const std::string& text, const std::string& path) {
+    std::string args[] = {"qrencode", "-l", "L", "-s", "3", "-m", "0", "-o", path, text};
+    char* argv[] = {args[0].data(), args[1].data(), args[2].data(), args[3].data(),
+                    args[4].data(), args[5].data(), args[6].data(), args[7].data(),
+                    args[8].data(), args[9].data(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "qrencode", nullptr, nullptr, argv, environ) != 0)
+        return false;
+    int status = 0;
+    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The notices that copying posts are dropped, so that no notice window piles up.
+void DropNotices(HWND main) {
+    MSG msg{};
+    while (PeekMessageW(&msg, main, kNoticeMessage, kNoticeMessage, PM_REMOVE))
+        std::unique_ptr<char16_t[]>(reinterpret_cast<char16_t*>(msg.lParam)).reset();
+}
+
+} // namespace
+
+int main() {
+    DuiLib::ResetForTests();
+    resources::ClearAll();
+    RegisterEmbeddedResources();
+    const fs::path folder =
+        fs::temp_directory_path() / ("vellora-bench-" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    const std::string oursPath = (folder / "ours.png").string();
+    const std::string peerPath = (folder / "peer.png").string();
+    {
+        headless::Desktop desk;
+        desk.Start([] { return RunVellora(GetModuleHandleW(nullptr)); });
+        const HWND main = desk.FindWindow(u"MainWnd");
+        if (!main) {
+            std::fprintf(stderr, "the main window did not open\n");
+            return 1;
+        }
+        desk.Run([&] {
+            MainWnd& window = Window(main);
+            for (const auto& [text, name, goal] :
+                 {std::tuple{kVersion1, "BuildQrImage, version 1", 30.0},
+                  std::tuple{kVersion40, "BuildQrImage, version 40", 2.0}}) {
+                SetText(window, text);
+                const bench::PairTiming timing =
+                    bench::TimePair([&] { window.BuildQrImage(); }, [&] { EncodeQrSymbol(text); });
+                bench::PrintRatio(name, "libqrencode encode", timing, goal);
+            }
+
+            // The version-40 picture stands from the last build.
+            const std::u16string path(oursPath.begin(), oursPath.end());
+            const bench::PairTiming save =
+                bench::TimePair([&] { SavePicture(window.CurrentPicture(), path); },
+                                [&] { RunQrencode(kVersion40, peerPath); });
+            bench::PrintRatio("save version 40 to PNG (in process)", "qrencode -l L -s 3 -m 0 -o",
+                              save, 1.0);
+
+            // The command, then the PNG that the clipboard serves to other programs.
+            const bench::PairTiming copy = bench::TimePair(
+                [&] {
+                    window.CopyPicture();
+                    host::ClipboardData(CF_BITMAP);
+                    DropNotices(main);
+                },
+                [] {});
+            bench::PrintTime("copy picture, version 40, PNG ready", copy.ours, 1000.0 / 60);
+        });
+        desk.Close(main);
+    }
+    fs::remove_all(folder);
+    resources::ClearAll();
+    DuiLib::ResetForTests();
+    return 0;
+}
