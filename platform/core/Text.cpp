@@ -1,6 +1,8 @@
 // UTF-8 <-> UTF-16 conversion with the system's replacement rules.
 #include "platform/win32.h"
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace win32 {
@@ -83,29 +85,49 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR bytes, int byteCount,
     const auto* in = reinterpret_cast<const unsigned char*>(bytes);
     const int count =
         byteCount < 0 ? static_cast<int>(std::char_traits<char>::length(bytes)) + 1 : byteCount;
-    std::u16string out;
-    out.reserve(static_cast<std::size_t>(count));
+    // One pass: it only counts when there is no buffer, and writes straight into it otherwise.
+    const bool counting = wideCount == 0;
+    int needed = 0;
+    auto put = [&](char16_t unit) {
+        if (!counting && needed < wideCount)
+            wide[needed] = unit;
+        ++needed;
+    };
     for (int i = 0; i < count;) {
+        // Runs of ASCII, the bulk of markup, eight bytes at a time.
+        while (i + 8 <= count && (counting || needed + 8 <= wideCount)) {
+            std::uint64_t eight;
+            std::memcpy(&eight, in + i, 8);
+            if (eight & 0x8080808080808080u)
+                break;
+            if (!counting)
+                for (int k = 0; k < 8; ++k)
+                    wide[needed + k] = in[i + k];
+            i += 8;
+            needed += 8;
+        }
+        if (i >= count)
+            break;
+        if (in[i] < 0x80) {
+            put(static_cast<char16_t>(in[i++]));
+            continue;
+        }
         const char32_t c = DecodeUtf8(in, count, i);
         if (c == kReplacement && (flags & MB_ERR_INVALID_CHARS)) {
             SetLastError(ERROR_NO_UNICODE_TRANSLATION);
             return 0;
         }
         if (c >= 0x10000) {
-            out.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+            put(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+            put(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
         } else {
-            out.push_back(static_cast<char16_t>(c));
+            put(static_cast<char16_t>(c));
         }
     }
-    const int needed = static_cast<int>(out.size());
-    if (wideCount == 0)
-        return needed;
-    if (needed > wideCount) {
+    if (!counting && needed > wideCount) {
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return 0;
     }
-    out.copy(wide, out.size());
     return needed;
 }
 

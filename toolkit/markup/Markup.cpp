@@ -1,7 +1,10 @@
 // The skin markup reader: one pass, left to right, into a flat table of elements.
 #include "toolkit/markup/Markup.h"
 
+#include "platform/win32.h"
+
 #include <algorithm>
+#include <climits>
 #include <limits>
 #include <utility>
 
@@ -131,8 +134,10 @@ private:
 
     // Replaces the entities of text[start, end) in place; returns the new length.
     std::uint32_t DecodeEntities(std::size_t start, std::size_t end) {
-        std::size_t write = start;
-        for (std::size_t read = start; read < end;) {
+        const char16_t* const first = m_text.data() + start;
+        const char16_t* const ampersand = std::find(first, first + (end - start), u'&');
+        std::size_t write = start + static_cast<std::size_t>(ampersand - first);
+        for (std::size_t read = write; read < end;) {
             char16_t c = m_text[read++];
             if (c == u'&') {
                 const std::u16string_view rest(m_text.data() + read, end - read);
@@ -221,14 +226,33 @@ private:
 
 bool CMarkup::Load(std::u16string_view text) {
     // Copied first: the text may be a view of the document being replaced.
-    UiString copy(text);
+    return Parse(UiString(text));
+}
+
+bool CMarkup::LoadFromBytes(std::span<const std::uint8_t> utf8) {
+    if (utf8.size() >= 3 && utf8[0] == 0xEF && utf8[1] == 0xBB && utf8[2] == 0xBF)
+        utf8 = utf8.subspan(3);
+    // Decoded once, straight into the document's buffer: UTF-16 never needs more units than
+    // UTF-8 has bytes.
+    UiString text;
+    if (!utf8.empty() && utf8.size() <= static_cast<std::size_t>(INT_MAX)) {
+        text.resize(utf8.size());
+        const int units = win32::MultiByteToWideChar(
+            win32::CP_UTF8, 0, reinterpret_cast<const char*>(utf8.data()),
+            static_cast<int>(utf8.size()), text.data(), static_cast<int>(text.size()));
+        text.resize(static_cast<std::size_t>(std::max(units, 0)));
+    }
+    return Parse(std::move(text));
+}
+
+bool CMarkup::Parse(UiString text) {
     Release();
     // Spans hold 32-bit offsets.
-    if (copy.size() >= std::numeric_limits<std::uint32_t>::max()) {
+    if (text.size() >= std::numeric_limits<std::uint32_t>::max()) {
         m_errorMessage = u"Expected start tag";
         return false;
     }
-    m_text = std::move(copy);
+    m_text = std::move(text);
     Parser parser(*this);
     if (parser.Run())
         return true;
@@ -238,12 +262,6 @@ bool CMarkup::Load(std::u16string_view text) {
     m_errorMessage = std::move(message);
     m_errorLocation = std::move(location);
     return false;
-}
-
-bool CMarkup::LoadFromBytes(std::span<const std::uint8_t> utf8) {
-    if (utf8.size() >= 3 && utf8[0] == 0xEF && utf8[1] == 0xBB && utf8[2] == 0xBF)
-        utf8 = utf8.subspan(3);
-    return Load(Utf8ToUtf16(utf8));
 }
 
 void CMarkup::Release() {

@@ -74,6 +74,8 @@ private:
     friend class CMarkupNode;
     class Parser;
 
+    bool Parse(UiString text);
+
     struct Span {
         std::uint32_t offset = 0;
         std::uint32_t length = 0;

@@ -41,6 +41,9 @@ TEST_P(Utf8ToWide, DecodesWithReplacementCharacters) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, Utf8ToWide,
     testing::Values(Utf8Case{"Ascii", "Hello\r\n", u"Hello\r\n"},
+                    Utf8Case{"LongAsciiRunsAroundOtherBytes",
+                             "<Label text=\"\xE5\x9B\xBE\xE7\x89\x87\" name=\"a\xFF\"/>0123456789",
+                             u"<Label text=\"图片\" name=\"a\uFFFD\"/>0123456789"},
                     Utf8Case{"Chinese", "\xE6\xA3\x80\xE6\xB5\x8B", u"检测"},
                     Utf8Case{"EmojiBecomesSurrogatePair", "\xF0\x9F\x98\x80", u"\U0001F600"},
                     Utf8Case{"LoneContinuationByte", "a\x80z", u"a\uFFFDz"},
@@ -56,6 +59,14 @@ TEST(WideToUtf8, EncodesAndReplacesUnpairedSurrogates) {
     EXPECT_EQ(ToUtf8(u"\U0001F600"), "\xF0\x9F\x98\x80");
     EXPECT_EQ(ToUtf8(std::u16string(1, u'\xD800') + u"x"), "\xEF\xBF\xBDx");
     EXPECT_EQ(ToUtf8(std::u16string(1, u'\xDC00')), "\xEF\xBF\xBD");
+}
+
+TEST(Utf8ToWideConversion, TooSmallABufferFailsEvenInAnAsciiRun) {
+    char16_t buffer[10];
+    EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, "0123456789", 10, buffer, 9), 0);
+    EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+    EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, "0123456789", 10, buffer, 10), 10);
+    EXPECT_EQ(std::u16string_view(buffer, 10), u"0123456789");
 }
 
 TEST(WideToUtf8, EmptyTextAndSmallBufferFail) {
