@@ -14,8 +14,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr DWORD kReadChunkBytes = 1024;
 constexpr std::size_t kMaxModulePath = 1u << 16;
-// A QR code holds a few kilobytes at most; past this the child is not a decoder at work.
-constexpr std::size_t kMaxOutputBytes = 16u << 20;
 // After the child is ended, what it wrote before is still in the pipe.
 constexpr auto kDrainAfterEnd = std::chrono::milliseconds(200);
 
@@ -42,6 +40,18 @@ std::u16string QuotePath(std::u16string_view path) {
     quoted.append(backslashes * 2, u'\\');
     quoted.push_back(u'"');
     return quoted;
+}
+
+// Cuts the bytes at the bound, before the character that the bound would split (a UTF-8
+// character has at most three continuation bytes).
+void CutAtBound(std::string& output) {
+    if (output.size() <= kMaxDecoderOutputBytes)
+        return;
+    std::size_t end = kMaxDecoderOutputBytes;
+    while (end > kMaxDecoderOutputBytes - 3 &&
+           (static_cast<unsigned char>(output[end]) & 0xC0) == 0x80)
+        --end;
+    output.resize(end);
 }
 
 } // namespace
@@ -124,7 +134,7 @@ std::u16string CaptureProcessOutput(LPWSTR commandLine, DWORD timeoutMs) {
         if (!ReadFile(readEnd, buffer, kReadChunkBytes, &read, nullptr))
             break; // normally the broken pipe after the child's exit
         output.append(buffer, read);
-        if (output.size() >= kMaxOutputBytes) {
+        if (output.size() > kMaxDecoderOutputBytes) {
             if (!ended)
                 TerminateProcess(process.hProcess, 1);
             break;
@@ -134,6 +144,7 @@ std::u16string CaptureProcessOutput(LPWSTR commandLine, DWORD timeoutMs) {
     CloseHandle(readEnd);
     CloseHandle(process.hProcess);
     CloseHandle(process.hThread);
+    CutAtBound(output);
     return Utf8ToUtf16(output);
 }
 

@@ -4,11 +4,19 @@
 
 #include "platform/win32.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 // How long the main window may stay hidden for the decoder: a hung decoder is ended here.
 constexpr win32::DWORD kDecoderTimeoutMs = 20000;
+
+// The most text a screen of QR codes holds: a 3840 x 2160 screen tiled with the largest codes
+// (177 modules and a quiet zone of 4 on each side, at one pixel a module) holds 20 x 11 of them,
+// each at most 7,089 characters of one byte, and a line break after each. A decoder that writes
+// more is ended and its text cut there, at a character's start.
+constexpr std::size_t kMostCodesOnScreen = (3840 / 185) * (2160 / 185);
+constexpr std::size_t kMaxDecoderOutputBytes = kMostCodesOnScreen * (7089 + 1);
 
 // The folder of the program's own executable, without a trailing separator (the root keeps it).
 std::u16string GetModuleDirectory();

@@ -49,6 +49,12 @@ bool EndedWithin(const std::string& pid, std::chrono::milliseconds bound) {
     return false;
 }
 
+std::size_t Utf8Size(std::u16string_view text) {
+    return static_cast<std::size_t>(win32::WideCharToMultiByte(win32::CP_UTF8, 0, text.data(),
+                                                               static_cast<int>(text.size()),
+                                                               nullptr, 0, nullptr, nullptr));
+}
+
 struct ToolRun {
     std::u16string text;
     long elapsedMs = -1;
@@ -161,10 +167,11 @@ TEST_F(DecoderRunner, MissingDecoderGivesTheEmptyTextAtOnce) {
     EXPECT_LT(run.elapsedMs, 1000);
 }
 
-TEST_F(DecoderRunner, MoreThanAMegabyteComesBackWholeAndInOrder) {
+TEST_F(DecoderRunner, OutputUpToTheBoundComesBackWholeAndInOrder) {
     std::string data;
-    for (int i = 0; data.size() < (1u << 20) + 4321; ++i)
+    for (int i = 0; data.size() < kMaxDecoderOutputBytes; ++i)
         data += std::to_string(i) + (i % 7 == 0 ? "\n" : " ");
+    data.resize(kMaxDecoderOutputBytes);
     WriteFile(s_toolFolder / "data.txt", data);
     PlaceDecoder(s_toolFolder / "Dornick", "cat \"$(dirname \"$0\")/data.txt\"");
     EXPECT_TRUE(RunTool(s_toolFolder).text == std::u16string(data.begin(), data.end()));
@@ -202,12 +209,27 @@ TEST_F(DecoderRunner, DecoderThatKeepsWritingIsEndedAtTheBound) {
     EXPECT_EQ(run.text.find_first_not_of(u'x'), std::u16string::npos);
 }
 
-TEST_F(DecoderRunner, FloodingDecoderIsCutAtSixteenMegabytes) {
-    PlaceDecoder(s_toolFolder / "Dornick", "exec yes");
-    const ToolRun run = RunTool(s_toolFolder, 10000);
-    EXPECT_LT(run.elapsedMs, 10000);
-    EXPECT_GE(run.text.size(), 16u << 20);
-    EXPECT_LT(run.text.size(), (16u << 20) + 1024);
+// A screen of codes holds far less than a flood: the text is cut there, never inside a character
+// (lines of "二维" put the bound inside "维").
+TEST_F(DecoderRunner, FloodingDecoderIsEndedAndCutAtTheBoundBeforeASplitCharacter) {
+    struct Case {
+        const char* what;
+        std::string line;
+        std::u16string_view unit;
+    };
+    const Case cases[] = {{"one byte a character", "y", u"y"},
+                          {"three bytes a character", "二维", u"二"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlaceDecoder(s_toolFolder / "Dornick", "exec yes '" + c.line + "'");
+        const ToolRun run = RunTool(s_toolFolder, 10000);
+        EXPECT_LT(run.elapsedMs, 10000);
+        const std::size_t bytes = Utf8Size(run.text);
+        EXPECT_LE(bytes, kMaxDecoderOutputBytes);
+        EXPECT_GT(bytes, kMaxDecoderOutputBytes - 4);
+        EXPECT_EQ(run.text.find(u'\uFFFD'), std::u16string::npos);
+        EXPECT_EQ(run.text.substr(0, 1), c.unit);
+    }
 }
 
 TEST_F(DecoderRunner, DecoderWithinTheBoundIsReadToItsEnd) {
