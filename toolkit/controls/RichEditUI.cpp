@@ -27,6 +27,7 @@ constexpr DWORD kTrackColour = 0xFFF0F0F0;
 constexpr DWORD kThumbColour = 0xFFC1C1C1;
 constexpr DWORD kSelectionBack = 0xFF3399FF;
 constexpr DWORD kSelectionText = 0xFFFFFFFF;
+constexpr DWORD kOwnBackground = 0xFFFFFFFF; // the system's window colour
 
 bool KeyHeld(WPARAM key) {
     return GetKeyState(static_cast<int>(key)) < 0;
@@ -109,6 +110,35 @@ void CRichEditUI::SetPlaceholder(std::u16string_view text) {
 void CRichEditUI::SetFont(int id) {
     m_font = id;
     Changed();
+}
+
+void CRichEditUI::SetPlaceholderColor(DWORD colour) {
+    m_placeholderColour = colour;
+    Invalidate();
+}
+
+void CRichEditUI::SetTransparent(bool transparent) {
+    m_transparent = transparent;
+    Invalidate();
+}
+
+// The field draws its own vertical bar; the container gets no second one.
+void CRichEditUI::SetVScrollBar(bool always) {
+    m_vScrollBar = always;
+    m_layoutValid = false;
+    Invalidate();
+}
+
+void CRichEditUI::SetAlign(TextAlign align) {
+    m_align = align;
+    m_layoutValid = false;
+    Invalidate();
+}
+
+void CRichEditUI::SetTextPadding(const RECT& padding) {
+    m_textPadding = padding;
+    m_layoutValid = false;
+    Invalidate();
 }
 
 void CRichEditUI::SetTextColor(DWORD colour) {
@@ -603,6 +633,16 @@ void CRichEditUI::DoEvent(TEventUI& event) {
     CContainerUI::DoEvent(event);
 }
 
+void CRichEditUI::PaintBkColor(RenderTarget& target) {
+    CContainerUI::PaintBkColor(target);
+    if (!m_transparent)
+        target.FillRect(ContentRect(), kOwnBackground);
+}
+
+void CRichEditUI::PaintStatusImage(RenderTarget& target) {
+    DrawStateImages(target);
+}
+
 void CRichEditUI::DoPaint(HDC dc, const RECT& paintArea) {
     CContainerUI::DoPaint(dc, paintArea);
     RECT area{};
@@ -658,50 +698,78 @@ void CRichEditUI::DoPaint(HDC dc, const RECT& paintArea) {
     }
 }
 
+namespace {
+
+// Value readers of the rich edit's attributes.
+bool IsTrue(std::u16string_view value) {
+    return value == u"true";
+}
+bool IsNotFalse(std::u16string_view value) {
+    return value != u"false";
+}
+int FontId(std::u16string_view value) {
+    return ParseInt(value).value;
+}
+DWORD Colour(std::u16string_view value) {
+    return ParseColour(value, LeadingBlanks::kSkipped);
+}
+std::u16string_view Text(std::u16string_view value) {
+    return value;
+}
+// Each word found overrides the one before, as the label's "align" reads.
+TextAlign Align(std::u16string_view value) {
+    TextAlign align = TextAlign::kLeft;
+    for (const auto& [word, found] :
+         {std::pair{u"left", TextAlign::kLeft}, std::pair{u"center", TextAlign::kCenter},
+          std::pair{u"right", TextAlign::kRight}})
+        if (value.find(word) != std::u16string_view::npos)
+            align = found;
+    return align;
+}
+
+template <auto Parse, auto Set> void Apply(CRichEditUI& edit, std::u16string_view value) {
+    (edit.*Set)(Parse(value));
+}
+
+struct AttributeRow {
+    std::u16string_view name;
+    void (*apply)(CRichEditUI&, std::u16string_view); // null: only the container reads it
+    bool alsoContainer;                               // the container reads the name too
+};
+
+// Every other name goes to the container's attributes.
+constexpr AttributeRow kAttributes[] = {
+    {u"text", Apply<Text, &CRichEditUI::SetText>, false},
+    {u"vscrollbar", Apply<IsTrue, &CRichEditUI::SetVScrollBar>, true},
+    {u"hscrollbar", nullptr, true},
+    {u"wanttab", Apply<IsTrue, &CRichEditUI::SetWantTab>, false},
+    {u"wantreturn", Apply<IsTrue, &CRichEditUI::SetWantReturn>, false},
+    {u"wantctrlreturn", Apply<IsTrue, &CRichEditUI::SetWantCtrlReturn>, false},
+    {u"transparent", Apply<IsTrue, &CRichEditUI::SetTransparent>, false},
+    {u"multiline", Apply<IsNotFalse, &CRichEditUI::SetMultiLine>, false},
+    {u"readonly", Apply<IsTrue, &CRichEditUI::SetReadOnly>, false},
+    {u"password", Apply<IsTrue, &CRichEditUI::SetPassword>, false},
+    {u"align", Apply<Align, &CRichEditUI::SetAlign>, false},
+    {u"font", Apply<FontId, &CRichEditUI::SetFont>, false},
+    {u"textcolor", Apply<Colour, &CRichEditUI::SetTextColor>, false},
+    {u"textpadding", Apply<ParseRect, &CRichEditUI::SetTextPadding>, false},
+    {u"placeholder", Apply<Text, &CRichEditUI::SetPlaceholder>, false},
+    {u"placeholdercolor", Apply<Colour, &CRichEditUI::SetPlaceholderColor>, false},
+    // Accepted and kept as custom values: the caret is always kept in view, and the field
+    // holds plain text.
+    {u"autovscroll", nullptr, true},
+    {u"autohscroll", nullptr, true},
+    {u"rich", nullptr, true},
+};
+
+} // namespace
+
 void CRichEditUI::SetAttribute(std::u16string_view name, std::u16string_view value) {
-    if (name == u"text")
-        SetText(value);
-    else if (name == u"readonly")
-        SetReadOnly(value == u"true");
-    else if (name == u"password")
-        SetPassword(value == u"true");
-    else if (name == u"multiline")
-        SetMultiLine(value != u"false");
-    else if (name == u"wanttab")
-        m_wantTab = value == u"true";
-    else if (name == u"wantreturn")
-        m_wantReturn = value == u"true";
-    else if (name == u"wantctrlreturn")
-        m_wantCtrlReturn = value == u"true";
-    else if (name == u"vscrollbar") {
-        // The field draws its own vertical bar; the container gets no second one.
-        m_vScrollBar = value == u"true";
-        m_layoutValid = false;
-    } else if (name == u"autovscroll" || name == u"hscrollbar" || name == u"autohscroll" ||
-               name == u"transparent" || name == u"rich") {
-        // Accepted: the caret is always kept in view, a one-line field scrolls sideways, the
-        // field paints no background of its own and holds plain text.
-        AddCustomAttribute(name, value);
-    } else if (name == u"align") {
-        // Each word found overrides the one before, as the label's "align" reads.
-        for (const auto& [word, align] :
-             {std::pair{u"left", TextAlign::kLeft}, std::pair{u"center", TextAlign::kCenter},
-              std::pair{u"right", TextAlign::kRight}})
-            if (value.find(word) != std::u16string_view::npos)
-                m_align = align;
-        m_layoutValid = false;
-    } else if (name == u"font")
-        SetFont(ParseInt(value).value);
-    else if (name == u"textcolor")
-        SetTextColor(ParseColour(value, LeadingBlanks::kSkipped));
-    else if (name == u"textpadding") {
-        m_textPadding = ParseRect(value);
-        m_layoutValid = false;
-    } else if (name == u"placeholder")
-        SetPlaceholder(value);
-    else if (name == u"placeholdercolor")
-        m_placeholderColour = ParseColour(value, LeadingBlanks::kSkipped);
-    else
+    const auto row = std::find_if(std::begin(kAttributes), std::end(kAttributes),
+                                  [name](const AttributeRow& r) { return r.name == name; });
+    if (row != std::end(kAttributes) && row->apply != nullptr)
+        row->apply(*this, value);
+    if (row == std::end(kAttributes) || row->alsoContainer)
         CContainerUI::SetAttribute(name, value);
 }
 

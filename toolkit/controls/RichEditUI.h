@@ -30,9 +30,20 @@ public:
     bool IsPassword() const { return m_password; }
     void SetPassword(bool password);
     bool WantsTab() const override { return m_wantTab && !m_readOnly; }
+    void SetWantTab(bool want) { m_wantTab = want; }
     bool WantsReturn() const { return m_wantReturn; }
+    void SetWantReturn(bool want) { m_wantReturn = want; }
+    void SetWantCtrlReturn(bool want) { m_wantCtrlReturn = want; }
+    // Without a background of its own the control's background shows through the text.
+    bool IsTransparent() const { return m_transparent; }
+    void SetTransparent(bool transparent);
+    // The vertical bar shows even while the text fits.
+    void SetVScrollBar(bool always);
+    void SetAlign(TextAlign align);
+    void SetTextPadding(const win32::RECT& padding);
     const std::u16string& GetPlaceholder() const { return m_placeholder; }
     void SetPlaceholder(std::u16string_view text);
+    void SetPlaceholderColor(win32::DWORD colour);
     int GetFont() const { return m_font; }
     void SetFont(int id);
     win32::DWORD GetTextColor() const { return m_textColour; }
@@ -67,6 +78,10 @@ public:
     void DoPaint(win32::HDC dc, const win32::RECT& paintArea) override;
     void SetAttribute(std::u16string_view name, std::u16string_view value) override;
 
+protected:
+    void PaintBkColor(RenderTarget& target) override;
+    void PaintStatusImage(RenderTarget& target) override;
+
 private:
     void Typed(char16_t unit);
     void KeyDown(win32::WPARAM key);
@@ -99,6 +114,7 @@ private:
     bool m_wantTab = true;
     bool m_wantReturn = true;
     bool m_wantCtrlReturn = true;
+    bool m_transparent = true;
     bool m_vScrollBar = false;
     TextAlign m_align = TextAlign::kLeft;
     int m_font = -1;

@@ -285,16 +285,8 @@ TEST(EditPaintTest, PlaceholderPasswordAndCaret) {
     EXPECT_NE(host.CountLike(0x0000FF, host.Rect(u"p")), stars);
 }
 
-// A kind that draws the state images every control keeps, as the rich edit does.
-class StateImageControl : public CControlUI {
-public:
-    bool AcceptsFocus() const override { return true; }
-
-protected:
-    void PaintStatusImage(RenderTarget& target) override { DrawStateImages(target); }
-};
-
-TEST(StateImagesTest, DisabledThenHotThenFocusedElseTheNormalImage) {
+// Of the kinds that keep the state images, the rich edit draws them.
+TEST(StateImagesTest, RichEditDrawsDisabledThenHotThenFocusedElseTheNormalImage) {
     SkinFolder skin;
     skin.AddImage("n.png", 2, 2, 0xFFFF0000);
     skin.AddImage("h.png", 2, 2, 0xFF00FF00);
@@ -302,15 +294,11 @@ TEST(StateImagesTest, DisabledThenHotThenFocusedElseTheNormalImage) {
     skin.AddImage("d.png", 2, 2, 0xFF000000);
     SkinHost host({}, 100, 100);
     skin.Use();
-    host.Load(u"<Window><VerticalLayout name=\"root\" bkcolor=\"#FFFFFFFF\"/></Window>");
-    auto owned = std::make_unique<StateImageControl>();
-    StateImageControl* control = owned.get();
-    static_cast<CContainerUI*>(host.Find(u"root"))->Add(std::move(owned));
-    control->SetAttribute(u"name", u"c");
     // The second form has no "color" key: the whole text still names the file.
-    control->SetAttribute(u"normalimage", u"file='n.png' color='1'");
-    control->SetAttribute(u"hotimage", u"h.png");
-    control->SetAttribute(u"focusedimage", u"f.png");
+    host.Load(Window(u"<RichEdit name=\"c\" normalimage=\"file='n.png' color='1'\" "
+                     u"hotimage=\"h.png\" focusedimage=\"f.png\"/>"));
+    CControlUI* control = host.Find(u"c");
+    ASSERT_EQ(control->GetClass(), u"CRichEditUI");
     host.Paint();
     EXPECT_EQ(host.Rgb(50, 50), 0xFF0000u);
     control->SetFocus();
@@ -326,6 +314,26 @@ TEST(StateImagesTest, DisabledThenHotThenFocusedElseTheNormalImage) {
     control->SetAttribute(u"disabledimage", u"d.png");
     host.Paint();
     EXPECT_EQ(host.Rgb(50, 50), 0u);
+}
+
+TEST(ControlPaintTest, AnOpaqueRichEditCoversTheBackgroundInsideItsInset) {
+    struct Case {
+        std::u16string_view transparent;
+        std::uint32_t inside;
+    };
+    const Case cases[] = {{u"true", 0xFF0000u}, {u"false", kWhite}, {u"", 0xFF0000u}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Utf16ToUtf8(c.transparent));
+        const std::u16string attribute =
+            c.transparent.empty() ? u""
+                                  : u" transparent=\"" + std::u16string(c.transparent) + u"\"";
+        SkinHost host(Window(u"<RichEdit name=\"r\" bkcolor=\"#FFFF0000\" inset=\"5,5,5,5\"" +
+                             attribute + u"/>"),
+                      100, 100);
+        host.Paint();
+        EXPECT_EQ(host.Rgb(2, 50), 0xFF0000u); // the inset shows the control's background
+        EXPECT_EQ(host.Rgb(50, 50), c.inside);
+    }
 }
 
 } // namespace
