@@ -2,7 +2,7 @@
 #include "app/MainWnd.h"
 #include "app/QrImage.h"
 
-#include "toolkit/render/ImageDecoder.h"
+#include "platform/core/Pixels.h"
 
 using namespace win32;
 
@@ -34,8 +34,7 @@ void MainWnd::BuildQrImage() {
     std::optional<ByteBuffer> bmp = BuildBmpFile(pixels->bytes(), geometry);
     if (!bmp)
         return;
-    const std::optional<DuiLib::DecodedImage> decoded =
-        DuiLib::LoadImageFromMemory(bmp->bytes(), 0);
+    const std::optional<pixels::DecodedBitmap> decoded = pixels::DecodeBitmap(bmp->bytes());
     if (!decoded)
         return;
     // The GDI+ objects of the composition are gone when it returns.

@@ -2,7 +2,7 @@
 #include "app/QrImage.h"
 
 #include "platform/core/Bicubic.h"
-#include "toolkit/render/ImageDecoder.h"
+#include "platform/core/Pixels.h"
 
 #include <benchmark/benchmark.h>
 
@@ -55,7 +55,7 @@ void BuildQrImage(benchmark::State& state) {
         const QrGeometry geometry = GeometryForWidth(symbol->width);
         auto pixels = BuildPixelArray(*symbol, geometry);
         auto bmp = BuildBmpFile(pixels->bytes(), geometry);
-        const auto decoded = DuiLib::LoadImageFromMemory(bmp->bytes(), 0);
+        const auto decoded = win32::pixels::DecodeBitmap(bmp->bytes());
         const HBITMAP picture = ComposeQrPicture(decoded->bitmap);
         DeleteObject(decoded->bitmap);
         benchmark::DoNotOptimize(picture);
@@ -70,7 +70,7 @@ template <class ScaleFn> void ScaleInto480(benchmark::State& state, ScaleFn scal
     const QrGeometry geometry = GeometryForWidth(symbol->width);
     const auto pixels = BuildPixelArray(*symbol, geometry);
     const auto bmp = BuildBmpFile(pixels->bytes(), geometry);
-    const auto decoded = DuiLib::LoadImageFromMemory(bmp->bytes(), 0);
+    const auto decoded = win32::pixels::DecodeBitmap(bmp->bytes());
     const gdi::PixelBuffer source = *gdi::BitmapPixels(decoded->bitmap);
     for (auto _ : state) {
         auto scaled = scale(source);

@@ -6,6 +6,7 @@
 // reaches the real clipboard, message boxes, the save dialog and the shell.
 #pragma once
 
+#include "platform/core/Pixels.h"
 #include "platform/win32.h"
 
 #include <cstdint>
@@ -63,14 +64,6 @@ enum WindowChange : unsigned {
     kChangeAlpha = 1u << 5,
     kChangeEnabled = 1u << 6,
     kChangeStyle = 1u << 7,
-};
-
-// A window's client pixels: top-down rows of B, G, R, A bytes, premultiplied.
-struct PixelView {
-    const std::uint8_t* bits;
-    int width;
-    int height;
-    int stride;
 };
 
 enum class MoveSizeKind { Move, Size };

@@ -1,11 +1,11 @@
 // The clipboard: the core holds what the program put there; the driver holds what others did.
 #include "platform/core/GdiInternal.h"
+#include "platform/core/Pixels.h"
 #include "platform/core/WindowManager.h"
 
 #include <algorithm>
 #include <cstring>
 #include <span>
-#include <stb_image.h>
 
 namespace win32 {
 namespace core {
@@ -48,38 +48,8 @@ HGLOBAL BlockOf(std::span<const std::uint8_t> bytes, bool addNul) {
 
 // A PNG from another program as a 32-bit premultiplied bitmap.
 HBITMAP BitmapFromPng(std::span<const std::uint8_t> png) {
-    if (png.empty() || png.size() > static_cast<std::size_t>(INT32_MAX))
-        return nullptr;
-    int width = 0;
-    int height = 0;
-    int channels = 0;
-    stbi_uc* rgba = stbi_load_from_memory(png.data(), static_cast<int>(png.size()), &width, &height,
-                                          &channels, 4);
-    if (rgba == nullptr)
-        return nullptr;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (bitmap != nullptr && bits != nullptr) {
-        auto* out = static_cast<std::uint8_t*>(bits);
-        const std::size_t count = static_cast<std::size_t>(width) * height;
-        for (std::size_t i = 0; i < count; ++i) {
-            const stbi_uc* p = rgba + i * 4;
-            const unsigned a = p[3];
-            out[i * 4 + 0] = static_cast<std::uint8_t>((p[2] * a + 127) / 255);
-            out[i * 4 + 1] = static_cast<std::uint8_t>((p[1] * a + 127) / 255);
-            out[i * 4 + 2] = static_cast<std::uint8_t>((p[0] * a + 127) / 255);
-            out[i * 4 + 3] = static_cast<std::uint8_t>(a);
-        }
-    }
-    stbi_image_free(rgba);
-    return bitmap;
+    const auto decoded = pixels::DecodeBitmap(png);
+    return decoded ? decoded->bitmap : nullptr;
 }
 
 std::vector<std::uint8_t> BlockBytes(HGLOBAL block) {
@@ -270,22 +240,14 @@ std::optional<std::vector<std::uint8_t>> ClipboardData(UINT format) {
     if (entry == nullptr)
         return std::nullopt;
     if (format == CF_BITMAP) {
-        const auto pixels = gdi::BitmapPixels(reinterpret_cast<HBITMAP>(entry->data));
-        if (!pixels)
+        const auto bitmap = gdi::BitmapPixels(reinterpret_cast<HBITMAP>(entry->data));
+        if (!bitmap)
             return std::nullopt;
-        return gdi::EncodePng(*pixels);
+        return pixels::EncodePng(bitmap->View());
     }
     std::vector<std::uint8_t> bytes = BlockBytes(entry->data);
-    if (format == CF_UNICODETEXT) {
-        // Up to the terminating NUL; a block without one ends where the block does.
-        std::size_t units = bytes.size() / 2;
-        for (std::size_t i = 0; i < units; ++i)
-            if (bytes[i * 2] == 0 && bytes[i * 2 + 1] == 0) {
-                units = i;
-                break;
-            }
-        bytes.resize(units * 2);
-    }
+    if (format == CF_UNICODETEXT) // up to the terminating NUL, or the end of a block without one
+        return pixels::Utf16Bytes(pixels::Utf16Text(bytes));
     return bytes;
 }
 

@@ -1,5 +1,6 @@
 // Device contexts: memory DCs with their selected objects, window DCs, BitBlt and AlphaBlend.
 #include "platform/core/GdiObjects.h"
+#include "platform/core/Pixels.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,10 +8,6 @@
 
 namespace win32::gdi {
 namespace {
-
-std::uint8_t Mul255(unsigned a, unsigned b) {
-    return static_cast<std::uint8_t>((a * b + 127) / 255);
-}
 
 HDC MakeDc(HWND window) {
     Dc dc;
@@ -237,14 +234,15 @@ BOOL AlphaBlend(HDC dst, int x, int y, int width, int height, HDC src, int srcX,
             const std::uint8_t* p = in + static_cast<std::ptrdiff_t>(sx) * from->bytesPerPixel;
             std::uint8_t* q = out + static_cast<std::ptrdiff_t>(dx) * to->bytesPerPixel;
             const unsigned sourceAlpha = from->bytesPerPixel == 4 ? p[3] : 255;
-            const unsigned alpha = perPixel ? gdi::Mul255(sourceAlpha, constant) : constant;
+            const unsigned alpha = perPixel ? pixels::Premultiply(sourceAlpha, constant) : constant;
             for (int c = 0; c < 3; ++c)
-                q[c] = static_cast<std::uint8_t>(std::min(
-                    255u, unsigned(gdi::Mul255(p[c], constant)) + gdi::Mul255(q[c], 255 - alpha)));
+                q[c] = static_cast<std::uint8_t>(
+                    std::min(255u, unsigned(pixels::Premultiply(p[c], constant)) +
+                                       pixels::Premultiply(q[c], 255 - alpha)));
             if (to->bytesPerPixel == 4)
                 q[3] = static_cast<std::uint8_t>(
-                    std::min(255u, unsigned(gdi::Mul255(sourceAlpha, constant)) +
-                                       gdi::Mul255(q[3], 255 - alpha)));
+                    std::min(255u, unsigned(pixels::Premultiply(sourceAlpha, constant)) +
+                                       pixels::Premultiply(q[3], 255 - alpha)));
         }
     }
     gdi::Present(*to, RECT{left, top, right, bottom});

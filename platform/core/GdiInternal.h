@@ -15,6 +15,8 @@ struct PixelBuffer {
     int width;
     int height;
     int stride;
+
+    PixelView View() const { return {bits, width, height, stride}; }
 };
 
 // A DC that draws into a window's client pixels (GetDC, BeginPaint). Drawing into it marks the
@@ -29,9 +31,6 @@ std::optional<PixelBuffer> BitmapPixels(HBITMAP bitmap);
 
 // A region as rectangles that do not overlap, or nothing for an invalid handle.
 std::optional<std::vector<RECT>> RegionRects(HRGN region);
-
-// A 32-bit picture as a PNG file (straight alpha), or nothing when encoding fails.
-std::optional<std::vector<std::uint8_t>> EncodePng(const PixelBuffer& pixels);
 
 } // namespace win32::gdi
 

@@ -2,6 +2,7 @@
 #include "platform/core/Bicubic.h"
 #include "platform/core/GdiObjects.h"
 #include "platform/core/GdiplusObjects.h"
+#include "platform/core/Pixels.h"
 
 #include <algorithm>
 #include <cstring>
@@ -47,17 +48,6 @@ GraphicsObject* FindGraphics(const GpGraphics* graphics) {
     auto& all = GetRegistry().graphics;
     const auto it = all.find(graphics);
     return it == all.end() ? nullptr : it->second.get();
-}
-
-std::uint8_t Mul255(unsigned a, unsigned b) {
-    return static_cast<std::uint8_t>((a * b + 127) / 255);
-}
-
-// A GDI+ colour (straight A, R, G, B) as a premultiplied B, G, R, A pixel.
-std::array<std::uint8_t, 4> Premultiply(ARGB colour) {
-    const unsigned a = colour >> 24;
-    return {Mul255(colour & 0xFF, a), Mul255((colour >> 8) & 0xFF, a),
-            Mul255((colour >> 16) & 0xFF, a), static_cast<std::uint8_t>(a)};
 }
 
 std::unique_ptr<ImageObject> MakeImage(int width, int height, PixelFormat format) {
@@ -165,20 +155,13 @@ Status GdipCreateHBITMAPFromBitmap(GpBitmap* bitmap, HBITMAP* hbitmap, ARGB back
     ImageObject* image = FindImage(bitmap);
     if (!image)
         return InvalidParameter;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = image->width;
-    info.bmiHeader.biHeight = -image->height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HBITMAP made = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const std::optional<pixels::NewBitmap> made = pixels::CreateBitmap(image->width, image->height);
     if (!made)
         return OutOfMemory;
     // Composited over the background: result = pixel + background * (1 - pixel alpha).
-    const auto back = Premultiply(background);
+    const auto back = pixels::PremultipliedBgra(background);
     const std::uint8_t* in = image->bits.data();
-    auto* out = static_cast<std::uint8_t*>(bits);
+    std::uint8_t* out = made->bits;
     for (std::size_t i = 0; i < image->bits.size(); i += 4) {
         const unsigned inverse = 255 - in[i + 3];
         if (inverse == 0) {
@@ -186,9 +169,10 @@ Status GdipCreateHBITMAPFromBitmap(GpBitmap* bitmap, HBITMAP* hbitmap, ARGB back
             continue;
         }
         for (int c = 0; c < 4; ++c)
-            out[i + c] = static_cast<std::uint8_t>(in[i + c] + Mul255(back[c], inverse));
+            out[i + c] =
+                static_cast<std::uint8_t>(in[i + c] + pixels::Premultiply(back[c], inverse));
     }
-    *hbitmap = made;
+    *hbitmap = made->bitmap;
     return Ok;
 }
 
@@ -225,7 +209,7 @@ Status GdipGraphicsClear(GpGraphics* graphics, ARGB colour) {
     ImageObject* target = context ? FindImage(context->target) : nullptr;
     if (!target)
         return InvalidParameter;
-    const auto pixel = Premultiply(colour);
+    const auto pixel = pixels::PremultipliedBgra(colour);
     for (std::size_t i = 0; i < target->bits.size(); i += 4)
         std::memcpy(&target->bits[i], pixel.data(), 4);
     return Ok;
@@ -299,7 +283,7 @@ Status GdipDrawImageRectRectI(GpGraphics* graphics, GpImage* image, INT dstX, IN
                 continue;
             }
             for (int c = 0; c < 4; ++c)
-                out[c] = static_cast<std::uint8_t>(in[c] + Mul255(out[c], inverse));
+                out[c] = static_cast<std::uint8_t>(in[c] + pixels::Premultiply(out[c], inverse));
         }
     }
     return Ok;

@@ -2,9 +2,9 @@
 #include "platform/core/FileReplace.h"
 #include "platform/core/GdiObjects.h"
 #include "platform/core/GdiplusObjects.h"
+#include "platform/core/Pixels.h"
 
 #include <cerrno>
-#include <cstring>
 #include <string>
 
 namespace win32::Gdiplus {
@@ -45,28 +45,6 @@ std::size_t StringBytes() {
 
 std::size_t ListBytes() {
     return sizeof(kCodecs) / sizeof(Codec) * sizeof(ImageCodecInfo) + StringBytes();
-}
-
-// A 32-bit BMP with straight alpha, rows from the bottom as the format stores them.
-std::vector<std::uint8_t> EncodeBmp(const gdi::PixelBuffer& pixels) {
-    const std::size_t rowBytes = static_cast<std::size_t>(pixels.width) * 4;
-    const std::size_t size = 54 + rowBytes * pixels.height;
-    std::vector<std::uint8_t> file(size);
-    BITMAPFILEHEADER fileHeader{0x4D42, static_cast<DWORD>(size), 0, 0, 54};
-    BITMAPINFOHEADER info{40, pixels.width, pixels.height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    std::memcpy(file.data(), &fileHeader, 14);
-    std::memcpy(file.data() + 14, &info, 40);
-    for (int y = 0; y < pixels.height; ++y) {
-        const std::uint8_t* in = pixels.bits + static_cast<std::ptrdiff_t>(y) * pixels.stride;
-        std::uint8_t* out = file.data() + 54 + (pixels.height - 1 - y) * rowBytes;
-        for (std::size_t x = 0; x < rowBytes; x += 4) {
-            const unsigned a = in[x + 3];
-            for (int c = 0; c < 3; ++c)
-                out[x + c] = a == 0 ? 0 : static_cast<std::uint8_t>((in[x + c] * 255u + a / 2) / a);
-            out[x + 3] = static_cast<std::uint8_t>(a);
-        }
-    }
-    return file;
 }
 
 Status StatusForErrno(int error) {
@@ -131,15 +109,17 @@ Status GdipSaveImageToFile(GpImage* image, const WCHAR* fileName, const CLSID* e
     std::string path(static_cast<std::size_t>(length), '\0');
     WideCharToMultiByte(CP_UTF8, 0, fileName, -1, path.data(), length, nullptr, nullptr);
     path.resize(static_cast<std::size_t>(length) - 1);
-    const gdi::PixelBuffer pixels = detail::View(*found);
+    const PixelView view = detail::View(*found).View();
     std::vector<std::uint8_t> bytes;
     if (png) {
-        auto encoded = gdi::EncodePng(pixels);
+        auto encoded = pixels::EncodePng(view);
         if (!encoded)
             return GenericError;
         bytes = std::move(*encoded);
     } else {
-        bytes = EncodeBmp(pixels);
+        bytes = pixels::EncodeBmp(view, pixels::BmpForm::StraightAlpha32);
+        if (bytes.empty())
+            return GenericError;
     }
     const int error = files::ReplaceFile(path, bytes);
     return error == 0 ? Ok : StatusForErrno(error);

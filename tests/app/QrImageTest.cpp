@@ -2,7 +2,7 @@
 #include "app/QrImage.h"
 
 #include "platform/core/GdiInternal.h"
-#include "toolkit/render/ImageDecoder.h"
+#include "platform/core/Pixels.h"
 
 #define ZX_USE_UTF8
 #include <ZXing/ReadBarcode.h>
@@ -143,7 +143,7 @@ HBITMAP PictureOf(std::u16string_view text) {
     const QrGeometry g = GeometryForWidth(symbol->width);
     const auto pixels = BuildPixelArray(*symbol, g);
     const auto bmp = BuildBmpFile(pixels->bytes(), g);
-    const auto decoded = DuiLib::LoadImageFromMemory(bmp->bytes(), 0);
+    const auto decoded = win32::pixels::DecodeBitmap(bmp->bytes());
     if (!decoded)
         return nullptr;
     const HBITMAP picture = ComposeQrPicture(decoded->bitmap);

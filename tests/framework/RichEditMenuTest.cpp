@@ -9,6 +9,7 @@
 #include "toolkit/menu/MenuElementUI.h"
 
 #include "platform/core/GdiInternal.h"
+#include "platform/core/Pixels.h"
 #include "platform/drivers/headless/Desktop.h"
 
 #include <gtest/gtest.h>
@@ -332,7 +333,7 @@ TEST_F(RichEditMenuTest, TheShadowSurroundsTheMenuWhenItsImageLoads) {
     const auto folder = std::filesystem::temp_directory_path() / "vellora-menu-shadow";
     std::filesystem::create_directories(folder / "com");
     std::vector<std::uint8_t> pixels(40 * 40 * 4, 0x40);
-    const auto png = gdi::EncodePng(gdi::PixelBuffer{pixels.data(), 40, 40, 160});
+    const auto png = win32::pixels::EncodePng({pixels.data(), 40, 40, 160});
     ASSERT_TRUE(png.has_value());
     std::ofstream(folder / "com" / "shadow.png", std::ios::binary)
         .write(reinterpret_cast<const char*>(png->data()),

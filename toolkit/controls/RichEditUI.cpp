@@ -5,6 +5,7 @@
 #include "toolkit/core/Values.h"
 #include "toolkit/paint/PaintManagerUI.h"
 #include "toolkit/paint/PaintTarget.h"
+#include "toolkit/render/Geometry.h"
 #include "toolkit/render/PangoSupport.h"
 #include "toolkit/render/RenderTarget.h"
 
@@ -38,17 +39,8 @@ int Sum(long long a, long long b) {
     return static_cast<int>(std::clamp<long long>(a + b, INT_MIN, INT_MAX));
 }
 
-int Width(const RECT& r) {
-    return Sum(r.right, -static_cast<long long>(r.left));
-}
-int Height(const RECT& r) {
-    return Sum(r.bottom, -static_cast<long long>(r.top));
-}
-
-bool Contains(const RECT& rect, POINT point) {
-    return point.x >= rect.left && point.x < rect.right && point.y >= rect.top &&
-           point.y < rect.bottom;
-}
+using render::Height;
+using render::Width;
 
 } // namespace
 
@@ -558,9 +550,10 @@ bool CRichEditUI::HoldsCapture() const {
 }
 
 void CRichEditUI::MouseDown(POINT point, bool doubleClick) {
-    if (ShowsScrollBar() && Contains(ScrollBarRect(), point)) {
+    const RECT bar = ScrollBarRect();
+    if (ShowsScrollBar() && PtInRect(&bar, point)) {
         const RECT thumb = ThumbRect();
-        if (Contains(thumb, point)) {
+        if (PtInRect(&thumb, point)) {
             m_thumbDragging = true;
             m_thumbGrab = point.y - thumb.top;
         } else {

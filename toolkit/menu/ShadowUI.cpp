@@ -6,7 +6,7 @@
 #include "toolkit/render/ImageCache.h"
 #include "toolkit/render/RenderTarget.h"
 
-#include "platform/core/GdiInternal.h"
+#include "platform/core/Pixels.h"
 
 namespace DuiLib {
 
@@ -70,21 +70,14 @@ void CShadowUI::Follow() {
     const CachedImage* image = m_manager->GetImageEx(shadow.image);
     if (image == nullptr)
         return;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = size.cx;
-    info.bmiHeader.biHeight = -size.cy;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    const HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (bitmap == nullptr)
+    const auto made = pixels::CreateBitmap(size.cx, size.cy);
+    if (!made)
         return;
+    const HBITMAP bitmap = made->bitmap;
     const HDC dc = CreateCompatibleDC(nullptr);
     const HBITMAP old = SelectObject(dc, bitmap);
-    if (const auto pixels = gdi::BitmapPixels(bitmap)) {
-        RenderTarget target(pixels->bits, pixels->width, pixels->height, pixels->stride);
+    {
+        RenderTarget target(made->bits, size.cx, size.cy, size.cx * 4);
         ImageDescriptor descriptor;
         descriptor.name = shadow.image;
         descriptor.corner = c;

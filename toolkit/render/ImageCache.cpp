@@ -1,9 +1,9 @@
 // The images of a window, kept by name.
 #include "toolkit/render/ImageCache.h"
 #include "toolkit/core/Values.h"
-#include "toolkit/render/ImageDecoder.h"
 
 #include "platform/core/GdiInternal.h"
+#include "platform/core/Pixels.h"
 
 #include <cstring>
 
@@ -14,28 +14,13 @@ namespace {
 // The "color" form: the colour as a one-pixel image.
 std::optional<CachedImage> ColourImage(std::u16string_view text) {
     const win32::DWORD colour = ParseColour(text, LeadingBlanks::kSkipped);
-    win32::BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(win32::BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = 1;
-    info.bmiHeader.biHeight = -1;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    const win32::HBITMAP bitmap =
-        win32::CreateDIBSection(nullptr, &info, win32::DIB_RGB_COLORS, &bits, nullptr, 0);
-    const auto pixels = win32::gdi::BitmapPixels(bitmap);
-    if (!pixels) {
-        if (bitmap != nullptr) {
-            win32::DeleteObject(bitmap);
-        }
+    const auto made = win32::pixels::CreateBitmap(1, 1);
+    if (!made) {
         return std::nullopt;
     }
-    const unsigned a = colour >> 24;
-    pixels->bits[0] = static_cast<std::uint8_t>(((colour & 0xFF) * a + 127) / 255);
-    pixels->bits[1] = static_cast<std::uint8_t>((((colour >> 8) & 0xFF) * a + 127) / 255);
-    pixels->bits[2] = static_cast<std::uint8_t>((((colour >> 16) & 0xFF) * a + 127) / 255);
-    pixels->bits[3] = static_cast<std::uint8_t>(a);
-    return CachedImage{bitmap, 1, 1, a < 255};
+    const auto pixel = win32::pixels::PremultipliedBgra(colour);
+    std::memcpy(made->bits, pixel.data(), pixel.size());
+    return CachedImage{made->bitmap, 1, 1, pixel[3] < 255};
 }
 
 std::span<std::uint8_t> PixelBytes(win32::HBITMAP bitmap) {
@@ -49,7 +34,8 @@ std::span<std::uint8_t> PixelBytes(win32::HBITMAP bitmap) {
 } // namespace
 
 std::optional<CachedImage> DecodeImage(std::span<const std::uint8_t> bytes, win32::DWORD mask) {
-    const std::optional<DecodedImage> decoded = LoadImageFromMemory(bytes, mask);
+    const std::optional<win32::pixels::DecodedBitmap> decoded =
+        win32::pixels::DecodeBitmap(bytes, mask);
     if (!decoded) {
         return std::nullopt;
     }

@@ -3,51 +3,22 @@
 #include "platform/drivers/headless/Desktop.h"
 
 #include "platform/core/GdiInternal.h"
+#include "platform/core/Pixels.h"
 #include "platform/core/WindowManager.h"
 
 #include <algorithm>
 #include <cstring>
-#include <stb_image.h>
 
 namespace win32::headless {
 namespace {
 
 using host::MouseButton;
 
-std::vector<std::uint8_t> Utf16Bytes(std::u16string_view text) {
-    std::vector<std::uint8_t> bytes(text.size() * 2);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        bytes[i * 2] = static_cast<std::uint8_t>(text[i] & 0xFF);
-        bytes[i * 2 + 1] = static_cast<std::uint8_t>(text[i] >> 8);
-    }
-    return bytes;
-}
-
-std::u16string Utf16Text(const std::vector<std::uint8_t>& bytes) {
-    std::u16string text(bytes.size() / 2, u'\0');
-    for (std::size_t i = 0; i < text.size(); ++i)
-        text[i] = static_cast<char16_t>(bytes[i * 2] | (bytes[i * 2 + 1] << 8));
-    return text;
-}
-
 std::optional<Frame> DecodePng(const std::vector<std::uint8_t>& png) {
-    int width = 0;
-    int height = 0;
-    int channels = 0;
-    stbi_uc* rgba = stbi_load_from_memory(png.data(), static_cast<int>(png.size()), &width, &height,
-                                          &channels, 4);
-    if (rgba == nullptr)
+    auto image = pixels::DecodeImage(png);
+    if (!image)
         return std::nullopt;
-    std::vector<std::uint8_t> bgra(static_cast<std::size_t>(width) * height * 4);
-    for (std::size_t i = 0; i < bgra.size(); i += 4) {
-        const unsigned a = rgba[i + 3];
-        bgra[i + 0] = static_cast<std::uint8_t>((rgba[i + 2] * a + 127) / 255);
-        bgra[i + 1] = static_cast<std::uint8_t>((rgba[i + 1] * a + 127) / 255);
-        bgra[i + 2] = static_cast<std::uint8_t>((rgba[i + 0] * a + 127) / 255);
-        bgra[i + 3] = static_cast<std::uint8_t>(a);
-    }
-    stbi_image_free(rgba);
-    return Frame(width, height, std::move(bgra));
+    return Frame(image->width, image->height, std::move(image->bgra));
 }
 
 } // namespace
@@ -277,11 +248,11 @@ void Desktop::SetDriverMovesWindows(bool moves) {
 
 std::optional<std::u16string> Desktop::ClipboardText() const {
     if (auto bytes = host::ClipboardData(CF_UNICODETEXT))
-        return Utf16Text(*bytes);
+        return pixels::Utf16Text(*bytes);
     if (!host::ClipboardFormats().empty())
         return std::nullopt;
     if (auto foreign = m_driver->ReadForeignClipboard(CF_UNICODETEXT))
-        return Utf16Text(*foreign);
+        return pixels::Utf16Text(*foreign);
     return std::nullopt;
 }
 
@@ -316,7 +287,7 @@ std::vector<UINT> Desktop::ClipboardFormats() const {
 
 void Desktop::SetForeignClipboardText(std::u16string_view text) {
     HeadlessDriver* d = m_driver.get();
-    Deliver({[d, bytes = Utf16Bytes(text)] {
+    Deliver({[d, bytes = pixels::Utf16Bytes(text)] {
         d->foreignClipboard = {{CF_UNICODETEXT, bytes}};
         host::ClipboardTakenOutside();
     }});

@@ -1,7 +1,7 @@
 // A copy of a window's pixels as last presented, for checks in tests.
 #include "platform/drivers/headless/Frame.h"
 
-#include "platform/core/GdiInternal.h"
+#include "platform/core/Pixels.h"
 
 #include <cstdio>
 #include <memory>
@@ -29,8 +29,7 @@ std::uint32_t Frame::Pixel(int x, int y) const {
 bool Frame::SavePng(const std::string& path) const {
     if (Empty())
         return false;
-    std::vector<std::uint8_t> copy = m_bgra;
-    const auto png = gdi::EncodePng(gdi::PixelBuffer{copy.data(), m_width, m_height, m_width * 4});
+    const auto png = pixels::EncodePng(PixelView{m_bgra.data(), m_width, m_height, m_width * 4});
     if (!png)
         return false;
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"),

@@ -1,13 +1,10 @@
 // The x11 driver's clipboard: the CLIPBOARD selection as the ICCCM describes it, text and PNG.
-#include "platform/core/GdiInternal.h"
 #include "platform/drivers/x11/X11Atoms.h"
 #include "platform/drivers/x11/X11Driver.h"
 #include "platform/drivers/x11/X11Util.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-
-#include <stb_image.h>
 
 #include <algorithm>
 #include <cstring>
@@ -22,103 +19,23 @@ constexpr std::uint64_t kTransferExpiryMs = 10000;
 // A clipboard manager saving our content on exit.
 constexpr int kManagerWaitMs = 3000;
 
-std::vector<std::uint8_t> Utf16Bytes(std::u16string_view text) {
-    std::vector<std::uint8_t> bytes;
-    bytes.reserve(text.size() * 2);
-    for (char16_t unit : text) {
-        bytes.push_back(static_cast<std::uint8_t>(unit & 0xFF));
-        bytes.push_back(static_cast<std::uint8_t>(unit >> 8));
-    }
-    return bytes;
-}
-
-std::u16string Utf16Text(const std::vector<std::uint8_t>& bytes) {
-    std::u16string text;
-    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        const auto unit = static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8));
-        if (unit == 0)
-            break; // the block ends at its NUL
-        text.push_back(unit);
-    }
-    return text;
-}
-
-void PutLe16(std::vector<std::uint8_t>& out, unsigned value) {
-    out.push_back(static_cast<std::uint8_t>(value & 0xFF));
-    out.push_back(static_cast<std::uint8_t>((value >> 8) & 0xFF));
-}
-void PutLe32(std::vector<std::uint8_t>& out, std::uint32_t value) {
-    PutLe16(out, value & 0xFFFF);
-    PutLe16(out, value >> 16);
-}
-
-// A PNG as a 24-bit bottom-up BMP file, the form every reader takes.
+// A PNG as a 24-bit BMP file, the form every reader takes; transparent parts go onto white, as
+// a picture pasted onto a page would show.
 std::optional<std::vector<std::uint8_t>> PngToBmp(const std::vector<std::uint8_t>& png) {
-    int width = 0;
-    int height = 0;
-    int channels = 0;
-    stbi_uc* pixels = stbi_load_from_memory(png.data(), static_cast<int>(png.size()), &width,
-                                            &height, &channels, 4);
-    if (pixels == nullptr)
+    const auto image = pixels::DecodeImage(png);
+    if (!image)
         return std::nullopt;
-    const std::uint32_t rowBytes = (static_cast<std::uint32_t>(width) * 3 + 3) & ~3u;
-    const std::uint32_t imageBytes = rowBytes * static_cast<std::uint32_t>(height);
-    std::vector<std::uint8_t> bmp;
-    bmp.reserve(54 + imageBytes);
-    bmp.push_back('B');
-    bmp.push_back('M');
-    PutLe32(bmp, 54 + imageBytes);
-    PutLe32(bmp, 0);
-    PutLe32(bmp, 54);
-    PutLe32(bmp, 40);
-    PutLe32(bmp, static_cast<std::uint32_t>(width));
-    PutLe32(bmp, static_cast<std::uint32_t>(height));
-    PutLe16(bmp, 1);
-    PutLe16(bmp, 24);
-    PutLe32(bmp, 0); // BI_RGB
-    PutLe32(bmp, imageBytes);
-    PutLe32(bmp, 2835); // 72 dpi
-    PutLe32(bmp, 2835);
-    PutLe32(bmp, 0);
-    PutLe32(bmp, 0);
-    for (int y = height - 1; y >= 0; --y) {
-        const stbi_uc* row = pixels + static_cast<std::size_t>(y) * width * 4;
-        std::size_t written = 0;
-        for (int x = 0; x < width; ++x) {
-            // Transparent parts go onto white, as a picture pasted onto a page would show.
-            const unsigned a = row[4 * x + 3];
-            for (int c = 2; c >= 0; --c)
-                bmp.push_back(
-                    static_cast<std::uint8_t>((row[4 * x + c] * a + 255 * (255 - a)) / 255));
-            written += 3;
-        }
-        for (; written < rowBytes; ++written)
-            bmp.push_back(0);
-    }
-    stbi_image_free(pixels);
-    return bmp;
+    return pixels::EncodeBmp({image->bgra.data(), image->width, image->height, image->width * 4},
+                             pixels::BmpForm::OnWhite24);
 }
 
-// Any picture stb reads (PNG, BMP) as a PNG file through the platform's encoder.
+// Any picture that can be decoded (PNG, BMP) as a PNG file.
 std::optional<std::vector<std::uint8_t>> ImageToPng(const std::vector<std::uint8_t>& image) {
-    int width = 0;
-    int height = 0;
-    int channels = 0;
-    stbi_uc* pixels = stbi_load_from_memory(image.data(), static_cast<int>(image.size()), &width,
-                                            &height, &channels, 4);
-    if (pixels == nullptr)
+    const auto decoded = pixels::DecodeImage(image);
+    if (!decoded)
         return std::nullopt;
-    // The encoder takes premultiplied B, G, R, A.
-    std::vector<std::uint8_t> bgra(static_cast<std::size_t>(width) * height * 4);
-    for (std::size_t i = 0; i < bgra.size(); i += 4) {
-        const unsigned a = pixels[i + 3];
-        bgra[i] = static_cast<std::uint8_t>(pixels[i + 2] * a / 255);
-        bgra[i + 1] = static_cast<std::uint8_t>(pixels[i + 1] * a / 255);
-        bgra[i + 2] = static_cast<std::uint8_t>(pixels[i] * a / 255);
-        bgra[i + 3] = static_cast<std::uint8_t>(a);
-    }
-    stbi_image_free(pixels);
-    return gdi::EncodePng({bgra.data(), width, height, width * 4});
+    return pixels::EncodePng(
+        {decoded->bgra.data(), decoded->width, decoded->height, decoded->width * 4});
 }
 
 bool IsPng(const std::vector<std::uint8_t>& bytes) {
@@ -265,7 +182,7 @@ bool X11Driver::ServeTarget(XId requestor, XId property, XId target) {
     if (hasText && (target == m_atoms->utf8String || target == m_atoms->textPlainUtf8)) {
         if (auto units = host::ClipboardData(CF_UNICODETEXT)) {
             // Line breaks go out as the program wrote them (CR LF).
-            const std::string text = ToUtf8(Utf16Text(*units));
+            const std::string text = ToUtf8(pixels::Utf16Text(*units));
             data.emplace(text.begin(), text.end());
         }
     } else if (hasImage && target == m_atoms->imagePng) {
@@ -385,12 +302,12 @@ std::optional<std::vector<std::uint8_t>> X11Driver::ReadForeignClipboard(UINT fo
     if (format == CF_UNICODETEXT) {
         for (XId target : {m_atoms->utf8String, m_atoms->textPlainUtf8}) {
             if (auto bytes = ConvertForeign(target, nullptr))
-                return Utf16Bytes(
+                return pixels::Utf16Bytes(
                     FromUtf8({reinterpret_cast<const char*>(bytes->data()), bytes->size()}));
         }
         if (auto latin1 = ConvertForeign(m_atoms->string, nullptr)) {
             std::u16string text(latin1->begin(), latin1->end());
-            return Utf16Bytes(text);
+            return pixels::Utf16Bytes(text);
         }
         return std::nullopt;
     }

@@ -8,8 +8,6 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/shape.h>
 
-#include <stb_image.h>
-
 #include <algorithm>
 #include <cstring>
 #include <span>
@@ -316,27 +314,20 @@ void X11Driver::SetIcon(XWindow& window) {
         HGLOBAL data = resource ? LoadResource(nullptr, resource) : nullptr;
         const auto* bytes = data ? static_cast<const std::uint8_t*>(LockResource(data)) : nullptr;
         if (bytes) {
-            auto image = IconImage({bytes, SizeofResource(nullptr, resource)});
-            int width = 0;
-            int height = 0;
-            int channels = 0;
-            stbi_uc* pixels =
-                image.empty() ? nullptr
-                              : stbi_load_from_memory(image.data(), static_cast<int>(image.size()),
-                                                      &width, &height, &channels, 4);
-            if (pixels) {
-                // _NET_WM_ICON: width, height, then ARGB rows, each item a CARDINAL.
+            const auto image = pixels::DecodeImage(
+                IconImage({bytes, SizeofResource(nullptr, resource)}), pixels::Alpha::Straight);
+            if (image) {
+                // _NET_WM_ICON: width, height, then straight ARGB rows, each item a CARDINAL.
                 std::vector<unsigned long> icon;
-                icon.reserve(2 + static_cast<std::size_t>(width) * height);
-                icon.push_back(static_cast<unsigned long>(width));
-                icon.push_back(static_cast<unsigned long>(height));
-                for (int i = 0; i < width * height; ++i) {
-                    const stbi_uc* p = pixels + 4 * i;
+                icon.reserve(2 + image->bgra.size() / 4);
+                icon.push_back(static_cast<unsigned long>(image->width));
+                icon.push_back(static_cast<unsigned long>(image->height));
+                for (std::size_t i = 0; i < image->bgra.size(); i += 4) {
+                    const std::uint8_t* p = image->bgra.data() + i;
                     icon.push_back((static_cast<unsigned long>(p[3]) << 24) |
-                                   (static_cast<unsigned long>(p[0]) << 16) |
-                                   (static_cast<unsigned long>(p[1]) << 8) | p[2]);
+                                   (static_cast<unsigned long>(p[2]) << 16) |
+                                   (static_cast<unsigned long>(p[1]) << 8) | p[0]);
                 }
-                stbi_image_free(pixels);
                 m_icon = std::move(icon);
             }
         }

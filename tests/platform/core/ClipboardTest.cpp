@@ -1,5 +1,6 @@
 // The clipboard: who may open it, what it owns, and what other programs put there.
 #include "platform/core/GdiInternal.h"
+#include "platform/core/Pixels.h"
 #include "platform/drivers/headless/Desktop.h"
 #include "tests/platform/support/MessageLog.h"
 
@@ -144,8 +145,8 @@ TEST_F(ClipboardTest, ForeignContentIsConvertedAndHeldOnlyWhileOpen) {
 }
 
 TEST_F(ClipboardTest, AForeignPictureArrivesAsABitmapOfTheClipboard) {
-    std::vector<std::uint8_t> pixels{0, 0, 255, 255, 0, 255, 0, 255}; // red, green
-    const auto png = gdi::EncodePng(gdi::PixelBuffer{pixels.data(), 2, 1, 8});
+    std::vector<std::uint8_t> bgra{0, 0, 255, 255, 0, 255, 0, 255}; // red, green
+    const auto png = pixels::EncodePng({bgra.data(), 2, 1, 8});
     ASSERT_TRUE(png);
     desk.SetForeignClipboardImage(*png);
     ASSERT_TRUE(OpenClipboard(hwnd));

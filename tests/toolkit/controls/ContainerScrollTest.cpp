@@ -2,6 +2,7 @@
 // from the inner area, the wheel scrolls the nearest scrolling container, painting and hit
 // testing follow the offset, and the style lists reach the bars.
 #include "../paint/SkinHost.h"
+#include "tests/platform/support/Rects.h"
 
 #include "toolkit/controls/ContainerUI.h"
 
@@ -12,12 +13,6 @@
 #include <vector>
 
 namespace win32 {
-inline std::ostream& operator<<(std::ostream& out, const RECT& r) {
-    return out << "{" << r.left << "," << r.top << "," << r.right << "," << r.bottom << "}";
-}
-inline bool operator==(const RECT& a, const RECT& b) {
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
 inline std::ostream& operator<<(std::ostream& out, const SIZE& s) {
     return out << "{" << s.cx << "," << s.cy << "}";
 }

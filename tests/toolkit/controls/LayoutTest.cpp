@@ -1,6 +1,7 @@
 // Layouts as the markup describes them: fixed, minimum and maximum sizes, padding, inset, child
 // padding and alignment, floating controls, label size estimates, visibility, tabs and tiles.
 #include "../paint/SkinHost.h"
+#include "tests/platform/support/Rects.h"
 
 #include "toolkit/controls/LabelUI.h"
 #include "toolkit/controls/TabLayoutUI.h"
@@ -9,15 +10,6 @@
 
 #include <ostream>
 #include <string>
-
-namespace win32 {
-inline std::ostream& operator<<(std::ostream& out, const RECT& r) {
-    return out << "{" << r.left << "," << r.top << "," << r.right << "," << r.bottom << "}";
-}
-inline bool operator==(const RECT& a, const RECT& b) {
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-} // namespace win32
 
 namespace DuiLib {
 namespace {

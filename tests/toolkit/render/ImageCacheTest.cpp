@@ -3,6 +3,7 @@
 #include "toolkit/render/ImageCache.h"
 
 #include "platform/core/GdiInternal.h"
+#include "platform/core/Pixels.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +16,8 @@ namespace {
 // PNG bytes of a 2 x 1 image: a red pixel and a magenta one (straight AARRGGBB).
 std::vector<std::uint8_t> RedMagentaPng() {
     std::uint32_t pixels[2] = {0xFFFF0000, 0xFFFF00FF};
-    const win32::gdi::PixelBuffer buffer{reinterpret_cast<std::uint8_t*>(pixels), 2, 1, 8};
-    return win32::gdi::EncodePng(buffer).value_or(std::vector<std::uint8_t>{});
+    const win32::PixelView view{reinterpret_cast<const std::uint8_t*>(pixels), 2, 1, 8};
+    return win32::pixels::EncodePng(view).value_or(std::vector<std::uint8_t>{});
 }
 
 std::uint32_t PixelAt(const CachedImage& image, int x) {

@@ -1,7 +1,6 @@
 // The generated skin images as the toolkit's image loader reads them: every file decodes, with
 // the size and transparency the skin and the program's fixed markup rely on.
-#include "toolkit/render/ImageDecoder.h"
-
+#include "platform/core/Pixels.h"
 #include "platform/win32.h"
 
 #include <gtest/gtest.h>
@@ -46,7 +45,7 @@ TEST(SkinImagesTest, EveryImageDecodesWithTheSizeItsUsersNeed) {
     for (const ImageCase& c : cases) {
         const std::vector<std::uint8_t> bytes = ReadGenerated(c.name);
         ASSERT_FALSE(bytes.empty()) << c.name << " was not generated";
-        const auto image = LoadImageFromMemory(bytes, 0);
+        const auto image = win32::pixels::DecodeBitmap(bytes);
         ASSERT_TRUE(image.has_value()) << c.name << " does not decode";
         EXPECT_GE(image->width, c.minWidth) << c.name;
         EXPECT_GE(image->height, c.minHeight) << c.name;

@@ -1,0 +1,219 @@
+// Decoding with stb_image, PNG encoding with libpng's simplified writer, BMP files of our own.
+#include "platform/core/Pixels.h"
+
+#include <png.h>
+#include <stb_image.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <memory>
+
+namespace win32::pixels {
+namespace {
+
+struct StbFree {
+    void operator()(stbi_uc* pixels) const { stbi_image_free(pixels); }
+};
+
+bool Valid(const PixelView& pixels) {
+    return pixels.bits != nullptr && pixels.width > 0 && pixels.height > 0 &&
+           pixels.stride >= pixels.width * 4;
+}
+
+// Decoded R, G, B, A into B, G, R, A at out; returns whether some pixel is not opaque.
+bool ConvertPixels(const stbi_uc* in, std::size_t count, Alpha alpha, DWORD mask,
+                   std::uint8_t* out) {
+    bool hasAlpha = false;
+    for (std::size_t i = 0; i < count; ++i, in += 4, out += 4) {
+        const DWORD argb =
+            (DWORD{in[3]} << 24) | (DWORD{in[0]} << 16) | (DWORD{in[1]} << 8) | in[2];
+        const unsigned a = argb == mask ? 0 : in[3];
+        if (alpha == Alpha::Premultiplied) {
+            out[0] = Premultiply(in[2], a);
+            out[1] = Premultiply(in[1], a);
+            out[2] = Premultiply(in[0], a);
+        } else {
+            out[0] = in[2];
+            out[1] = in[1];
+            out[2] = in[0];
+        }
+        out[3] = static_cast<std::uint8_t>(a);
+        hasAlpha = hasAlpha || a < 255;
+    }
+    return hasAlpha;
+}
+
+struct Decoded {
+    std::unique_ptr<stbi_uc, StbFree> rgba;
+    int width = 0;
+    int height = 0;
+    std::size_t Count() const { return static_cast<std::size_t>(width) * height; }
+};
+
+std::optional<Decoded> Decode(std::span<const std::uint8_t> file) {
+    if (file.empty() || file.size() > INT_MAX)
+        return std::nullopt;
+    Decoded decoded;
+    int channels = 0;
+    decoded.rgba.reset(stbi_load_from_memory(file.data(), static_cast<int>(file.size()),
+                                             &decoded.width, &decoded.height, &channels, 4));
+    if (!decoded.rgba)
+        return std::nullopt;
+    return decoded;
+}
+
+// A premultiplied channel laid over white.
+std::uint8_t OnWhite(unsigned colour, unsigned alpha) {
+    return static_cast<std::uint8_t>(std::min(255u, colour + 255 - alpha));
+}
+
+void PutLe(std::uint8_t*& out, std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+        *out++ = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+} // namespace
+
+std::optional<NewBitmap> CreateBitmap(int width, int height) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    const HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (bitmap == nullptr)
+        return std::nullopt;
+    return NewBitmap{bitmap, static_cast<std::uint8_t*>(bits)};
+}
+
+std::optional<Image> DecodeImage(std::span<const std::uint8_t> file, Alpha alpha, DWORD mask) {
+    const std::optional<Decoded> decoded = Decode(file);
+    if (!decoded)
+        return std::nullopt;
+    Image image{decoded->width, decoded->height, std::vector<std::uint8_t>(decoded->Count() * 4)};
+    image.hasAlpha =
+        ConvertPixels(decoded->rgba.get(), decoded->Count(), alpha, mask, image.bgra.data());
+    return image;
+}
+
+std::optional<DecodedBitmap> DecodeBitmap(std::span<const std::uint8_t> file, DWORD mask) {
+    const std::optional<Decoded> decoded = Decode(file);
+    if (!decoded)
+        return std::nullopt;
+    const std::optional<NewBitmap> made = CreateBitmap(decoded->width, decoded->height);
+    if (!made)
+        return std::nullopt;
+    const bool hasAlpha = ConvertPixels(decoded->rgba.get(), decoded->Count(), Alpha::Premultiplied,
+                                        mask, made->bits);
+    return DecodedBitmap{made->bitmap, decoded->width, decoded->height, hasAlpha};
+}
+
+std::optional<std::vector<std::uint8_t>> EncodePng(const PixelView& pixels) {
+    if (!Valid(pixels))
+        return std::nullopt;
+    // PNG stores straight alpha.
+    const std::size_t rowBytes = static_cast<std::size_t>(pixels.width) * 4;
+    std::vector<std::uint8_t> straight(rowBytes * pixels.height);
+    for (int y = 0; y < pixels.height; ++y) {
+        const std::uint8_t* in = pixels.bits + static_cast<std::ptrdiff_t>(y) * pixels.stride;
+        std::uint8_t* out = straight.data() + y * rowBytes;
+        for (std::size_t x = 0; x < rowBytes; x += 4) {
+            const unsigned a = in[x + 3];
+            for (int c = 0; c < 3; ++c)
+                out[x + c] = Unpremultiply(in[x + c], a);
+            out[x + 3] = static_cast<std::uint8_t>(a);
+        }
+    }
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(pixels.width);
+    image.height = static_cast<png_uint_32>(pixels.height);
+    image.format = PNG_FORMAT_BGRA;
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&image, nullptr, &size, 0, straight.data(),
+                                   static_cast<png_int_32>(rowBytes), nullptr)) {
+        png_image_free(&image);
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> file(size);
+    if (!png_image_write_to_memory(&image, file.data(), &size, 0, straight.data(),
+                                   static_cast<png_int_32>(rowBytes), nullptr)) {
+        png_image_free(&image);
+        return std::nullopt;
+    }
+    file.resize(size);
+    return file;
+}
+
+std::vector<std::uint8_t> EncodeBmp(const PixelView& pixels, BmpForm form) {
+    if (!Valid(pixels))
+        return {};
+    struct FormInfo {
+        int bytesPerPixel;
+        std::uint32_t pixelsPerMetre;
+    };
+    const FormInfo info = form == BmpForm::OnWhite24 ? FormInfo{3, 2835} : FormInfo{4, 0};
+    constexpr std::uint32_t kHeaderBytes = 14 + 40;
+    const std::uint32_t rowBytes =
+        (static_cast<std::uint32_t>(pixels.width) * info.bytesPerPixel + 3) & ~3u;
+    const std::uint32_t imageBytes = rowBytes * static_cast<std::uint32_t>(pixels.height);
+    std::vector<std::uint8_t> file(kHeaderBytes + imageBytes);
+    std::uint8_t* out = file.data();
+    // BITMAPFILEHEADER, then BITMAPINFOHEADER with BI_RGB.
+    for (const auto& [value, bytes] : std::initializer_list<std::pair<std::uint32_t, int>>{
+             {0x4D42, 2},
+             {kHeaderBytes + imageBytes, 4},
+             {0, 4},
+             {kHeaderBytes, 4},
+             {40, 4},
+             {static_cast<std::uint32_t>(pixels.width), 4},
+             {static_cast<std::uint32_t>(pixels.height), 4},
+             {1, 2},
+             {static_cast<std::uint32_t>(info.bytesPerPixel * 8), 2},
+             {0, 4},
+             {form == BmpForm::OnWhite24 ? imageBytes : 0, 4},
+             {info.pixelsPerMetre, 4},
+             {info.pixelsPerMetre, 4},
+             {0, 4},
+             {0, 4}})
+        PutLe(out, value, bytes);
+    for (int y = 0; y < pixels.height; ++y) {
+        const std::uint8_t* in = pixels.bits + static_cast<std::ptrdiff_t>(y) * pixels.stride;
+        std::uint8_t* row = file.data() + kHeaderBytes + (pixels.height - 1 - y) * rowBytes;
+        for (int x = 0; x < pixels.width; ++x, in += 4, row += info.bytesPerPixel) {
+            const unsigned a = in[3];
+            for (int c = 0; c < 3; ++c)
+                row[c] = form == BmpForm::OnWhite24 ? OnWhite(in[c], a) : Unpremultiply(in[c], a);
+            if (form == BmpForm::StraightAlpha32)
+                row[3] = static_cast<std::uint8_t>(a);
+        }
+    }
+    return file;
+}
+
+std::vector<std::uint8_t> Utf16Bytes(std::u16string_view text) {
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(text.size() * 2);
+    for (char16_t unit : text) {
+        bytes.push_back(static_cast<std::uint8_t>(unit & 0xFF));
+        bytes.push_back(static_cast<std::uint8_t>(unit >> 8));
+    }
+    return bytes;
+}
+
+std::u16string Utf16Text(std::span<const std::uint8_t> bytes) {
+    std::u16string text;
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const auto unit = static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8));
+        if (unit == 0)
+            break;
+        text.push_back(unit);
+    }
+    return text;
+}
+
+} // namespace win32::pixels
