@@ -33,8 +33,8 @@ int main(int argc, char** argv) {
         return kUsage;
     // A reader that went away is a failed write, not a message from the system.
     std::signal(SIGPIPE, SIG_IGN);
-    const auto screen = CaptureScreen();
-    if (!screen)
+    const Capture screen = CaptureScreen();
+    if (screen.outcome != CaptureOutcome::Captured)
         return kNoScreen;
-    return WriteAll(LargestQrCodeText(*screen)) ? kDone : kNoScreen;
+    return WriteAll(LargestQrCodeText(screen.image)) ? kDone : kNoScreen;
 }

@@ -1,10 +1,28 @@
-// Capture of the whole screen of the current X display.
+// Capture of the whole screen: the desktop portal on Wayland sessions, the X server otherwise.
 #pragma once
 
-#include "decoder/ScreenImage.h"
+#include "decoder/LumImage.h"
 
 #include <optional>
 
-// The root window's pixels, or nothing when there is no display. Writes nothing anywhere: the
-// tool reads whatever this program writes, standard error included, as a decoded text.
-std::optional<ScreenImage> CaptureScreen();
+enum class CaptureOutcome { Captured, Refused, Failed };
+
+struct Capture {
+    CaptureOutcome outcome = CaptureOutcome::Failed;
+    LumImage image;
+};
+
+// The root window of the X display in DISPLAY, every monitor of its screen: through MIT-SHM
+// where the server offers it, GetImage otherwise.
+Capture CaptureXScreen();
+
+// The screen through org.freedesktop.portal.Screenshot, without asking the user to pick an area.
+Capture CapturePortalScreen();
+
+// True on a Wayland session, where X clients see only their own windows.
+bool OnWaylandSession();
+
+// The screen as the session offers it: the portal first on Wayland, with the X capture where the
+// portal is missing or fails. A capture the user refused is not tried another way. Writes nothing
+// anywhere: the tool reads whatever this program writes, standard error included, as a text.
+Capture CaptureScreen();
