@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -159,6 +160,28 @@ INSTANTIATE_TEST_SUITE_P(
         OutputCase{"NothingWrittenIsTheEmptyText", "exit 3", u""},
         OutputCase{"ExitCodeIsNotRead", "printf found; exit 1", u"found"}),
     [](const testing::TestParamInfo<OutputCase>& info) { return std::string(info.param.name); });
+
+// On a Wayland desktop the tool is an XWayland client; the decoder chooses the portal by these.
+TEST_F(DecoderRunner, DecoderSeesTheSessionThatChoosesItsCapture) {
+    const char* names[] = {"DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE",
+                           "DBUS_SESSION_BUS_ADDRESS"};
+    std::vector<std::optional<std::string>> saved;
+    for (const char* name : names) {
+        const char* value = std::getenv(name);
+        saved.push_back(value ? std::optional<std::string>(value) : std::nullopt);
+    }
+    setenv("DISPLAY", ":7", 1);
+    setenv("WAYLAND_DISPLAY", "wayland-1", 1);
+    setenv("XDG_SESSION_TYPE", "wayland", 1);
+    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/run/user/1000/bus", 1);
+    PlaceDecoder(s_toolFolder / "Dornick", "printf '%s|%s|%s|%s' \"$DISPLAY\" "
+                                           "\"$WAYLAND_DISPLAY\" \"$XDG_SESSION_TYPE\" "
+                                           "\"$DBUS_SESSION_BUS_ADDRESS\"");
+    const ToolRun run = RunTool(s_toolFolder);
+    for (std::size_t i = 0; i < saved.size(); ++i)
+        saved[i] ? setenv(names[i], saved[i]->c_str(), 1) : unsetenv(names[i]);
+    EXPECT_EQ(run.text, u":7|wayland-1|wayland|unix:path=/run/user/1000/bus");
+}
 
 TEST_F(DecoderRunner, MissingDecoderGivesTheEmptyTextAtOnce) {
     const ToolRun run = RunTool(s_toolFolder);
