@@ -28,6 +28,7 @@ constexpr DWORD kTrackColour = 0xFFF0F0F0;
 constexpr DWORD kThumbColour = 0xFFC1C1C1;
 constexpr DWORD kSelectionBack = 0xFF3399FF;
 constexpr DWORD kSelectionText = 0xFFFFFFFF;
+constexpr DWORD kInactiveSelectionBack = 0xFFDADADA;
 constexpr DWORD kOwnBackground = 0xFFFFFFFF; // the system's window colour
 
 bool KeyHeld(WPARAM key) {
@@ -340,7 +341,7 @@ void CRichEditUI::KeyDown(WPARAM key) {
             break;
         }
     }
-    const RichEditLayout& layout = Layout();
+    RichEditLayout& layout = Layout();
     const std::size_t caret = m_buffer.Caret();
     switch (key) {
     case VK_LEFT:
@@ -446,30 +447,32 @@ RECT CRichEditUI::TextRect() const {
     return text;
 }
 
-const RichEditLayout& CRichEditUI::Layout() const {
+RichEditLayout& CRichEditUI::Layout() const {
     const RECT view = ViewRect();
-    const int width = Sum(view.right, -static_cast<long long>(view.left));
+    const int width = Width(view);
     if (m_layoutValid && m_layoutWidth == width)
         return m_layout;
     // A field that has no width yet does not wrap every character onto a line of its own.
     RichEditLayoutOptions options{Font(), width, m_multiLine && width > 0, m_password, m_align};
-    // Start from the last answer about the bar: a text that overflowed mostly still does, and
-    // each try lays the whole text out.
-    const int viewHeight = Sum(view.bottom, -static_cast<long long>(view.top));
+    const int viewHeight = Height(view);
     const int barWidth = std::max(width - kScrollBarWidth, 1);
+    // The first screen is laid out exactly: a text that fits it is measured whole, and one that
+    // does not overflows for sure.
+    const auto overflowsWith = [&](bool bar) {
+        options.width = bar ? barWidth : width;
+        m_layout.Update(m_buffer.Text(), options);
+        m_layout.Reveal(0, Sum(viewHeight, 1));
+        return m_layout.Height() > viewHeight;
+    };
+    // Start from the last answer about the bar: a text that overflowed mostly still does.
     bool bar = m_multiLine && (m_vScrollBar || m_barShown);
-    options.width = bar ? barWidth : width;
-    m_layout.Build(m_buffer.Text(), options);
-    const bool overflows = m_layout.Height() > viewHeight;
+    const bool overflows = overflowsWith(bar);
     if (m_multiLine && !m_vScrollBar && bar != overflows) {
         bar = overflows;
-        options.width = bar ? barWidth : width;
-        m_layout.Build(m_buffer.Text(), options);
         // Without the bar the text may wrap onto more lines and overflow after all.
-        if (!bar && m_layout.Height() > viewHeight) {
+        if (overflowsWith(bar) && !bar) {
             bar = true;
-            options.width = barWidth;
-            m_layout.Build(m_buffer.Text(), options);
+            overflowsWith(bar);
         }
     }
     m_barShown = bar;
@@ -498,24 +501,33 @@ void CRichEditUI::SetScrollPos(int y) {
 
 void CRichEditUI::ScrollToCaret() {
     const RECT text = TextRect();
-    const RichEditLayout::Place place = Layout().CaretPlace(m_buffer.Caret());
+    RichEditLayout& layout = Layout();
     if (m_multiLine) {
-        int y = m_scrollY;
-        if (place.y < y)
-            y = place.y;
-        else if (static_cast<long long>(place.y) + place.height >
-                 static_cast<long long>(y) + Height(text))
-            y = Sum(static_cast<long long>(place.y) + place.height, -Height(text));
-        SetScrollPos(y);
+        // Laying out the lines now in view may move the caret, which was placed by estimates of
+        // the lines above it: settle within a few rounds.
+        for (int round = 0; round < 3; ++round) {
+            const RichEditLayout::Place place = layout.CaretPlace(m_buffer.Caret());
+            int y = m_scrollY;
+            if (place.y < y)
+                y = place.y;
+            else if (static_cast<long long>(place.y) + place.height >
+                     static_cast<long long>(y) + Height(text))
+                y = Sum(static_cast<long long>(place.y) + place.height, -Height(text));
+            SetScrollPos(y);
+            layout.Reveal(m_scrollY, Sum(m_scrollY, Height(text)));
+            if (layout.CaretPlace(m_buffer.Caret()) == place)
+                break;
+        }
         return;
     }
+    const RichEditLayout::Place place = layout.CaretPlace(m_buffer.Caret());
     const int width = Width(text);
     if (place.x < m_scrollX)
         m_scrollX = place.x;
     else if (place.x >= static_cast<long long>(m_scrollX) + width)
         m_scrollX = Sum(static_cast<long long>(place.x) - width, 1);
     m_scrollX = std::clamp(m_scrollX, 0,
-                           std::max(Sum(static_cast<long long>(Layout().Width()) - width, 1), 0));
+                           std::max(Sum(static_cast<long long>(layout.Width()) - width, 1), 0));
 }
 
 RECT CRichEditUI::ScrollBarRect() const {
@@ -644,7 +656,7 @@ void CRichEditUI::DoPaint(HDC dc, const RECT& paintArea) {
     const auto pixels = gdi::DcPixels(dc);
     if (!pixels || pixels->bits == nullptr)
         return;
-    const RichEditLayout& layout = Layout();
+    RichEditLayout& layout = Layout();
     const RECT text = TextRect();
     RECT textArea{};
     if (IntersectRect(&textArea, &area, &text)) {
@@ -658,12 +670,15 @@ void CRichEditUI::DoPaint(HDC dc, const RECT& paintArea) {
         const int y = Sum(text.top, -static_cast<long long>(m_scrollY));
         if (m_buffer.Text().empty() && !m_placeholder.empty()) {
             RichEditLayout hint;
-            hint.Build(m_placeholder,
-                       RichEditLayoutOptions{Font(), Width(text), m_multiLine, false, m_align});
-            hint.Draw(cr.get(), x, y, m_placeholderColour, 0, 0, 0, 0);
+            hint.Update(m_placeholder,
+                        RichEditLayoutOptions{Font(), Width(text), m_multiLine, false, m_align});
+            hint.Draw(cr.get(), x, y, m_placeholderColour, 0, 0, SelectionLook{});
         } else {
-            layout.Draw(cr.get(), x, y, m_textColour, m_buffer.SelStart(), m_buffer.SelEnd(),
-                        kSelectionBack, kSelectionText);
+            // Without the focus the selection stays in sight, dimmed.
+            const SelectionLook look = IsFocused()
+                                           ? SelectionLook{kSelectionBack, kSelectionText, true}
+                                           : SelectionLook{kInactiveSelectionBack, 0, false};
+            layout.Draw(cr.get(), x, y, m_textColour, m_buffer.SelStart(), m_buffer.SelEnd(), look);
         }
         if (IsFocused() && !m_readOnly) {
             const RichEditLayout::Place place = layout.CaretPlace(m_buffer.Caret());

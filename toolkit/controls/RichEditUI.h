@@ -99,7 +99,7 @@ private:
     win32::RECT ThumbRect() const;
     bool ShowsScrollBar() const;
     const FontSpec& Font() const;
-    const RichEditLayout& Layout() const;
+    RichEditLayout& Layout() const;
     std::size_t PositionAt(win32::POINT point) const;
     void ScrollToCaret();
 

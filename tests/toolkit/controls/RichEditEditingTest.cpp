@@ -409,9 +409,15 @@ TEST_F(RichEditPaintTest, TextSelectionPlaceholderAndScrollBarAreDrawn) {
     EXPECT_GT(Count(RECT{0, 0, 200, 20}, Dark), 20);
     EXPECT_EQ(Count(RECT{0, 30, 200, 100}, Dark), 0);
 
+    // The selection is blue while the field has the focus, and dimmed without it.
     field->SetSel(0, -1);
     Paint();
+    EXPECT_EQ(Count(RECT{0, 0, 200, 20}, Bluish), 0);
+    EXPECT_GT(Count(RECT{0, 0, 200, 20}, Grey), 100);
+    field->SetFocus();
+    Paint();
     EXPECT_GT(Count(RECT{0, 0, 200, 20}, Bluish), 100);
+    field->GetManager()->SetFocus(nullptr);
 
     field->SetText(u"");
     field->SetPlaceholder(u"请输入内容");
