@@ -1,4 +1,6 @@
-// The executable: picks the driver for the display and runs the program.
+// The executable: reads its options, picks the driver for the display and runs the program.
+#include "app/CommandLine.h"
+#include "app/CommandLineTool.h"
 #include "app/ProgramEntry.h"
 
 #include "platform/Driver.h"
@@ -8,8 +10,18 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
-int main() {
+int main(int argc, char** argv) {
+    const ParsedCommandLine parsed = ParseCommandLine(std::vector<std::string>(argv, argv + argc));
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "vellora: %s\n", parsed.error.c_str());
+        return 2;
+    }
+    if (parsed.line.command != Command::Window) {
+        RegisterEmbeddedResources();
+        return RunCommand(parsed.line, win32::CreateX11Driver);
+    }
     std::string error;
     std::unique_ptr<win32::Driver> driver = win32::CreateX11Driver(&error);
     if (!driver) {

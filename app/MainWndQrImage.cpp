@@ -2,8 +2,6 @@
 #include "app/MainWnd.h"
 #include "app/QrImage.h"
 
-#include "platform/core/Pixels.h"
-
 using namespace win32;
 
 namespace {
@@ -22,24 +20,8 @@ bool MainWnd::FieldTextTooLong() const {
 void MainWnd::BuildQrImage() {
     if (!m_textField || !m_pictureLabel)
         return;
-    const std::string utf8 = FieldTextAsUtf8(*m_textField);
     // Null for an empty text or one too long for version 40: the old picture stays.
-    QrSymbol symbol = EncodeQrSymbol(utf8);
-    if (!symbol)
-        return;
-    const QrGeometry geometry = GeometryForWidth(symbol->width);
-    std::optional<ByteBuffer> pixels = BuildPixelArray(*symbol, geometry);
-    if (!pixels)
-        return;
-    std::optional<ByteBuffer> bmp = BuildBmpFile(pixels->bytes(), geometry);
-    if (!bmp)
-        return;
-    const std::optional<pixels::DecodedBitmap> decoded = pixels::DecodeBitmap(bmp->bytes());
-    if (!decoded)
-        return;
-    // The GDI+ objects of the composition are gone when it returns.
-    const HBITMAP picture = ComposeQrPicture(decoded->bitmap);
-    DeleteObject(decoded->bitmap);
+    const HBITMAP picture = BuildQrPicture(m_textField->GetText());
     if (!picture)
         return;
     m_currentPicture = picture;
@@ -56,7 +38,4 @@ void MainWnd::BuildQrImage() {
         return;
     }
     m_pictureLabel->SetBkImage(m_pictureCacheName);
-    bmp->Release();
-    pixels->Release();
-    symbol.reset();
 }

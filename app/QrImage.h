@@ -68,3 +68,7 @@ std::optional<ByteBuffer> BuildBmpFile(std::span<const std::uint8_t> pixels,
 // 32-bit bitmap; null when a GDI+ object cannot be made or the conversion fails. Every GDI+
 // object made here is released before it returns; the decoded picture stays the caller's.
 win32::HBITMAP ComposeQrPicture(win32::HBITMAP decoded);
+
+// Every step above for the text up to its first NUL: a new 500 x 500 bitmap the caller owns,
+// or null for an empty text, one too long for version 40, or a failed step.
+win32::HBITMAP BuildQrPicture(std::u16string_view text);

@@ -116,6 +116,9 @@ public:
     // The chosen path, or nothing when the user cancelled.
     virtual std::optional<std::u16string> SaveFileDialog(const OPENFILENAMEW& dialog) = 0;
     virtual bool ShellOpen(const std::u16string& target) = 0;
+    // Hands what the program put on the clipboard to a clipboard manager, so that it outlives
+    // the program; false when there is none or it took nothing.
+    virtual bool HandClipboardToManager() { return false; }
 
     // The process ends with this code (after the driver has done what it must, like handing
     // the clipboard to a clipboard manager).

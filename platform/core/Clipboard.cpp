@@ -254,10 +254,14 @@ std::optional<std::vector<std::uint8_t>> ClipboardData(UINT format) {
 void ClipboardTakenOutside() {
     using namespace core;
     State& s = S();
+    const HWND owner = s.clipboardOwner;
     FreeAll(s.clipboard);
     FreeAll(s.clipboardForeign);
     s.clipboardOurs = false;
     s.clipboardOwner = nullptr;
+    // Posted: the driver calls this while it reads its events.
+    if (owner != nullptr)
+        PostMessageW(owner, WM_DESTROYCLIPBOARD, 0, 0);
 }
 
 } // namespace host

@@ -33,7 +33,7 @@ fail() {
 # xvfb_display and waits until the server answers.
 start_xvfb() {
     local numberFile="$work/display.$((${#pids[@]}))"
-    Xvfb -displayfd 3 -nolisten tcp "$@" 3>"$numberFile" >>"$work/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -nolisten tcp -noreset "$@" 3>"$numberFile" >>"$work/xvfb.log" 2>&1 &
     pids+=($!)
     for _ in $(seq 200); do
         [ -s "$numberFile" ] && break

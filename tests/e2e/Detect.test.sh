@@ -39,18 +39,22 @@ xdotool type --delay 80 "own text"
 xdotool key Tab
 sleep 0.5
 
-# The command buttons stand at the foot of the field (the skin's layout).
+# The command buttons stand at the foot of the field (the skin's layout). The window leaves the
+# screen while the decoder looks and comes back with the field filled; "copy" is clicked until
+# the clipboard shows the field's text, so that a slow decoder only makes the wait longer.
 xdotool mousemove $((X + 62)) $((Y + 492)) click 1
-sleep 0.5
+expected="the other code 你好"
+copied=
 for _ in $(seq 100); do
-    xwininfo -id "$win" 2>/dev/null | grep -q 'Map State: IsViewable' && break
-    sleep 0.1
+    if xwininfo -id "$win" 2>/dev/null | grep -q 'Map State: IsViewable'; then
+        geometry "$win"
+        xdotool mousemove $((X + 152)) $((Y + 492)) click 1
+        copied=$(xclip -o -selection clipboard 2>/dev/null)
+        [ "$copied" = "$expected" ] && break
+    fi
+    sleep 0.2
 done
-geometry "$win"
-xdotool mousemove $((X + 152)) $((Y + 492)) click 1
-sleep 0.5
-copied=$(xclip -o -selection clipboard 2>/dev/null)
-[ "$copied" = "the other code 你好" ] &&
+[ "$copied" = "$expected" ] &&
     pass "detection took the other program's code, not the tool's own" ||
     fail "the field holds '$copied' after detection"
 

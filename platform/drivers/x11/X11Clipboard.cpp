@@ -343,21 +343,23 @@ std::vector<UINT> X11Driver::ForeignClipboardFormats() {
     return formats;
 }
 
-void X11Driver::HandClipboardToManager() {
+bool X11Driver::HandClipboardToManager() {
     if (!m_ownClipboard || XGetSelectionOwner(m_display, m_atoms->clipboardManager) == None)
-        return;
+        return false;
     // The manager asks us for every target while we wait, then owns copies of them.
     XConvertSelection(m_display, m_atoms->clipboardManager, m_atoms->saveTargets, m_atoms->transfer,
                       m_helper, ServerTime());
     XEvent event;
     SelectionWait wait{m_helper, m_atoms->clipboardManager};
-    WaitForEvent(MatchSelectionNotify, &wait, kManagerWaitMs, event);
+    const bool saved = WaitForEvent(MatchSelectionNotify, &wait, kManagerWaitMs, event) &&
+                       event.xselection.property != None;
     // Transfers still in progress finish before we go.
     const std::uint64_t deadline = NowMs() + kManagerWaitMs;
     while (!m_incr.empty() && NowMs() < deadline) {
         auto anything = [](const XEvent&, void*) { return false; };
         WaitForEvent(anything, nullptr, 50, event);
     }
+    return saved;
 }
 
 } // namespace win32::x11

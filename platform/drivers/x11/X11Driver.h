@@ -159,7 +159,7 @@ private:
     unsigned long ServerTime();
     bool ServeTarget(XId requestor, XId property, XId target);
     std::optional<std::vector<std::uint8_t>> ConvertForeign(XId target, XId* type);
-    void HandClipboardToManager();
+    bool HandClipboardToManager() override;
 
     // Waits for an event that matches, handling the clipboard requests that arrive meanwhile.
     bool WaitForEvent(bool (*match)(const _XEvent&, void*), void* context, int timeoutMs,

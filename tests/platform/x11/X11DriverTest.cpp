@@ -117,7 +117,8 @@ protected:
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
         m_xvfb =
-            Start({"Xvfb", "-displayfd", "3", "-screen", "0", "1280x800x24", "-nolisten", "tcp"},
+            Start({"Xvfb", "-displayfd", "3", "-screen", "0", "1280x800x24", "-nolisten", "tcp",
+                   "-noreset"},
                   "", "", fds[1]);
         close(fds[1]);
         std::string number;
@@ -625,15 +626,14 @@ TEST_P(X11DriverTest, WindowRegionShapesTheWindow) {
         return box;
     };
     SetWindowRgn(hwnd, CreateRectRgn(10, 20, 60, 70), TRUE);
-    Pump();
-    RECT box = extents();
+    RECT box{};
+    EXPECT_TRUE(WaitFor([&] { return (box = extents()).left == 10; }, 5000));
     EXPECT_EQ(box.left, 10);
     EXPECT_EQ(box.top, 20);
     EXPECT_EQ(box.right, 60);
     EXPECT_EQ(box.bottom, 70);
     SetWindowRgn(hwnd, nullptr, TRUE);
-    Pump();
-    box = extents();
+    EXPECT_TRUE(WaitFor([&] { return (box = extents()).left == 0; }, 5000));
     EXPECT_EQ(box.right - box.left, 200) << "no region: the whole rectangle again";
     EXPECT_EQ(box.bottom - box.top, 120);
 }

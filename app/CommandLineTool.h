@@ -1,0 +1,18 @@
+// The commands of the executable that need no window: --png, --copy and --scan.
+#pragma once
+
+#include "app/CommandLine.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace win32 {
+class Driver;
+}
+
+// Opens the display for the commands that need one; null with a message when none opens.
+using DriverFactory = std::function<std::unique_ptr<win32::Driver>(std::string* error)>;
+
+// Runs a command other than Command::Window and returns the process's exit code.
+int RunCommand(const CommandLine& line, const DriverFactory& openDisplay);

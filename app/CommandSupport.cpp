@@ -1,0 +1,65 @@
+// What the commands of the executable share: reading the text, GDI+, the picture, failing.
+#include "app/CommandSupport.h"
+
+#include "app/QrImage.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <unistd.h>
+
+using namespace win32;
+using namespace win32::Gdiplus;
+
+int Fail(const std::string& message) {
+    std::fprintf(stderr, "vellora: %s\n", message.c_str());
+    return kFailed;
+}
+
+std::u16string FromUtf8(const std::string& bytes) {
+    if (bytes.empty())
+        return {};
+    const int size = static_cast<int>(bytes.size());
+    const int length = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), size, nullptr, 0);
+    std::u16string text(static_cast<std::size_t>(length), u'\0');
+    MultiByteToWideChar(CP_UTF8, 0, bytes.data(), size, text.data(), length);
+    return text;
+}
+
+std::string ReadStandardInput() {
+    std::string bytes;
+    char chunk[65536];
+    for (;;) {
+        const ssize_t n = read(STDIN_FILENO, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return bytes;
+        bytes.append(chunk, static_cast<std::size_t>(n));
+    }
+}
+
+// The operand at `index`, or standard input when it is missing or "-".
+std::string TextOperand(const CommandLine& line, std::size_t index) {
+    if (index >= line.arguments.size() || line.arguments[index] == "-")
+        return ReadStandardInput();
+    return line.arguments[index];
+}
+
+Picture PictureOf(const std::u16string& text) {
+    if (text.substr(0, text.find(u'\0')).empty())
+        return {nullptr, "the text is empty"};
+    const HBITMAP bitmap = BuildQrPicture(text);
+    if (bitmap == nullptr)
+        return {nullptr, "the text is too long for a QR code"};
+    return {bitmap, ""};
+}
+
+GdiplusSession::GdiplusSession() {
+    const GdiplusStartupInput input;
+    m_started = GdiplusStartup(&m_token, &input, nullptr) == Ok;
+}
+
+GdiplusSession::~GdiplusSession() {
+    if (m_started)
+        GdiplusShutdown(m_token);
+}

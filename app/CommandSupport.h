@@ -1,0 +1,43 @@
+// What the commands of the executable share: reading the text, GDI+, the picture, failing.
+#pragma once
+
+#include "app/CommandLine.h"
+#include "app/CommandLineTool.h"
+
+#include "platform/win32.h"
+
+#include <string>
+
+enum ExitCode { kDone = 0, kFailed = 1, kUsage = 2 };
+
+// Prints "vellora: MESSAGE" on standard error and returns kFailed.
+int Fail(const std::string& message);
+
+std::u16string FromUtf8(const std::string& bytes);
+std::string ReadStandardInput();
+
+// The operand at `index`, or standard input when it is missing or "-".
+std::string TextOperand(const CommandLine& line, std::size_t index);
+
+// GDI+ for as long as a command draws or encodes.
+class GdiplusSession {
+public:
+    GdiplusSession();
+    ~GdiplusSession();
+    GdiplusSession(const GdiplusSession&) = delete;
+    GdiplusSession& operator=(const GdiplusSession&) = delete;
+
+private:
+    win32::ULONG_PTR m_token = 0;
+    bool m_started = false;
+};
+
+// The picture of the text, or the message that says why there is none.
+struct Picture {
+    win32::HBITMAP bitmap = nullptr;
+    std::string error;
+};
+Picture PictureOf(const std::u16string& text);
+
+int RunCopyCommand(const CommandLine& line, const DriverFactory& openDisplay);
+int RunScanCommand(const CommandLine& line);

@@ -1,0 +1,99 @@
+// --copy: the text and its picture on the clipboard, kept there after the command returns.
+#include "app/CommandSupport.h"
+
+#include "platform/Driver.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
+
+using namespace win32;
+
+namespace {
+
+constexpr char16_t kOwnerClass[] = u"VelloraClipboardOwner";
+
+LRESULT OwnerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    // Another program took the clipboard: there is nothing left to serve.
+    if (msg == WM_DESTROYCLIPBOARD)
+        PostQuitMessage(0);
+    return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+HWND CreateOwner() {
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = OwnerProc;
+    windowClass.lpszClassName = kOwnerClass;
+    RegisterClassW(&windowClass);
+    return CreateWindowExW(0, kOwnerClass, u"Vellora", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                           nullptr, nullptr);
+}
+
+HGLOBAL TextBlock(const std::u16string& text) {
+    const HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(char16_t));
+    if (auto* chars = block ? static_cast<char16_t*>(GlobalLock(block)) : nullptr) {
+        std::copy(text.begin(), text.end(), chars);
+        chars[text.size()] = u'\0';
+        GlobalUnlock(block);
+    }
+    return block;
+}
+
+bool PutOnClipboard(HWND owner, const std::u16string& text, HBITMAP picture) {
+    if (!OpenClipboard(owner))
+        return false;
+    EmptyClipboard();
+    const HGLOBAL block = TextBlock(text);
+    const bool placed = block != nullptr && SetClipboardData(CF_UNICODETEXT, block) != nullptr &&
+                        SetClipboardData(CF_BITMAP, picture) != nullptr;
+    CloseClipboard();
+    return placed;
+}
+
+// Goes on in a child process of its own session, as a daemon does; the parent returns at once.
+bool ServeInBackground() {
+    const pid_t child = fork();
+    if (child < 0)
+        return false;
+    if (child > 0)
+        std::_Exit(kDone); // the connection to the display is the child's now
+    setsid();
+    const int null = open("/dev/null", O_RDWR);
+    for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
+        dup2(null, fd);
+    if (null > STDERR_FILENO)
+        close(null);
+    return true;
+}
+
+} // namespace
+
+int RunCopyCommand(const CommandLine& line, const DriverFactory& openDisplay) {
+    const GdiplusSession gdiplus;
+    const std::u16string text = FromUtf8(TextOperand(line, 0));
+    const Picture picture = PictureOf(text);
+    if (picture.bitmap == nullptr)
+        return Fail(picture.error);
+    std::string error;
+    const std::unique_ptr<Driver> driver = openDisplay(&error);
+    if (!driver)
+        return Fail(error);
+    SetDriver(driver.get());
+    const HWND owner = CreateOwner();
+    if (owner == nullptr || !PutOnClipboard(owner, text, picture.bitmap)) {
+        DeleteObject(picture.bitmap);
+        return Fail("cannot put the text on the clipboard");
+    }
+    // The clipboard owns the picture now.
+    if (driver->HandClipboardToManager())
+        ExitProcess(kDone);
+    if (!ServeInBackground()) {
+        Fail("cannot keep serving the clipboard in the background");
+        ExitProcess(kFailed);
+    }
+    MSG msg{};
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0)
+        DispatchMessageW(&msg);
+    ExitProcess(kDone);
+}

@@ -1,0 +1,31 @@
+// The whole road from a text to its 500 x 500 picture, shared by the window and the command line.
+#include "app/QrImage.h"
+
+#include "platform/core/Pixels.h"
+
+using namespace win32;
+
+HBITMAP BuildQrPicture(std::u16string_view text) {
+    const std::string utf8 = Utf16ToUtf8(text.substr(0, text.find(u'\0')));
+    QrSymbol symbol = EncodeQrSymbol(utf8);
+    if (!symbol)
+        return nullptr;
+    const QrGeometry geometry = GeometryForWidth(symbol->width);
+    std::optional<ByteBuffer> pixels = BuildPixelArray(*symbol, geometry);
+    if (!pixels)
+        return nullptr;
+    std::optional<ByteBuffer> bmp = BuildBmpFile(pixels->bytes(), geometry);
+    if (!bmp)
+        return nullptr;
+    // The intermediate buffers go before the composition needs its memory.
+    pixels->Release();
+    symbol.reset();
+    const std::optional<pixels::DecodedBitmap> decoded = pixels::DecodeBitmap(bmp->bytes());
+    bmp->Release();
+    if (!decoded)
+        return nullptr;
+    // The GDI+ objects of the composition are gone when it returns.
+    const HBITMAP picture = ComposeQrPicture(decoded->bitmap);
+    DeleteObject(decoded->bitmap);
+    return picture;
+}

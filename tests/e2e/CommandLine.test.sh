@@ -1,0 +1,116 @@
+#!/bin/bash
+# The executable's options: help, version and usage errors without a display; --png written and
+# decoded back to the exact bytes; --copy leaving its text and picture on the X clipboard.
+# Usage: CommandLine.test.sh <build dir>
+set -u
+
+build=${1:?usage: CommandLine.test.sh <build dir>}
+exe=$build/app/vellora
+if [ ! -x "$exe" ]; then
+    echo "skipped: $exe has not been built"
+    exit 0
+fi
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/lib.sh"
+mode=cli
+
+# Runs the program with DISPLAY unset; sets $code, $out and $err (files).
+run() {
+    out=$work/out err=$work/err
+    (unset DISPLAY; "$exe" "$@" >"$out" 2>"$err")
+    code=$?
+}
+
+expect() { # name, wanted exit code, wanted lines on stderr (0 or 1)
+    local lines
+    lines=$(wc -l <"$err")
+    if [ "$code" = "$2" ] && [ "$lines" = "$3" ]; then
+        pass "$1"
+    else
+        fail "$1: exit $code, $lines line(s) on stderr: $(head -3 "$err")"
+    fi
+}
+
+run --help
+expect "--help exits 0" 0 0
+grep -q '^Usage: vellora' "$out" || fail "--help prints no usage"
+run -h
+expect "-h is --help" 0 0
+run --version
+expect "--version exits 0" 0 0
+grep -qE '^vellora [0-9]+\.[0-9]+' "$out" || fail "--version prints '$(cat "$out")'"
+run --frobnicate
+expect "an unknown option is a usage error" 2 1
+grep -q -- "--frobnicate.*--help" "$err" || fail "the message names neither the option nor --help"
+
+# --png, decoded back by an independent reader.
+decoded() { ZXingReader -bytes "$1" 2>/dev/null; }
+check_png() { # name, file, expected bytes file
+    if [ "$code" != 0 ] || [ -s "$err" ]; then
+        fail "$1: exit $code, $(cat "$err")"
+    elif ! identify -format '%w %h %m' "$2" 2>/dev/null | grep -qx '500 500 PNG'; then
+        fail "$1: not a 500 x 500 PNG"
+    elif ! cmp -s <(decoded "$2") "$3"; then
+        fail "$1: decodes as '$(decoded "$2" | od -c | head -2)'"
+    else
+        pass "$1"
+    fi
+}
+printf 'hello 你好' >"$work/argument.txt"
+run --png "$work/argument.png" "hello 你好"
+check_png "--png writes the text given as an argument" "$work/argument.png" "$work/argument.txt"
+printf '第一行\r\nsecond line\r\n' >"$work/input.txt"
+(unset DISPLAY; "$exe" --png "$work/input.png" <"$work/input.txt" >"$work/out" 2>"$work/err")
+code=$?
+check_png "--png reads Chinese and CR LF from standard input byte for byte" "$work/input.png" \
+    "$work/input.txt"
+(unset DISPLAY; "$exe" --png "$work/dash.png" - <"$work/input.txt" >"$work/out" 2>"$work/err")
+code=$?
+check_png "--png reads standard input for -" "$work/dash.png" "$work/input.txt"
+
+run --png "$work/empty.png" ""
+expect "--png of an empty text fails" 1 1
+[ -e "$work/empty.png" ] && fail "--png wrote a file for an empty text"
+head -c 3000 /dev/zero | tr '\0' a >"$work/long.txt"
+(unset DISPLAY; "$exe" --png "$work/long.png" <"$work/long.txt" >"$work/out" 2>"$work/err")
+code=$?
+expect "--png of a text over capacity fails" 1 1
+[ -e "$work/long.png" ] && fail "--png wrote a file for a text over capacity"
+run --png "$work/missing/folder/x.png" "x"
+expect "--png into a missing folder fails" 1 1
+mkdir "$work/locked" && echo "old" >"$work/locked/kept.png" && chmod 0555 "$work/locked"
+if [ "$(id -u)" != 0 ]; then
+    run --png "$work/locked/kept.png" "x"
+    expect "--png into a folder it cannot write fails" 1 1
+    [ "$(cat "$work/locked/kept.png")" = old ] || fail "the file in the locked folder was changed"
+fi
+chmod 0755 "$work/locked"
+[ -z "$(find "$work" -name '*.png.*')" ] || fail "a temporary file was left: $(find "$work" -name '*.png.*')"
+
+# --copy on an X display: it returns at once and the clipboard keeps both formats.
+start_display
+marker="copied by the command line $$"
+"$exe" --copy "$marker" >"$work/out" 2>"$work/err"
+code=$?
+server=$(pgrep -f -- "--copy $marker" | head -1)
+[ -n "$server" ] && pids+=("$server")
+[ "$code" = 0 ] && pass "--copy returned with 0" || fail "--copy: exit $code, $(cat "$err")"
+[ "$(xclip -o -selection clipboard 2>/dev/null)" = "$marker" ] &&
+    pass "--copy left the text on the clipboard" || fail "the clipboard holds no text"
+xclip -o -selection clipboard -t image/png >"$work/clip.png" 2>/dev/null
+[ "$(decoded "$work/clip.png")" = "$marker" ] &&
+    pass "--copy left the picture on the clipboard" || fail "the clipboard holds no picture"
+xclip -o -selection clipboard -t TARGETS 2>/dev/null | grep -q '^image/bmp$' ||
+    fail "the picture is not offered as BMP"
+# Another program takes the clipboard: the background copy has nothing left to do and ends.
+echo other | xclip -i -selection clipboard
+for _ in $(seq 50); do
+    [ -n "$server" ] && kill -0 "$server" 2>/dev/null || break
+    sleep 0.1
+done
+[ -n "$server" ] && ! kill -0 "$server" 2>/dev/null &&
+    pass "the background copy ended once another program took the clipboard" ||
+    fail "the background copy still runs"
+
+echo "$failures check(s) failed"
+[ "$failures" -eq 0 ]
