@@ -161,7 +161,7 @@ bool Initialise(X11Driver& driver, std::string* error) {
 
     Bool supported = False;
     XkbSetDetectableAutoRepeat(display, True, &supported);
-    driver.OpenInputMethod();
+    driver.SetUpLocale();
     driver.RefreshWindowManager();
     XFlush(display);
     return true;
@@ -342,6 +342,8 @@ bool X11Driver::DispatchPending() {
     while (XPending(m_display) > 0) {
         XEvent event;
         XNextEvent(m_display, &event);
+        if (event.type == KeyPress || event.type == KeyRelease)
+            OpenInputMethod();
         if (XFilterEvent(&event, None))
             continue;
         HandleEvent(event);
@@ -356,6 +358,10 @@ void X11Driver::Wait(std::optional<std::uint64_t> deadlineMs) {
     for (;;) {
         if (DispatchPending())
             return;
+        if (m_presented && !m_inputMethodTried) {
+            OpenInputMethod(); // idle with the first frame shown
+            continue;
+        }
         int timeout = -1;
         if (deadlineMs) {
             const std::uint64_t now = NowMs();

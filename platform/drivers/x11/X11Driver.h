@@ -149,6 +149,9 @@ private:
     void UpdatePopupGrab();
     void GrabPointerFor(XWindow& window);
     void CreateInputContext(XWindow& window);
+    void SetUpLocale();
+    // Opens the input method once, on the first key or once the first frame is on the screen:
+    // it reads the whole Compose table, which would delay that frame.
     void OpenInputMethod();
 
     // X11Clipboard.cpp
@@ -182,6 +185,8 @@ private:
     HWND m_captured = nullptr;
     bool m_popupGrab = false;
     _XIM* m_inputMethod = nullptr;
+    bool m_inputMethodTried = false;
+    bool m_presented = false; // some window has shown its pixels
     unsigned long m_focusSerial = 0;
     CursorShape m_cursorShape = CursorShape::Arrow;
     std::map<CursorShape, XId> m_cursors;

@@ -34,10 +34,16 @@ struct OurWindows {
 
 } // namespace
 
-void X11Driver::OpenInputMethod() {
+void X11Driver::SetUpLocale() {
     // The input method hands out text in the locale's encoding: make that UTF-8.
     if (!IsUtf8Locale(std::setlocale(LC_CTYPE, "")))
         std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
+void X11Driver::OpenInputMethod() {
+    if (m_inputMethodTried)
+        return;
+    m_inputMethodTried = true;
     if (!XSupportsLocale())
         return;
     XSetLocaleModifiers("");
@@ -47,10 +53,20 @@ void X11Driver::OpenInputMethod() {
         XSetLocaleModifiers("@im=none");
         m_inputMethod = XOpenIM(m_display, nullptr, nullptr, nullptr);
     }
+    if (m_inputMethod == nullptr)
+        return;
+    ::Window focus = None;
+    int revert = 0;
+    XGetInputFocus(m_display, &focus, &revert);
+    for (auto& [id, window] : m_windows) {
+        CreateInputContext(window);
+        if (id == focus && window.inputContext)
+            XSetICFocus(window.inputContext);
+    }
 }
 
 void X11Driver::CreateInputContext(XWindow& window) {
-    if (m_inputMethod == nullptr)
+    if (m_inputMethod == nullptr || window.inputContext != nullptr)
         return;
     window.inputContext =
         XCreateIC(m_inputMethod, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow,

@@ -543,6 +543,7 @@ void X11Driver::Present(HWND hwnd, const PixelView& pixels, const RECT& dirty) {
         UpdateAlphaShape(*window, pixels);
     PresentPixels(*window, pixels, dirty);
     XFlush(m_display);
+    m_presented = true;
 }
 
 void X11Driver::PresentPixels(XWindow& window, const PixelView& pixels, const RECT& area) {
