@@ -1,4 +1,5 @@
 // The thread's message queue: posted messages, input, paint, timers and the quit message.
+#include "platform/core/Memory.h"
 #include "platform/core/WindowManager.h"
 
 #include <algorithm>
@@ -159,6 +160,7 @@ BOOL GetMessageW(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
             S().lastMessageTime = msg->time;
             return msg->message == WM_QUIT ? FALSE : TRUE;
         }
+        ReturnFreedMemory();
         D().Wait(NextDeadline());
     }
 }
