@@ -41,6 +41,8 @@ struct Atoms {
     XId multiple = 0;
     XId incr = 0;
     XId textPlainUtf8 = 0;
+    XId textPlain = 0;
+    XId text = 0;
     XId string = 0;
     XId imagePng = 0;
     XId imageBmp = 0;

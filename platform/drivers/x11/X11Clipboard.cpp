@@ -1,6 +1,7 @@
 // The x11 driver's clipboard: the CLIPBOARD selection as the ICCCM describes it, text and PNG.
 #include "platform/drivers/x11/X11Atoms.h"
 #include "platform/drivers/x11/X11Driver.h"
+#include "platform/drivers/x11/X11Text.h"
 #include "platform/drivers/x11/X11Util.h"
 
 #include <X11/Xatom.h>
@@ -70,6 +71,64 @@ bool MatchAnyHelperProperty(const XEvent& event, void* context) {
 }
 
 } // namespace
+
+bool X11Driver::IsTextTarget(XId target) const {
+    return target == m_atoms->utf8String || target == m_atoms->textPlainUtf8 ||
+           target == m_atoms->textPlain || target == m_atoms->text || target == m_atoms->string;
+}
+
+// The program's text (CR LF between lines) in the form a text target asks for. TEXT lets the
+// owner choose: Latin-1 as STRING when it holds the text, UTF-8 otherwise.
+std::string X11Driver::TextForTarget(std::u16string_view text, XId target, XId* type) const {
+    const bool latin1 = std::all_of(text.begin(), text.end(), [](char16_t u) { return u <= 0xFF; });
+    if (target == m_atoms->string || (target == m_atoms->text && latin1)) {
+        *type = m_atoms->string;
+        return ToSelectionLatin1(text);
+    }
+    *type = target == m_atoms->text ? m_atoms->utf8String : target;
+    return ToSelectionUtf8(text);
+}
+
+std::optional<std::u16string> X11Driver::ReadForeignText(XId selection) {
+    // The richest target the owner lists first (some owners answer every target with the same
+    // bytes, so the list decides); the reply's type says what TEXT came as.
+    const std::pair<XId, TextEncoding> kTargets[] = {
+        {m_atoms->utf8String, TextEncoding::Utf8},
+        {m_atoms->textPlainUtf8, TextEncoding::Utf8},
+        {m_atoms->string, TextEncoding::Latin1},
+        {m_atoms->text, TextEncoding::Utf8OrLatin1},
+        {m_atoms->textPlain, TextEncoding::Utf8OrLatin1},
+    };
+    const std::optional<std::vector<XId>> listed = ForeignTargets(selection);
+    for (const auto& [target, encoding] : kTargets) {
+        if (listed && std::find(listed->begin(), listed->end(), target) == listed->end())
+            continue;
+        XId type = 0;
+        auto bytes = ConvertForeign(selection, target, &type);
+        if (!bytes)
+            continue;
+        TextEncoding as = encoding;
+        if (target == m_atoms->text && type == m_atoms->utf8String)
+            as = TextEncoding::Utf8;
+        else if (target == m_atoms->text && type == m_atoms->string)
+            as = TextEncoding::Latin1;
+        return FromSelection({reinterpret_cast<const char*>(bytes->data()), bytes->size()}, as);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::vector<XId>> X11Driver::ForeignTargets(XId selection) {
+    auto bytes = ConvertForeign(selection, m_atoms->targets, nullptr);
+    if (!bytes)
+        return std::nullopt;
+    std::vector<XId> targets;
+    for (std::size_t i = 0; i + 4 <= bytes->size(); i += 4) {
+        std::uint32_t atom = 0;
+        std::memcpy(&atom, bytes->data() + i, 4);
+        targets.push_back(atom);
+    }
+    return targets;
+}
 
 unsigned long X11Driver::ServerTime() {
     if (m_lastTime != 0)
@@ -159,8 +218,9 @@ bool X11Driver::ServeTarget(XId requestor, XId property, XId target) {
                                   static_cast<long>(m_atoms->timestamp),
                                   static_cast<long>(m_atoms->multiple)};
         if (hasText) {
-            targets.push_back(static_cast<long>(m_atoms->utf8String));
-            targets.push_back(static_cast<long>(m_atoms->textPlainUtf8));
+            for (XId text : {m_atoms->utf8String, m_atoms->textPlainUtf8, m_atoms->textPlain,
+                             m_atoms->text, m_atoms->string})
+                targets.push_back(static_cast<long>(text));
         }
         if (hasImage) {
             targets.push_back(static_cast<long>(m_atoms->imagePng));
@@ -179,10 +239,10 @@ bool X11Driver::ServeTarget(XId requestor, XId property, XId target) {
     }
 
     std::optional<std::vector<std::uint8_t>> data;
-    if (hasText && (target == m_atoms->utf8String || target == m_atoms->textPlainUtf8)) {
+    XId type = target;
+    if (hasText && IsTextTarget(target)) {
         if (auto units = host::ClipboardData(CF_UNICODETEXT)) {
-            // Line breaks go out as the program wrote them (CR LF).
-            const std::string text = ToUtf8(pixels::Utf16Text(*units));
+            const std::string text = TextForTarget(pixels::Utf16Text(*units), target, &type);
             data.emplace(text.begin(), text.end());
         }
     } else if (hasImage && target == m_atoms->imagePng) {
@@ -207,10 +267,10 @@ bool X11Driver::ServeTarget(XId requestor, XId property, XId target) {
         const long size = static_cast<long>(data->size());
         XChangeProperty(m_display, requestor, property, m_atoms->incr, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(&size), 1);
-        m_incr.push_back({requestor, property, target, std::move(*data), 0, NowMs()});
+        m_incr.push_back({requestor, property, type, std::move(*data), 0, NowMs()});
         return true;
     }
-    XChangeProperty(m_display, requestor, property, target, 8, PropModeReplace, data->data(),
+    XChangeProperty(m_display, requestor, property, type, 8, PropModeReplace, data->data(),
                     static_cast<int>(data->size()));
     return true;
 }
@@ -256,14 +316,14 @@ void X11Driver::ExpireTransfers() {
     });
 }
 
-std::optional<std::vector<std::uint8_t>> X11Driver::ConvertForeign(XId target, XId* type) {
-    if (XGetSelectionOwner(m_display, m_atoms->clipboard) == None)
+std::optional<std::vector<std::uint8_t>> X11Driver::ConvertForeign(XId selection, XId target,
+                                                                   XId* type) {
+    if (XGetSelectionOwner(m_display, selection) == None)
         return std::nullopt;
     XDeleteProperty(m_display, m_helper, m_atoms->transfer);
-    XConvertSelection(m_display, m_atoms->clipboard, target, m_atoms->transfer, m_helper,
-                      ServerTime());
+    XConvertSelection(m_display, selection, target, m_atoms->transfer, m_helper, ServerTime());
     XEvent event;
-    SelectionWait wait{m_helper, m_atoms->clipboard};
+    SelectionWait wait{m_helper, selection};
     if (!WaitForEvent(MatchSelectionNotify, &wait, kConversionWaitMs, event) ||
         event.xselection.property == None)
         return std::nullopt;
@@ -300,21 +360,15 @@ std::optional<std::vector<std::uint8_t>> X11Driver::ReadForeignClipboard(UINT fo
     if (m_ownClipboard || XGetSelectionOwner(m_display, m_atoms->clipboard) == None)
         return std::nullopt;
     if (format == CF_UNICODETEXT) {
-        for (XId target : {m_atoms->utf8String, m_atoms->textPlainUtf8}) {
-            if (auto bytes = ConvertForeign(target, nullptr))
-                return pixels::Utf16Bytes(
-                    FromUtf8({reinterpret_cast<const char*>(bytes->data()), bytes->size()}));
-        }
-        if (auto latin1 = ConvertForeign(m_atoms->string, nullptr)) {
-            std::u16string text(latin1->begin(), latin1->end());
-            return pixels::Utf16Bytes(text);
-        }
+        if (auto text = ReadForeignText(m_atoms->clipboard))
+            return pixels::Utf16Bytes(*text);
         return std::nullopt;
     }
     if (format == CF_BITMAP) {
-        if (auto png = ConvertForeign(m_atoms->imagePng, nullptr); png && IsPng(*png))
+        if (auto png = ConvertForeign(m_atoms->clipboard, m_atoms->imagePng, nullptr);
+            png && IsPng(*png))
             return png;
-        if (auto bmp = ConvertForeign(m_atoms->imageBmp, nullptr))
+        if (auto bmp = ConvertForeign(m_atoms->clipboard, m_atoms->imageBmp, nullptr))
             return ImageToPng(*bmp);
     }
     return std::nullopt;
@@ -324,16 +378,13 @@ std::vector<UINT> X11Driver::ForeignClipboardFormats() {
     std::vector<UINT> formats;
     if (m_ownClipboard)
         return formats;
-    auto targets = ConvertForeign(m_atoms->targets, nullptr);
+    const auto targets = ForeignTargets(m_atoms->clipboard);
     if (!targets)
         return formats;
     bool text = false;
     bool image = false;
-    for (std::size_t i = 0; i + 4 <= targets->size(); i += 4) {
-        std::uint32_t atom = 0;
-        std::memcpy(&atom, targets->data() + i, 4);
-        text = text || atom == m_atoms->utf8String || atom == m_atoms->textPlainUtf8 ||
-               atom == m_atoms->string;
+    for (const XId atom : *targets) {
+        text = text || IsTextTarget(atom);
         image = image || atom == m_atoms->imagePng || atom == m_atoms->imageBmp;
     }
     if (text)

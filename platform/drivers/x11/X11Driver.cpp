@@ -80,6 +80,8 @@ constexpr AtomName kAtomNames[] = {
     {"MULTIPLE", &Atoms::multiple},
     {"INCR", &Atoms::incr},
     {"text/plain;charset=utf-8", &Atoms::textPlainUtf8},
+    {"text/plain", &Atoms::textPlain},
+    {"TEXT", &Atoms::text},
     {"STRING", &Atoms::string},
     {"image/png", &Atoms::imagePng},
     {"image/bmp", &Atoms::imageBmp},

@@ -161,7 +161,13 @@ private:
     void ExpireTransfers();
     unsigned long ServerTime();
     bool ServeTarget(XId requestor, XId property, XId target);
-    std::optional<std::vector<std::uint8_t>> ConvertForeign(XId target, XId* type);
+    std::optional<std::vector<std::uint8_t>> ConvertForeign(XId selection, XId target, XId* type);
+    bool IsTextTarget(XId target) const;
+    std::string TextForTarget(std::u16string_view text, XId target, XId* type) const;
+    // Text another program holds in the selection, with the program's line breaks.
+    std::optional<std::u16string> ReadForeignText(XId selection);
+    // The targets the selection's owner lists, or nothing when it lists none.
+    std::optional<std::vector<XId>> ForeignTargets(XId selection);
     bool HandClipboardToManager() override;
 
     // Waits for an event that matches, handling the clipboard requests that arrive meanwhile.

@@ -674,16 +674,31 @@ TEST_P(X11DriverTest, TypedTextArrivesAsCharactersWithSurrogatePairs) {
     EXPECT_EQ(received.chars, u"a中😀");
 }
 
-TEST_P(X11DriverTest, ClipboardTextReachesAnotherProgramWithItsLineBreaks) {
-    const std::u16string text = u"first line\r\nsecond 中文 😀";
-    ASSERT_TRUE(PutText(text));
-    std::string output;
-    EXPECT_EQ(RunToEnd({"xclip", "-o", "-selection", "clipboard"}, &output), 0);
-    EXPECT_EQ(output, "first line\r\nsecond 中文 😀");
+TEST_P(X11DriverTest, ClipboardTextReachesAnotherProgramWithLfLineEndsInEachTextTarget) {
+    ASSERT_TRUE(PutText(u"first line\r\nsecond 中文 😀 café\rend"));
+    struct Case {
+        const char* target;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"UTF8_STRING", "first line\nsecond 中文 😀 café\rend"},
+        {"text/plain;charset=utf-8", "first line\nsecond 中文 😀 café\rend"},
+        {"text/plain", "first line\nsecond 中文 😀 café\rend"},
+        {"TEXT", "first line\nsecond 中文 😀 café\rend"},
+        {"STRING", "first line\nsecond ?? ? caf\xe9\rend"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        std::string output;
+        EXPECT_EQ(RunToEnd({"xclip", "-o", "-selection", "clipboard", "-t", c.target}, &output), 0);
+        EXPECT_EQ(output, c.expected);
+    }
 
+    std::string output;
     EXPECT_EQ(RunToEnd({"xclip", "-o", "-selection", "clipboard", "-t", "TARGETS"}, &output), 0);
-    EXPECT_NE(output.find("UTF8_STRING\n"), std::string::npos) << output;
-    EXPECT_NE(output.find("text/plain;charset=utf-8\n"), std::string::npos) << output;
+    for (const char* target :
+         {"UTF8_STRING\n", "text/plain;charset=utf-8\n", "text/plain\n", "TEXT\n", "STRING\n"})
+        EXPECT_NE(output.find(target), std::string::npos) << output;
     EXPECT_EQ(output.find("image/png"), std::string::npos) << output;
 
     EXPECT_NE(RunToEnd({"xclip", "-o", "-selection", "clipboard", "-t", "text/html"}), 0)
@@ -692,10 +707,14 @@ TEST_P(X11DriverTest, ClipboardTextReachesAnotherProgramWithItsLineBreaks) {
 
 TEST_P(X11DriverTest, LargeClipboardTextIsReadWhole) {
     // Far more than one request holds: it goes in pieces (INCR).
+    std::u16string text;
     std::string expected;
-    for (int i = 0; expected.size() < 1500000; ++i)
-        expected += "line " + std::to_string(i) + "\r\n";
-    ASSERT_TRUE(PutText(std::u16string(expected.begin(), expected.end())));
+    for (int i = 0; expected.size() < 1500000; ++i) {
+        const std::string line = "line " + std::to_string(i);
+        text += std::u16string(line.begin(), line.end()) + u"\r\n";
+        expected += line + "\n";
+    }
+    ASSERT_TRUE(PutText(text));
     std::string output;
     EXPECT_EQ(RunToEnd({"xclip", "-o", "-selection", "clipboard"}, &output), 0);
     EXPECT_EQ(output.size(), expected.size());
@@ -740,6 +759,13 @@ TEST_P(X11DriverTest, ClipboardBitmapIsServedAsPngAndBmp) {
     }
 }
 
+std::string ToUtf8ForTest(const std::u16string& text) {
+    std::string out;
+    for (char16_t unit : text)
+        out += unit < 0x80 ? static_cast<char>(unit) : '?';
+    return out;
+}
+
 // What another program put on the clipboard, read through the API; empty until it answers.
 std::u16string Paste() {
     std::u16string pasted;
@@ -753,13 +779,28 @@ std::u16string Paste() {
     return pasted;
 }
 
-TEST_P(X11DriverTest, TextAnotherProgramCopiedIsPasted) {
-    WriteFile(m_work + ".in", "from xclip\nline 2 中");
-    m_children.push_back(
-        Start({"xclip", "-i", "-selection", "clipboard", "-quiet"}, "", m_work + ".in"));
-    std::u16string pasted;
-    EXPECT_TRUE(WaitFor([&] { return !(pasted = Paste()).empty(); }, 5000));
-    EXPECT_EQ(pasted, u"from xclip\nline 2 中");
+TEST_P(X11DriverTest, TextAnotherProgramCopiedIsPastedWithCrLfLineEndsFromEachTextTarget) {
+    struct Case {
+        const char* target;
+        std::string offered;
+        std::u16string pasted;
+    };
+    const Case cases[] = {
+        {"UTF8_STRING", "from xclip\nline 2 中\r\nend\r", u"from xclip\r\nline 2 中\r\nend\r"},
+        {"STRING", "caf\xe9\nline 2", u"caf\u00e9\r\nline 2"},
+        {"TEXT", "text\n中", u"text\r\n中"},
+        {"text/plain", "plain\nline", u"plain\r\nline"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        WriteFile(m_work + ".in", c.offered);
+        pid_t xclip = Start({"xclip", "-i", "-selection", "clipboard", "-quiet", "-t", c.target},
+                            "", m_work + ".in");
+        std::u16string pasted;
+        EXPECT_TRUE(WaitFor([&] { return (pasted = Paste()) == c.pasted; }, 5000))
+            << "pasted " << ToUtf8ForTest(pasted);
+        Stop(xclip);
+    }
 }
 
 TEST_P(X11DriverTest, LargeTextAnotherProgramCopiedIsPastedWhole) {
@@ -772,8 +813,11 @@ TEST_P(X11DriverTest, LargeTextAnotherProgramCopiedIsPastedWhole) {
         Start({"xclip", "-i", "-selection", "clipboard", "-quiet"}, "", m_work + ".in"));
     std::u16string pasted;
     EXPECT_TRUE(WaitFor([&] { return !(pasted = Paste()).empty(); }, 10000));
-    EXPECT_EQ(pasted.size(), text.size());
-    EXPECT_TRUE(pasted == std::u16string(text.begin(), text.end()));
+    std::u16string expected;
+    for (char c : text)
+        expected += c == '\n' ? u"\r\n" : std::u16string(1, static_cast<char16_t>(c));
+    EXPECT_EQ(pasted.size(), expected.size());
+    EXPECT_TRUE(pasted == expected);
 }
 
 TEST_P(X11DriverTest, ClickOutsideOurWindowsTakesTheActivationFromAPopupMenu) {
