@@ -93,4 +93,24 @@ void PixmanCubicScaling(benchmark::State& state) {
 }
 BENCHMARK(PixmanCubicScaling)->Arg(1)->Arg(10)->Arg(40)->Unit(benchmark::kMillisecond);
 
+// PNG encoding of the composed 500 x 500 picture, as saving and the clipboard do it.
+void PngOfThePicture(benchmark::State& state) {
+    const GdiplusRunning gdiplus;
+    const QrSymbol symbol = EncodeQrSymbol(TextForVersion(static_cast<int>(state.range(0))));
+    const QrGeometry geometry = GeometryForWidth(symbol->width);
+    const auto pixels = BuildPixelArray(*symbol, geometry);
+    const auto bmp = BuildBmpFile(pixels->bytes(), geometry);
+    const auto decoded = win32::pixels::DecodeBitmap(bmp->bytes());
+    const HBITMAP picture = ComposeQrPicture(decoded->bitmap);
+    const gdi::PixelBuffer view = *gdi::BitmapPixels(picture);
+    for (auto _ : state) {
+        auto png = win32::pixels::EncodePng({view.bits, view.width, view.height, view.stride});
+        benchmark::DoNotOptimize(png->data());
+        state.counters["bytes"] = static_cast<double>(png->size());
+    }
+    DeleteObject(picture);
+    DeleteObject(decoded->bitmap);
+}
+BENCHMARK(PngOfThePicture)->Arg(1)->Arg(40)->Unit(benchmark::kMillisecond);
+
 } // namespace

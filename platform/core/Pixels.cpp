@@ -1,4 +1,4 @@
-// Decoding with stb_image, PNG encoding with libpng's simplified writer, BMP files of our own.
+// Decoding with stb_image, PNG encoding with libpng, BMP files of our own.
 #include "platform/core/Pixels.h"
 
 #include <png.h>
@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <csetjmp>
 #include <cstring>
 #include <memory>
 
@@ -68,6 +69,21 @@ std::uint8_t OnWhite(unsigned colour, unsigned alpha) {
     return static_cast<std::uint8_t>(std::min(255u, colour + 255 - alpha));
 }
 
+bool Opaque(const PixelView& pixels) {
+    for (int y = 0; y < pixels.height; ++y) {
+        const std::uint8_t* row = pixels.bits + static_cast<std::ptrdiff_t>(y) * pixels.stride;
+        for (int x = 0; x < pixels.width; ++x)
+            if (row[x * 4 + 3] != 255)
+                return false;
+    }
+    return true;
+}
+
+void AppendPngBytes(png_structp png, png_bytep bytes, png_size_t length) {
+    auto* file = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+    file->insert(file->end(), bytes, bytes + length);
+}
+
 void PutLe(std::uint8_t*& out, std::uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i)
         *out++ = static_cast<std::uint8_t>(value >> (8 * i));
@@ -115,37 +131,49 @@ std::optional<DecodedBitmap> DecodeBitmap(std::span<const std::uint8_t> file, DW
 std::optional<std::vector<std::uint8_t>> EncodePng(const PixelView& pixels) {
     if (!Valid(pixels))
         return std::nullopt;
-    // PNG stores straight alpha.
-    const std::size_t rowBytes = static_cast<std::size_t>(pixels.width) * 4;
-    std::vector<std::uint8_t> straight(rowBytes * pixels.height);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> file;
+    std::vector<std::uint8_t> straight;
+    // libpng reports its errors by a long jump back here; nothing above holds what it frees.
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return std::nullopt;
+    }
+    png_set_write_fn(png, &file, AppendPngBytes, nullptr);
+    const bool opaque = Opaque(pixels);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(pixels.width),
+                 static_cast<png_uint_32>(pixels.height), 8,
+                 opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    // One pass, no filtering, fast deflate: pictures of flat areas compress well anyway.
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_compression_level(png, 1);
+    png_write_info(png, info);
+    png_set_bgr(png);
+    if (opaque) // an opaque picture is straight already: its rows go in as they are
+        png_set_filler(png, 0, PNG_FILLER_AFTER);
+    else
+        straight.resize(static_cast<std::size_t>(pixels.width) * 4);
     for (int y = 0; y < pixels.height; ++y) {
-        const std::uint8_t* in = pixels.bits + static_cast<std::ptrdiff_t>(y) * pixels.stride;
-        std::uint8_t* out = straight.data() + y * rowBytes;
-        for (std::size_t x = 0; x < rowBytes; x += 4) {
-            const unsigned a = in[x + 3];
-            for (int c = 0; c < 3; ++c)
-                out[x + c] = Unpremultiply(in[x + c], a);
-            out[x + 3] = static_cast<std::uint8_t>(a);
+        const std::uint8_t* row = pixels.bits + static_cast<std::ptrdiff_t>(y) * pixels.stride;
+        if (!opaque) {
+            for (std::size_t x = 0; x < straight.size(); x += 4) {
+                const unsigned a = row[x + 3];
+                for (int c = 0; c < 3; ++c)
+                    straight[x + c] = Unpremultiply(row[x + c], a);
+                straight[x + 3] = static_cast<std::uint8_t>(a);
+            }
+            row = straight.data();
         }
+        png_write_row(png, row);
     }
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(pixels.width);
-    image.height = static_cast<png_uint_32>(pixels.height);
-    image.format = PNG_FORMAT_BGRA;
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&image, nullptr, &size, 0, straight.data(),
-                                   static_cast<png_int_32>(rowBytes), nullptr)) {
-        png_image_free(&image);
-        return std::nullopt;
-    }
-    std::vector<std::uint8_t> file(size);
-    if (!png_image_write_to_memory(&image, file.data(), &size, 0, straight.data(),
-                                   static_cast<png_int_32>(rowBytes), nullptr)) {
-        png_image_free(&image);
-        return std::nullopt;
-    }
-    file.resize(size);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
     return file;
 }
 
