@@ -137,6 +137,15 @@ Status GdipCreateBitmapFromHBITMAP(HBITMAP hbitmap, void*, GpBitmap** bitmap) {
     for (int y = 0; y < image->height; ++y) {
         const std::uint8_t* in = surface->Row(y);
         std::uint8_t* out = image->bits.data() + static_cast<std::size_t>(y) * image->width * 4;
+        if (surface->bytesPerPixel == 4) {
+            for (int x = 0; x < image->width; ++x) {
+                std::uint32_t pixel;
+                std::memcpy(&pixel, in + x * 4, 4);
+                pixel |= 0xFF000000u; // alpha, the fourth byte in memory
+                std::memcpy(out + x * 4, &pixel, 4);
+            }
+            continue;
+        }
         for (int x = 0; x < image->width; ++x) {
             std::memcpy(out + x * 4, in + x * surface->bytesPerPixel, 3);
             out[x * 4 + 3] = 255;
@@ -162,6 +171,11 @@ Status GdipCreateHBITMAPFromBitmap(GpBitmap* bitmap, HBITMAP* hbitmap, ARGB back
     const auto back = pixels::PremultipliedBgra(background);
     const std::uint8_t* in = image->bits.data();
     std::uint8_t* out = made->bits;
+    if (back[3] == 0) { // a transparent background adds nothing
+        std::memcpy(out, in, image->bits.size());
+        *hbitmap = made->bitmap;
+        return Ok;
+    }
     for (std::size_t i = 0; i < image->bits.size(); i += 4) {
         const unsigned inverse = 255 - in[i + 3];
         if (inverse == 0) {
@@ -210,8 +224,12 @@ Status GdipGraphicsClear(GpGraphics* graphics, ARGB colour) {
     if (!target)
         return InvalidParameter;
     const auto pixel = pixels::PremultipliedBgra(colour);
-    for (std::size_t i = 0; i < target->bits.size(); i += 4)
-        std::memcpy(&target->bits[i], pixel.data(), 4);
+    // One pixel, then the filled part doubled until the picture is full.
+    std::uint8_t* bits = target->bits.data();
+    const std::size_t size = target->bits.size();
+    std::memcpy(bits, pixel.data(), 4);
+    for (std::size_t filled = 4; filled < size; filled *= 2)
+        std::memcpy(bits + filled, bits, std::min(filled, size - filled));
     return Ok;
 }
 

@@ -13,6 +13,14 @@ constexpr std::size_t kWorthReturning = 1 << 20;
 
 std::size_t freeAtLastTrim = 0;
 
+// Large blocks come from the heap and freeing keeps them, so that a build reuses the memory of
+// the one before it instead of faulting in fresh pages; the wait for input gives it back.
+const bool kHeapKeepsLargeBlocks = [] {
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    return true;
+}();
+
 } // namespace
 
 void ReturnFreedMemory() {

@@ -25,12 +25,25 @@ bool Valid(const PixelView& pixels) {
 // Decoded R, G, B, A into B, G, R, A at out; returns whether some pixel is not opaque.
 bool ConvertPixels(const stbi_uc* in, std::size_t count, Alpha alpha, DWORD mask,
                    std::uint8_t* out) {
+    // Opaque pictures that the mask cannot touch (most of them) only swap red and blue.
+    bool opaque = true;
+    for (std::size_t i = 0; i < count && opaque; ++i)
+        opaque = in[i * 4 + 3] == 255;
+    if (opaque && (mask >> 24) != 0xFF) {
+        for (std::size_t i = 0; i < count; ++i) {
+            std::uint32_t pixel;
+            std::memcpy(&pixel, in + i * 4, 4);
+            pixel = (pixel & 0xFF00FF00u) | ((pixel >> 16) & 0xFFu) | ((pixel & 0xFFu) << 16);
+            std::memcpy(out + i * 4, &pixel, 4);
+        }
+        return false;
+    }
     bool hasAlpha = false;
     for (std::size_t i = 0; i < count; ++i, in += 4, out += 4) {
         const DWORD argb =
             (DWORD{in[3]} << 24) | (DWORD{in[0]} << 16) | (DWORD{in[1]} << 8) | in[2];
         const unsigned a = argb == mask ? 0 : in[3];
-        if (alpha == Alpha::Premultiplied) {
+        if (alpha == Alpha::Premultiplied && a != 255) {
             out[0] = Premultiply(in[2], a);
             out[1] = Premultiply(in[1], a);
             out[2] = Premultiply(in[0], a);
