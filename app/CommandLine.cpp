@@ -23,6 +23,7 @@ constexpr std::array kOptions{
     OptionSpec{"--help", "-h", Command::Help, 0, 0, ""},
     OptionSpec{"--version", "-v", Command::Version, 0, 0, ""},
     OptionSpec{"--png", "", Command::Png, 1, 2, "FILE [TEXT]"},
+    OptionSpec{"--scan", "", Command::Scan, 0, -1, "[FILE...]"},
     OptionSpec{"--copy", "", Command::Copy, 0, 1, "[TEXT]"},
 };
 
@@ -96,13 +97,17 @@ std::string UsageText() {
            "\n"
            "  --png FILE [TEXT]  write the QR code picture of TEXT (500 x 500 PNG) to FILE;\n"
            "                     reads the text from standard input when TEXT is missing or -\n"
+           "  --scan [FILE...]   print the text of the largest QR code in each picture (PNG,\n"
+           "                     JPEG, BMP, GIF), or on the screen when no FILE is named;\n"
+           "                     each text is followed by a newline\n"
            "  --copy [TEXT]      put TEXT (or standard input) and its QR code picture on the\n"
            "                     clipboard; the content stays after the command returns\n"
            "  -h, --help         show this help and exit\n"
            "  -v, --version      show the version and exit\n"
            "\n"
-           "Exit status: 0 on success; 1 when a text cannot be made into a code or a file\n"
-           "cannot be written; 2 on a usage error.\n";
+           "Exit status: 0 on success; 1 when a text cannot be made into a code, a file\n"
+           "cannot be written or a picture holds no code; 2 on a usage error or a picture\n"
+           "that cannot be read.\n";
 }
 
 std::string VersionText() {

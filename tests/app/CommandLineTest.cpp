@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ErrorCase>& info) { return info.param.name; });
 
 TEST(CommandLineTexts, HelpNamesEveryOptionAndVersionNamesTheProgram) {
-    for (const char* option : {"--png", "--copy", "--help", "--version"})
+    for (const char* option : {"--png", "--scan", "--copy", "--help", "--version"})
         EXPECT_NE(UsageText().find(option), std::string::npos) << option;
     EXPECT_TRUE(VersionText().starts_with("vellora ")) << VersionText();
 }

@@ -87,6 +87,26 @@ fi
 chmod 0755 "$work/locked"
 [ -z "$(find "$work" -name '*.png.*')" ] || fail "a temporary file was left: $(find "$work" -name '*.png.*')"
 
+# --scan of picture files: the largest code of each, in order; exit 1 when one has none, 2 when
+# one cannot be read.
+qrencode -s 3 -m 4 -o "$work/small.png" "the small code"
+qrencode -s 8 -m 4 -o "$work/large.png" "the large code 大"
+convert "$work/small.png" "$work/large.png" -gravity center +append "$work/two.png"
+convert "$work/large.png" "$work/large.jpg"
+convert "$work/small.png" "$work/small.bmp"
+convert "$work/small.png" "$work/small.gif"
+convert -size 200x200 xc:white "$work/none.png"
+printf 'not a picture' >"$work/text.png"
+run --scan "$work/two.png" "$work/large.jpg" "$work/small.bmp" "$work/small.gif"
+printf 'the large code 大\nthe large code 大\nthe small code\nthe small code\n' >"$work/want"
+[ "$code" = 0 ] && cmp -s "$out" "$work/want" && pass "--scan prints the largest code of each file" ||
+    fail "--scan: exit $code, printed '$(cat "$out")', $(cat "$err")"
+run --scan "$work/small.png" "$work/none.png"
+expect "--scan of a picture without a code exits 1" 1 1
+[ "$(cat "$out")" = "the small code" ] || fail "--scan lost the other file's text"
+run --scan "$work/none.png" "$work/text.png" "$work/missing.png"
+expect "--scan of unreadable files exits 2" 2 3
+
 # --copy on an X display: it returns at once and the clipboard keeps both formats.
 start_display
 marker="copied by the command line $$"
@@ -111,6 +131,16 @@ done
 [ -n "$server" ] && ! kill -0 "$server" 2>/dev/null &&
     pass "the background copy ended once another program took the clipboard" ||
     fail "the background copy still runs"
+
+# --scan without a file reads the screen through the decoder.
+display -geometry +0+0 "$work/large.png" >/dev/null 2>&1 &
+pids+=("$!")
+for _ in $(seq 100); do
+    "$exe" --scan >"$work/out" 2>"$work/err" && break
+    sleep 0.1
+done
+[ "$(cat "$work/out")" = "the large code 大" ] && pass "--scan reads the code on the screen" ||
+    fail "--scan of the screen printed '$(cat "$work/out")', $(cat "$work/err")"
 
 echo "$failures check(s) failed"
 [ "$failures" -eq 0 ]
