@@ -37,6 +37,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"PngFromInput", {"--png", "a.png"}, Command::Png, {"a.png"}},
         Case{"PngWithEquals", {"--png=a.png", "-"}, Command::Png, {"a.png", "-"}},
         Case{"DashesEndTheOptions", {"--png", "a.png", "--", "-v"}, Command::Png, {"a.png", "-v"}},
+        Case{"ScanTheScreen", {"--scan"}, Command::Scan, {}},
+        Case{"ScanFiles", {"--scan", "a.png", "b.jpg"}, Command::Scan, {"a.png", "b.jpg"}},
         Case{"CopyWithText", {"--copy", "x y"}, Command::Copy, {"x y"}}),
     [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
 
