@@ -2,6 +2,7 @@
 #include "app/CommandLine.h"
 
 #include <array>
+#include <initializer_list>
 #include <string_view>
 
 #ifndef VELLORA_VERSION
@@ -34,8 +35,13 @@ const OptionSpec* FindOption(std::string_view name) {
     return nullptr;
 }
 
-std::string Hint() {
-    return "; try 'vellora --help'";
+// The message of a usage error: its parts, then where to look.
+ParsedCommandLine UsageError(std::initializer_list<std::string_view> parts) {
+    std::string message;
+    for (std::string_view part : parts)
+        message += part;
+    message += "; try 'vellora --help'";
+    return {{}, message};
 }
 
 } // namespace
@@ -53,7 +59,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& argv) {
         }
         if (!option) {
             if (chosen == nullptr)
-                return {{}, "unexpected argument '" + argv[i] + "'" + Hint()};
+                return UsageError({"unexpected argument '", argv[i], "'"});
             parsed.line.arguments.push_back(argv[i]);
             continue;
         }
@@ -66,13 +72,11 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& argv) {
         }
         const OptionSpec* spec = FindOption(word);
         if (spec == nullptr)
-            return {{}, "unknown option '" + std::string(word) + "'" + Hint()};
+            return UsageError({"unknown option '", word, "'"});
         if (chosen != nullptr)
-            return {{},
-                    "'" + std::string(word) + "' cannot be combined with '" +
-                        std::string(chosen->longName) + "'" + Hint()};
+            return UsageError({"'", word, "' cannot be combined with '", chosen->longName, "'"});
         if (hasValue && spec->maxOperands == 0)
-            return {{}, "option '" + std::string(word) + "' takes no value" + Hint()};
+            return UsageError({"option '", word, "' takes no value"});
         chosen = spec;
         if (hasValue)
             parsed.line.arguments.emplace_back(value);
@@ -81,11 +85,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& argv) {
         return parsed;
     const int count = static_cast<int>(parsed.line.arguments.size());
     if (count < chosen->minOperands)
-        return {{},
-                "option '" + std::string(chosen->longName) + "' needs " +
-                    std::string(chosen->operandsName) + Hint()};
+        return UsageError({"option '", chosen->longName, "' needs ", chosen->operandsName});
     if (chosen->maxOperands >= 0 && count > chosen->maxOperands)
-        return {{}, "too many arguments for '" + std::string(chosen->longName) + "'" + Hint()};
+        return UsageError({"too many arguments for '", chosen->longName, "'"});
     parsed.line.command = chosen->command;
     return parsed;
 }
