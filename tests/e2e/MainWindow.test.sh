@@ -118,6 +118,10 @@ run_mode() {
         pass "a target we do not have is refused"
     fi
     shot "$x0" "$y0" "$w" "$h" "$work/$mode-typed.png"
+    # The README shows this screenshot; renewed only on purpose, like the reference frame.
+    if [ "${VELLORA_UPDATE_REFS:-}" = 1 ] && [ "$mode" = openbox ]; then
+        cp "$work/$mode-typed.png" "$here/../../docs/screenshot.png"
+    fi
     local shown
     shown=$(zbarimg --raw -q -Sbinary "$work/$mode-typed.png" 2>/dev/null)
     [ "$shown" = "$text" ] && pass "the QR picture on screen encodes the typed text" ||
