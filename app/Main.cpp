@@ -2,9 +2,10 @@
 #include "app/CommandLine.h"
 #include "app/CommandLineTool.h"
 #include "app/ProgramEntry.h"
+#include "app/ResourceIds.h"
 
 #include "platform/Driver.h"
-#include "platform/drivers/x11/X11Driver.h"
+#include "platform/drivers/x11/X11.h"
 #include "resources/EmbeddedResources.h"
 
 #include <cstdio>
@@ -23,7 +24,8 @@ int main(int argc, char** argv) {
         return RunCommand(parsed.line, win32::CreateX11Driver);
     }
     std::string error;
-    std::unique_ptr<win32::Driver> driver = win32::CreateX11Driver(&error);
+    std::unique_ptr<win32::Driver> driver =
+        win32::CreateX11Driver({"vellora", "Vellora", kIconResourceId}, &error);
     if (!driver) {
         std::fprintf(stderr, "vellora: %s\n", error.c_str());
         return 1;

@@ -1,15 +1,10 @@
 // The main window: its skin settings, binding its controls, and the end of the program.
 #include "app/MainWnd.h"
+#include "app/ResourceIds.h"
 
 #include <memory>
 
 using namespace win32;
-
-namespace {
-
-constexpr unsigned kSkinResourceId = 105;
-
-} // namespace
 
 MainWnd::MainWnd() {
     toastResourceId = static_cast<int>(kSkinResourceId);

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace win32 {
@@ -171,5 +172,15 @@ std::optional<std::vector<std::uint8_t>> ClipboardData(UINT format);
 // Another program has taken the clipboard: what the core held is dropped, and reads go to the
 // driver's foreign content from now on.
 void ClipboardTakenOutside();
+// The pixels of the bitmap the program put on the clipboard, or nothing.
+std::optional<PixelView> ClipboardPicture();
+
+// The clock time (NowMs) at which the next timer is due, or nothing when none runs.
+std::optional<std::uint64_t> NextTimerDue();
+// Whether two class names name the same class (compared without case, as the system does).
+bool SameClassName(std::u16string_view a, std::u16string_view b);
+// Releases every window, class, timer, queued message and clipboard block without calling any
+// window procedure: a fresh start for a driver of tests that run one after another.
+void ResetAll();
 
 } // namespace win32::host

@@ -1,6 +1,7 @@
 // The resources built into the program: the skin package and the icon.
 #include "resources/EmbeddedResources.h"
 
+#include "app/ResourceIds.h"
 #include "platform/core/Resources.h"
 #include "platform/win32.h"
 
@@ -22,8 +23,8 @@ std::span<const std::uint8_t> Bytes(const std::uint8_t* begin, const std::uint8_
 } // namespace
 
 void RegisterEmbeddedResources() {
-    win32::resources::Register(u"ZIPRES", win32::MAKEINTRESOURCEW(105),
+    win32::resources::Register(u"ZIPRES", win32::MAKEINTRESOURCEW(kSkinResourceId),
                                Bytes(vellora_skin_package_begin, vellora_skin_package_end));
-    win32::resources::Register(win32::RT_GROUP_ICON, win32::MAKEINTRESOURCEW(106),
+    win32::resources::Register(win32::RT_GROUP_ICON, win32::MAKEINTRESOURCEW(kIconResourceId),
                                Bytes(vellora_icon_png_begin, vellora_icon_png_end));
 }

@@ -1,5 +1,5 @@
 // The resources built into the program: the skin package and the icon.
 #pragma once
 
-// Registers the skin package as "ZIPRES" 105 and the icon as icon group 106.
+// Registers the skin package and the icon under the ids of app/ResourceIds.h.
 void RegisterEmbeddedResources();

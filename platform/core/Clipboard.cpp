@@ -251,6 +251,18 @@ std::optional<std::vector<std::uint8_t>> ClipboardData(UINT format) {
     return bytes;
 }
 
+std::optional<PixelView> ClipboardPicture() {
+    using namespace core;
+    State& s = S();
+    const ClipboardEntry* entry = s.clipboardOurs ? FindEntry(s.clipboard, CF_BITMAP) : nullptr;
+    if (entry == nullptr)
+        return std::nullopt;
+    const auto bitmap = gdi::BitmapPixels(reinterpret_cast<HBITMAP>(entry->data));
+    if (!bitmap)
+        return std::nullopt;
+    return bitmap->View();
+}
+
 void ClipboardTakenOutside() {
     using namespace core;
     State& s = S();

@@ -100,4 +100,16 @@ LRESULT HitTest(HWND hwnd, POINT screen) {
     return core::CallProc(hwnd, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
 }
 
+std::optional<std::uint64_t> NextTimerDue() {
+    return core::NextDeadline();
+}
+
+bool SameClassName(std::u16string_view a, std::u16string_view b) {
+    return core::SameClassName(a, b);
+}
+
+void ResetAll() {
+    core::ResetForTests();
+}
+
 } // namespace win32::host

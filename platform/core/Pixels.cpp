@@ -119,6 +119,15 @@ std::optional<NewBitmap> CreateBitmap(int width, int height) {
     return NewBitmap{bitmap, static_cast<std::uint8_t*>(bits)};
 }
 
+std::optional<PixelBits> DibSectionBits(HBITMAP bitmap) {
+    DIBSECTION dib{};
+    if (bitmap == nullptr || GetObjectW(bitmap, sizeof dib, &dib) != sizeof dib ||
+        dib.dsBm.bmBits == nullptr || dib.dsBm.bmBitsPixel != 32 || dib.dsBmih.biHeight > 0)
+        return std::nullopt;
+    return PixelBits{static_cast<std::uint8_t*>(dib.dsBm.bmBits), dib.dsBm.bmWidth,
+                     dib.dsBm.bmHeight, dib.dsBm.bmWidthBytes};
+}
+
 std::optional<Image> DecodeImage(std::span<const std::uint8_t> file, Alpha alpha, DWORD mask) {
     const std::optional<Decoded> decoded = Decode(file);
     if (!decoded)

@@ -67,6 +67,39 @@ struct NewBitmap {
 };
 std::optional<NewBitmap> CreateBitmap(int width, int height);
 
+// Writable pixels: top-down rows of B, G, R, A bytes, premultiplied.
+struct PixelBits {
+    std::uint8_t* bits;
+    int width;
+    int height;
+    int stride;
+};
+
+// The pixels of a 32-bit top-down DIB section, as GetObjectW describes them; nothing for any
+// other bitmap.
+std::optional<PixelBits> DibSectionBits(HBITMAP bitmap);
+
+// The pixels a DC draws into (its selected 32-bit top-down bitmap, or its window's client
+// pixels), written directly while the lock lives. What is marked changed is presented when the
+// lock goes, as drawing through the DC would be; a memory DC's bitmap needs no presenting.
+class DcPixelLock {
+public:
+    explicit DcPixelLock(HDC dc);
+    ~DcPixelLock();
+    DcPixelLock(const DcPixelLock&) = delete;
+    DcPixelLock& operator=(const DcPixelLock&) = delete;
+
+    // Nothing when the DC has no such pixels.
+    const std::optional<PixelBits>& Pixels() const { return m_pixels; }
+    // The area, in the DC's coordinates, was written.
+    void Changed(const RECT& area);
+
+private:
+    HWND m_window = nullptr;
+    std::optional<PixelBits> m_pixels;
+    RECT m_changed{};
+};
+
 // A PNG or BMP file as pixels. mask is a straight 0xAARRGGBB value: a pixel equal to it in all
 // 32 bits becomes fully transparent (the default 0 changes nothing, such a pixel is transparent
 // already). Nothing when the bytes are no picture that can be read.

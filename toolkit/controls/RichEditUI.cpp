@@ -9,7 +9,7 @@
 #include "toolkit/render/PangoSupport.h"
 #include "toolkit/render/RenderTarget.h"
 
-#include "platform/core/GdiInternal.h"
+#include "platform/core/Pixels.h"
 
 #include <algorithm>
 #include <climits>
@@ -653,8 +653,9 @@ void CRichEditUI::DoPaint(HDC dc, const RECT& paintArea) {
     RECT area{};
     if (!IntersectRect(&area, &paintArea, &m_rect))
         return;
-    const auto pixels = gdi::DcPixels(dc);
-    if (!pixels || pixels->bits == nullptr)
+    pixels::DcPixelLock lock(dc);
+    const auto& pixels = lock.Pixels();
+    if (!pixels)
         return;
     RichEditLayout& layout = Layout();
     const RECT text = TextRect();
@@ -698,12 +699,7 @@ void CRichEditUI::DoPaint(HDC dc, const RECT& paintArea) {
                 target->FillRect(ThumbRect(), kThumbColour);
         }
     }
-    if (m_manager != nullptr) {
-        const HWND hwnd = m_manager->GetPaintWindow();
-        const auto window = core::WindowPixels(hwnd);
-        if (window && window->bits == pixels->bits)
-            core::WindowPixelsChanged(hwnd, area);
-    }
+    lock.Changed(area);
 }
 
 namespace {

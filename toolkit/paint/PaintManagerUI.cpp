@@ -7,8 +7,6 @@
 #include "toolkit/paint/Tooltip.h"
 #include "toolkit/render/ImageCache.h"
 
-#include "platform/core/GdiInternal.h"
-
 #include <algorithm>
 
 namespace DuiLib {

@@ -1,7 +1,7 @@
 // The render target over the pixels a DC draws into, shared by the nested paints of a tree.
 #include "toolkit/paint/PaintTarget.h"
 
-#include "platform/core/GdiInternal.h"
+#include "platform/core/Pixels.h"
 
 #include <algorithm>
 #include <utility>
@@ -29,8 +29,9 @@ PaintTarget::PaintTarget(win32::HDC dc) : m_dc(dc) {
         m_target = it->second;
         return;
     }
-    const auto pixels = win32::gdi::DcPixels(dc);
-    if (!pixels || pixels->bits == nullptr)
+    m_lock = std::make_unique<win32::pixels::DcPixelLock>(dc);
+    const auto& pixels = m_lock->Pixels();
+    if (!pixels)
         return;
     m_owned =
         std::make_unique<RenderTarget>(pixels->bits, pixels->width, pixels->height, pixels->stride);

@@ -3,6 +3,7 @@
 
 #include "toolkit/render/RenderTarget.h"
 
+#include "platform/core/Pixels.h"
 #include "platform/win32.h"
 
 #include <memory>
@@ -24,6 +25,7 @@ public:
 private:
     win32::HDC m_dc = nullptr;
     RenderTarget* m_target = nullptr;
+    std::unique_ptr<win32::pixels::DcPixelLock> m_lock;
     std::unique_ptr<RenderTarget> m_owned;
 };
 

@@ -2,7 +2,6 @@
 #include "toolkit/render/ImageCache.h"
 #include "toolkit/core/Values.h"
 
-#include "platform/core/GdiInternal.h"
 #include "platform/core/Pixels.h"
 
 #include <cstring>
@@ -24,7 +23,7 @@ std::optional<CachedImage> ColourImage(std::u16string_view text) {
 }
 
 std::span<std::uint8_t> PixelBytes(win32::HBITMAP bitmap) {
-    const auto pixels = win32::gdi::BitmapPixels(bitmap);
+    const auto pixels = win32::pixels::DibSectionBits(bitmap);
     if (!pixels) {
         return {};
     }
@@ -43,7 +42,7 @@ std::optional<CachedImage> DecodeImage(std::span<const std::uint8_t> bytes, win3
 }
 
 ImageView ViewOf(const CachedImage& image) {
-    const auto pixels = win32::gdi::BitmapPixels(image.bitmap);
+    const auto pixels = win32::pixels::DibSectionBits(image.bitmap);
     if (!pixels) {
         return {};
     }
@@ -98,7 +97,7 @@ void ImageCache::ForgetFailure(std::u16string_view name) {
 
 bool ImageCache::Add(std::u16string_view name, win32::HBITMAP bitmap, bool hasAlpha,
                      bool followsHsl) {
-    const auto pixels = win32::gdi::BitmapPixels(bitmap);
+    const auto pixels = win32::pixels::DibSectionBits(bitmap);
     if (name.empty() || !pixels) {
         return false;
     }

@@ -2,9 +2,7 @@
 // what the program shows.
 #include "platform/drivers/headless/Desktop.h"
 
-#include "platform/core/GdiInternal.h"
 #include "platform/core/Pixels.h"
-#include "platform/core/WindowManager.h"
 
 #include <algorithm>
 #include <cstring>
@@ -27,7 +25,7 @@ Desktop::Desktop(DesktopOptions options)
     : m_driver(std::make_shared<HeadlessDriver>(std::move(options.monitors), options.startMs,
                                                 options.cursor)),
       m_previousDriver(GetDriver()) {
-    core::ResetForTests();
+    host::ResetAll();
     SetDriver(m_driver.get());
 }
 
@@ -40,7 +38,7 @@ Desktop::~Desktop() {
         else
             m_program.detach();
     }
-    core::ResetForTests();
+    host::ResetAll();
     SetDriver(m_previousDriver);
 }
 
@@ -214,7 +212,7 @@ HWND Desktop::FindWindow(std::u16string_view className,
                          std::optional<std::u16string_view> title) const {
     for (HWND hwnd : host::WindowsInZOrder()) {
         const auto desc = host::DescribeWindow(hwnd);
-        if (desc && core::SameClassName(desc->className, className) &&
+        if (desc && host::SameClassName(desc->className, className) &&
             (!title || desc->title == *title))
             return hwnd;
     }
@@ -257,19 +255,14 @@ std::optional<std::u16string> Desktop::ClipboardText() const {
 }
 
 std::optional<headless::Frame> Desktop::ClipboardImage() const {
-    for (const core::ClipboardEntry& entry : core::S().clipboard) {
-        if (!core::S().clipboardOurs || entry.format != CF_BITMAP)
-            continue;
-        const auto pixels = gdi::BitmapPixels(reinterpret_cast<HBITMAP>(entry.data));
-        if (!pixels)
-            return std::nullopt;
-        std::vector<std::uint8_t> bgra(static_cast<std::size_t>(pixels->width) * pixels->height *
+    if (const auto picture = host::ClipboardPicture()) {
+        std::vector<std::uint8_t> bgra(static_cast<std::size_t>(picture->width) * picture->height *
                                        4);
-        for (int y = 0; y < pixels->height; ++y)
-            std::memcpy(bgra.data() + static_cast<std::size_t>(y) * pixels->width * 4,
-                        pixels->bits + static_cast<std::size_t>(y) * pixels->stride,
-                        static_cast<std::size_t>(pixels->width) * 4);
-        return headless::Frame(pixels->width, pixels->height, std::move(bgra));
+        for (int y = 0; y < picture->height; ++y)
+            std::memcpy(bgra.data() + static_cast<std::size_t>(y) * picture->width * 4,
+                        picture->bits + static_cast<std::size_t>(y) * picture->stride,
+                        static_cast<std::size_t>(picture->width) * 4);
+        return headless::Frame(picture->width, picture->height, std::move(bgra));
     }
     if (!host::ClipboardFormats().empty())
         return std::nullopt;

@@ -2,8 +2,6 @@
 // and the hand-off between the program's thread and the test's.
 #include "platform/drivers/headless/HeadlessDriver.h"
 
-#include "platform/core/WindowManager.h"
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -175,7 +173,7 @@ void HeadlessDriver::DeliverSingleThreaded() {
     const std::uint64_t target = *m_advanceTo;
     m_advanceTo.reset();
     for (;;) {
-        const auto next = core::NextDeadline();
+        const auto next = host::NextTimerDue();
         if (!next || *next > target)
             break;
         m_now = std::max(m_now, *next);

@@ -32,9 +32,15 @@ int IgnoreErrors(Display*, XErrorEvent*) {
     return 0;
 }
 
+// The program's name in the driver's messages.
+std::string& ProgramName() {
+    static std::string name;
+    return name;
+}
+
 // Xlib ends the process when this returns; say why first.
 int ConnectionLost(Display*) {
-    std::fputs("vellora: the connection to the X display was lost\n", stderr);
+    std::fprintf(stderr, "%s: the connection to the X display was lost\n", ProgramName().c_str());
     std::fflush(nullptr);
     _exit(1);
 }
@@ -169,7 +175,8 @@ bool Initialise(X11Driver& driver, std::string* error) {
     return true;
 }
 
-X11Driver::X11Driver(Display* display) : m_display(display) {}
+X11Driver::X11Driver(Display* display, X11Program program)
+    : m_display(display), m_program(std::move(program)) {}
 
 X11Driver::~X11Driver() {
     for (auto& [window, state] : m_windows) {
@@ -560,7 +567,7 @@ void X11Driver::ExitProcess(UINT code) {
 
 } // namespace x11
 
-std::unique_ptr<Driver> CreateX11Driver(std::string* error) {
+std::unique_ptr<Driver> CreateX11Driver(const X11Program& program, std::string* error) {
     const char* name = std::getenv("DISPLAY");
     if (name == nullptr || *name == '\0') {
         if (error)
@@ -573,7 +580,8 @@ std::unique_ptr<Driver> CreateX11Driver(std::string* error) {
             *error = std::string("cannot open the X display \"") + name + "\"";
         return nullptr;
     }
-    auto driver = std::make_unique<x11::X11Driver>(display);
+    x11::ProgramName() = program.instanceName;
+    auto driver = std::make_unique<x11::X11Driver>(display, program);
     if (!x11::Initialise(*driver, error))
         return nullptr;
     return driver;

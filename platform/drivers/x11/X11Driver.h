@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/Driver.h"
+#include "platform/drivers/x11/X11.h"
 
 #include <cstdint>
 #include <map>
@@ -18,9 +19,6 @@ struct _XGC;
 union _XEvent;
 
 namespace win32 {
-
-// The x11 driver on the display named by $DISPLAY, or null with a message when none opens.
-std::unique_ptr<Driver> CreateX11Driver(std::string* error);
 
 namespace x11 {
 
@@ -64,7 +62,7 @@ struct Atoms;
 
 class X11Driver final : public Driver {
 public:
-    explicit X11Driver(_XDisplay* display);
+    X11Driver(_XDisplay* display, X11Program program);
     ~X11Driver() override;
     X11Driver(const X11Driver&) = delete;
     X11Driver& operator=(const X11Driver&) = delete;
@@ -132,6 +130,8 @@ private:
     void PresentPixels(XWindow& window, const PixelView& pixels, const RECT& area);
     void UpdateAlphaShape(XWindow& window, const PixelView& pixels);
     void SetIcon(XWindow& window);
+    // WM_CLASS of the program.
+    void SetClassHint(XId window);
     void OnConfigure(XWindow& window, const _XEvent& event);
     void OnExpose(XWindow& window, const _XEvent& event);
     void OnMapping(XWindow& window, const _XEvent& event);
@@ -175,6 +175,7 @@ private:
                       _XEvent& out);
 
     _XDisplay* m_display;
+    X11Program m_program;
     std::unique_ptr<Atoms> m_atoms;
     int m_screen = 0;
     XId m_root = 0;

@@ -261,10 +261,7 @@ int X11Driver::MessageBox(HWND owner, const std::u16string& text, const std::u16
     XChangeProperty(m_display, box, m_atoms->netWmName, m_atoms->utf8String, 8, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(captionUtf8.data()),
                     static_cast<int>(captionUtf8.size()));
-    XClassHint classHint{};
-    classHint.res_name = const_cast<char*>("vellora");
-    classHint.res_class = const_cast<char*>("Vellora");
-    XSetClassHint(m_display, box, &classHint);
+    SetClassHint(box);
     Atom protocols[] = {m_atoms->wmDeleteWindow};
     XSetWMProtocols(m_display, box, protocols, 1);
     XSizeHints size{};

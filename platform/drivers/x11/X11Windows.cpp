@@ -24,8 +24,6 @@ constexpr long kEventMask = ExposureMask | StructureNotifyMask | PropertyChangeM
 // How long a hide may take to reach the screen before we go on regardless.
 constexpr int kUnmapWaitMs = 300;
 
-constexpr int kIconGroupId = 106;
-
 bool IsPopupStyle(const WindowDesc& desc) {
     return (desc.style & WS_POPUP) != 0 && (desc.exStyle & WS_EX_TOOLWINDOW) != 0;
 }
@@ -143,10 +141,7 @@ void X11Driver::WindowCreated(const WindowDesc& desc) {
         return;
     state.gc = XCreateGC(m_display, state.window, 0, nullptr);
 
-    XClassHint classHint{};
-    classHint.res_name = const_cast<char*>("vellora");
-    classHint.res_class = const_cast<char*>("Vellora");
-    XSetClassHint(m_display, state.window, &classHint);
+    SetClassHint(state.window);
     Atom protocols[] = {m_atoms->wmDeleteWindow, m_atoms->netWmPing};
     XSetWMProtocols(m_display, state.window, protocols, 2);
     const long pid = getpid();
@@ -307,10 +302,18 @@ void X11Driver::ApplyHints(XWindow& window, const WindowDesc& desc) {
     }
 }
 
+void X11Driver::SetClassHint(XId window) {
+    XClassHint classHint{};
+    classHint.res_name = m_program.instanceName.data();
+    classHint.res_class = m_program.className.data();
+    XSetClassHint(m_display, window, &classHint);
+}
+
 void X11Driver::SetIcon(XWindow& window) {
-    if (!m_iconRead) {
+    if (!m_iconRead && m_program.iconGroupId != 0) {
         m_iconRead = true;
-        HRSRC resource = FindResourceW(nullptr, MAKEINTRESOURCEW(kIconGroupId), RT_GROUP_ICON);
+        HRSRC resource =
+            FindResourceW(nullptr, MAKEINTRESOURCEW(m_program.iconGroupId), RT_GROUP_ICON);
         HGLOBAL data = resource ? LoadResource(nullptr, resource) : nullptr;
         const auto* bytes = data ? static_cast<const std::uint8_t*>(LockResource(data)) : nullptr;
         if (bytes) {

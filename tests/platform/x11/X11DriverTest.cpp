@@ -33,6 +33,8 @@ using namespace win32;
 
 namespace {
 
+const X11Program kProgram{"x11drivertest", "X11DriverTest", 0};
+
 // Starts a program with its output in outputPath (or /dev/null); returns its process id. It
 // ends with the test process, even one that is killed before it can clean up.
 pid_t Start(const std::vector<std::string>& arguments, const std::string& outputPath = "",
@@ -145,7 +147,7 @@ protected:
                 << "xcompmgr did not start";
         }
         std::string error;
-        m_driver = CreateX11Driver(&error);
+        m_driver = CreateX11Driver(kProgram, &error);
         ASSERT_NE(m_driver, nullptr) << error;
         core::ResetForTests();
         SetDriver(m_driver.get());
@@ -840,7 +842,7 @@ TEST(X11ClipboardOwnerProcess, CopiesAndExits) {
     if (text == nullptr)
         GTEST_SKIP() << "started only by ClipboardOutlivesTheProgramThroughAClipboardManager";
     std::string error;
-    auto driver = CreateX11Driver(&error);
+    auto driver = CreateX11Driver(kProgram, &error);
     ASSERT_NE(driver, nullptr) << error;
     core::ResetForTests();
     SetDriver(driver.get());
