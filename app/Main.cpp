@@ -13,6 +13,16 @@
 #include <string>
 #include <vector>
 
+namespace {
+
+const win32::X11Program kProgram{"vellora", "Vellora", kIconResourceId};
+
+std::unique_ptr<win32::Driver> OpenDisplay(std::string* error) {
+    return win32::CreateX11Driver(kProgram, error);
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
     const ParsedCommandLine parsed = ParseCommandLine(std::vector<std::string>(argv, argv + argc));
     if (!parsed.error.empty()) {
@@ -21,11 +31,10 @@ int main(int argc, char** argv) {
     }
     if (parsed.line.command != Command::Window) {
         RegisterEmbeddedResources();
-        return RunCommand(parsed.line, win32::CreateX11Driver);
+        return RunCommand(parsed.line, OpenDisplay);
     }
     std::string error;
-    std::unique_ptr<win32::Driver> driver =
-        win32::CreateX11Driver({"vellora", "Vellora", kIconResourceId}, &error);
+    std::unique_ptr<win32::Driver> driver = OpenDisplay(&error);
     if (!driver) {
         std::fprintf(stderr, "vellora: %s\n", error.c_str());
         return 1;
