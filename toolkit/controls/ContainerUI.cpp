@@ -169,13 +169,32 @@ void CContainerUI::LayoutScrolled(const RECT& rect, const std::function<SIZE(con
     }
     m_view = viewFor();
     need = needed(m_view);
+    PlaceScrollBars(inner, showV, showH, need);
+    const long long extentWidth = std::max<long long>(render::Width(m_view), need.cx);
+    const long long extentHeight = std::max<long long>(render::Height(m_view), need.cy);
+    const SIZE offset = GetScrollPos();
+    const long long left = static_cast<long long>(m_view.left) - offset.cx;
+    const long long top = static_cast<long long>(m_view.top) - offset.cy;
+    place(RECT{render::Clamped(left), render::Clamped(top), render::Clamped(left + extentWidth),
+               render::Clamped(top + extentHeight)});
+    PlaceFloatingChildren();
+    m_inLayout = false;
+}
+
+void CContainerUI::PlaceScrollBars(const RECT& inner, bool showV, bool showH, SIZE extent) {
+    showV = showV && m_vBar;
+    showH = showH && m_hBar;
+    m_view = inner;
+    if (showV)
+        m_view.right = std::max(m_view.left, render::Add(m_view.right, -m_vBar->Thickness()));
+    if (showH)
+        m_view.bottom = std::max(m_view.top, render::Add(m_view.bottom, -m_hBar->Thickness()));
     m_vBarShown = showV;
     m_hBarShown = showH;
-
     const int viewWidth = render::Width(m_view);
     const int viewHeight = render::Height(m_view);
-    const long long extentWidth = std::max<long long>(viewWidth, need.cx);
-    const long long extentHeight = std::max<long long>(viewHeight, need.cy);
+    const long long extentWidth = std::max<long long>(viewWidth, extent.cx);
+    const long long extentHeight = std::max<long long>(viewHeight, extent.cy);
     if (m_vBar) {
         m_vBar->SetScrollRange(showV ? render::Clamped(extentHeight - viewHeight) : 0);
         m_vBar->SetPageSize(viewHeight);
@@ -188,13 +207,6 @@ void CContainerUI::LayoutScrolled(const RECT& rect, const std::function<SIZE(con
         m_hBar->SetPos(showH ? RECT{inner.left, m_view.bottom, m_view.right, inner.bottom}
                              : RECT{inner.left, inner.bottom, inner.left, inner.bottom});
     }
-    const SIZE offset = GetScrollPos();
-    const long long left = static_cast<long long>(m_view.left) - offset.cx;
-    const long long top = static_cast<long long>(m_view.top) - offset.cy;
-    place(RECT{render::Clamped(left), render::Clamped(top), render::Clamped(left + extentWidth),
-               render::Clamped(top + extentHeight)});
-    PlaceFloatingChildren();
-    m_inLayout = false;
 }
 
 void CContainerUI::EnableScrollBar(bool vertical, bool horizontal) {

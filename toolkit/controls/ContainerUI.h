@@ -49,7 +49,7 @@ public:
     // The inner area less the shown bars: the children show only here.
     const win32::RECT& GetViewRect() const { return m_view; }
     // A bar of this container was moved: the children follow it.
-    void OnScrollBarMoved();
+    virtual void OnScrollBarMoved();
 
     void SetPos(const win32::RECT& rect) override;
     void DoEvent(TEventUI& event) override;
@@ -73,6 +73,9 @@ protected:
     void LayoutScrolled(const win32::RECT& rect,
                         const std::function<win32::SIZE(const win32::RECT&)>& needed,
                         const std::function<void(const win32::RECT&)>& place);
+    // Shows the bars that exist of those asked for at the edges of inner, sets their ranges for
+    // content of the extent, and makes the rest of inner the view.
+    void PlaceScrollBars(const win32::RECT& inner, bool showV, bool showH, win32::SIZE extent);
 
     std::vector<std::unique_ptr<CControlUI>> m_items;
     win32::RECT m_inset{};

@@ -21,11 +21,7 @@ using namespace win32;
 
 namespace {
 
-constexpr int kScrollBarWidth = 8;
-constexpr int kMinThumb = 16;
 constexpr int kWheelLines = 3;
-constexpr DWORD kTrackColour = 0xFFF0F0F0;
-constexpr DWORD kThumbColour = 0xFFC1C1C1;
 constexpr DWORD kSelectionBack = 0xFF3399FF;
 constexpr DWORD kSelectionText = 0xFFFFFFFF;
 constexpr DWORD kInactiveSelectionBack = 0xFFDADADA;
@@ -45,7 +41,11 @@ using render::Width;
 
 } // namespace
 
-CRichEditUI::CRichEditUI() = default;
+// The vertical bar shows while the text overflows; "vscrollbar" keeps it shown, or with "false"
+// takes it away.
+CRichEditUI::CRichEditUI() {
+    EnableScrollBar(true, false);
+}
 CRichEditUI::~CRichEditUI() = default;
 
 std::u16string CRichEditUI::GetText() const {
@@ -115,9 +115,14 @@ void CRichEditUI::SetTransparent(bool transparent) {
     Invalidate();
 }
 
-// The field draws its own vertical bar; the container gets no second one.
 void CRichEditUI::SetVScrollBar(bool always) {
     m_vScrollBar = always;
+    m_layoutValid = false;
+    Invalidate();
+}
+
+void CRichEditUI::SetHScrollBar(bool shown) {
+    m_hScrollBar = shown;
     m_layoutValid = false;
     Invalidate();
 }
@@ -414,10 +419,19 @@ void CRichEditUI::CaretMoved() {
     Invalidate();
 }
 
+// The field places its own bars: the container's layout of children does not apply.
 void CRichEditUI::SetPos(const RECT& rect) {
-    CContainerUI::SetPos(rect);
+    CControlUI::SetPos(rect);
     m_layoutValid = false;
     SetScrollPos(m_scrollY);
+}
+
+void CRichEditUI::OnScrollBarMoved() {
+    if (const CScrollBarUI* bar = GetVerticalScrollBar())
+        m_scrollY = bar->GetScrollPos();
+    if (const CScrollBarUI* bar = GetHorizontalScrollBar(); bar != nullptr && !Wraps())
+        m_scrollX = bar->GetScrollPos();
+    Invalidate();
 }
 
 const FontSpec& CRichEditUI::Font() const {
@@ -441,10 +455,11 @@ RECT CRichEditUI::ViewRect() const {
 
 RECT CRichEditUI::TextRect() const {
     Layout();
-    RECT text = ViewRect();
-    if (m_barShown)
-        text.right = std::max(text.left, Sum(text.right, -kScrollBarWidth));
-    return text;
+    return GetViewRect();
+}
+
+bool CRichEditUI::Wraps() const {
+    return m_multiLine && !m_hScrollBar;
 }
 
 RichEditLayout& CRichEditUI::Layout() const {
@@ -452,10 +467,13 @@ RichEditLayout& CRichEditUI::Layout() const {
     const int width = Width(view);
     if (m_layoutValid && m_layoutWidth == width)
         return m_layout;
+    CScrollBarUI* vBar = GetVerticalScrollBar();
+    CScrollBarUI* hBar = GetHorizontalScrollBar();
+    const bool showH = hBar != nullptr && m_hScrollBar;
+    const int viewHeight = Height(view) - (showH ? hBar->Thickness() : 0);
+    const int barWidth = std::max(width - (vBar != nullptr ? vBar->Thickness() : 0), 1);
     // A field that has no width yet does not wrap every character onto a line of its own.
-    RichEditLayoutOptions options{Font(), width, m_multiLine && width > 0, m_password, m_align};
-    const int viewHeight = Height(view);
-    const int barWidth = std::max(width - kScrollBarWidth, 1);
+    RichEditLayoutOptions options{Font(), width, Wraps() && width > 0, m_password, m_align};
     // The first screen is laid out exactly: a text that fits it is measured whole, and one that
     // does not overflows for sure.
     const auto overflowsWith = [&](bool bar) {
@@ -465,9 +483,10 @@ RichEditLayout& CRichEditUI::Layout() const {
         return m_layout.Height() > viewHeight;
     };
     // Start from the last answer about the bar: a text that overflowed mostly still does.
-    bool bar = m_multiLine && (m_vScrollBar || m_barShown);
+    const bool autoBar = m_multiLine && vBar != nullptr && !m_vScrollBar;
+    bool bar = vBar != nullptr && (m_vScrollBar || m_barShown);
     const bool overflows = overflowsWith(bar);
-    if (m_multiLine && !m_vScrollBar && bar != overflows) {
+    if (autoBar && bar != overflows) {
         bar = overflows;
         // Without the bar the text may wrap onto more lines and overflow after all.
         if (overflowsWith(bar) && !bar) {
@@ -478,25 +497,41 @@ RichEditLayout& CRichEditUI::Layout() const {
     m_barShown = bar;
     m_layoutValid = true;
     m_layoutWidth = width;
+    auto* self = const_cast<CRichEditUI*>(this);
+    self->PlaceScrollBars(view, bar, showH, SIZE{});
+    self->UpdateScrollBars();
     return m_layout;
 }
 
-bool CRichEditUI::ShowsScrollBar() const {
-    Layout();
-    return m_barShown;
+// The bars follow the text as more of it is measured; a bar is repainted only when it changes.
+void CRichEditUI::UpdateScrollBars() {
+    const RECT text = GetViewRect();
+    const auto follow = [](CScrollBarUI* bar, int range, int position) {
+        if (bar == nullptr)
+            return;
+        if (bar->GetScrollRange() != range)
+            bar->SetScrollRange(range);
+        bar->SetScrollPos(position);
+    };
+    if (CScrollBarUI* bar = GetVerticalScrollBar())
+        bar->SetLineSize(m_layout.LineHeight());
+    follow(GetVerticalScrollBar(), m_barShown ? GetScrollRange() : 0, m_scrollY);
+    follow(GetHorizontalScrollBar(), Wraps() ? 0 : std::max(m_layout.Width() - Width(text), 0),
+           m_scrollX);
 }
 
 int CRichEditUI::GetScrollRange() const {
     const RECT text = TextRect();
-    return std::max(Layout().Height() - Height(text), 0);
+    return m_multiLine ? std::max(m_layout.Height() - Height(text), 0) : 0;
 }
 
 void CRichEditUI::SetScrollPos(int y) {
-    const int clamped = m_multiLine ? std::clamp(y, 0, GetScrollRange()) : 0;
+    const int clamped = std::clamp(y, 0, GetScrollRange());
     if (clamped != m_scrollY) {
         m_scrollY = clamped;
         Invalidate();
     }
+    UpdateScrollBars();
 }
 
 void CRichEditUI::ScrollToCaret() {
@@ -518,8 +553,9 @@ void CRichEditUI::ScrollToCaret() {
             if (layout.CaretPlace(m_buffer.Caret()) == place)
                 break;
         }
-        return;
     }
+    if (Wraps())
+        return;
     const RichEditLayout::Place place = layout.CaretPlace(m_buffer.Caret());
     const int width = Width(text);
     if (place.x < m_scrollX)
@@ -528,26 +564,7 @@ void CRichEditUI::ScrollToCaret() {
         m_scrollX = Sum(static_cast<long long>(place.x) - width, 1);
     m_scrollX = std::clamp(m_scrollX, 0,
                            std::max(Sum(static_cast<long long>(layout.Width()) - width, 1), 0));
-}
-
-RECT CRichEditUI::ScrollBarRect() const {
-    const RECT view = ViewRect();
-    return RECT{std::max(view.left, Sum(view.right, -kScrollBarWidth)), view.top, view.right,
-                view.bottom};
-}
-
-RECT CRichEditUI::ThumbRect() const {
-    const RECT bar = ScrollBarRect();
-    const int track = Height(bar);
-    const int content = std::max(Layout().Height(), 1);
-    const int range = GetScrollRange();
-    if (range == 0)
-        return RECT{bar.left, bar.top, bar.right, bar.bottom};
-    const long long wanted = static_cast<long long>(track) * track / content;
-    const int thumb =
-        static_cast<int>(std::clamp<long long>(wanted, kMinThumb, std::max(track, kMinThumb)));
-    const int top = Sum(bar.top, (static_cast<long long>(track) - thumb) * m_scrollY / range);
-    return RECT{bar.left, top, bar.right, Sum(top, thumb)};
+    UpdateScrollBars();
 }
 
 std::size_t CRichEditUI::PositionAt(POINT point) const {
@@ -557,24 +574,10 @@ std::size_t CRichEditUI::PositionAt(POINT point) const {
 }
 
 bool CRichEditUI::HoldsCapture() const {
-    return (m_selecting || m_thumbDragging) && m_manager != nullptr &&
-           GetCapture() == m_manager->GetPaintWindow();
+    return m_selecting && m_manager != nullptr && GetCapture() == m_manager->GetPaintWindow();
 }
 
 void CRichEditUI::MouseDown(POINT point, bool doubleClick) {
-    const RECT bar = ScrollBarRect();
-    if (ShowsScrollBar() && PtInRect(&bar, point)) {
-        const RECT thumb = ThumbRect();
-        if (PtInRect(&thumb, point)) {
-            m_thumbDragging = true;
-            m_thumbGrab = point.y - thumb.top;
-        } else {
-            const RECT text = TextRect();
-            const int page = Height(text);
-            SetScrollPos(Sum(m_scrollY, point.y < thumb.top ? -page : page));
-        }
-        return;
-    }
     const std::size_t at = PositionAt(point);
     if (doubleClick) {
         m_buffer.Select(m_buffer.WordStart(at), m_buffer.WordEnd(at));
@@ -599,26 +602,21 @@ void CRichEditUI::DoEvent(TEventUI& event) {
             MouseDown(event.mouse, event.type == UiEvent::DoubleClick);
         return;
     case UiEvent::MouseMove:
-        if (m_thumbDragging && HoldsCapture()) {
-            const RECT bar = ScrollBarRect();
-            const RECT thumb = ThumbRect();
-            const int free = Height(bar) - Height(thumb);
-            if (free > 0)
-                SetScrollPos(
-                    static_cast<int>(static_cast<long long>(event.mouse.y - m_thumbGrab - bar.top) *
-                                     GetScrollRange() / free));
-        } else if (m_selecting && HoldsCapture()) {
+        if (m_selecting && HoldsCapture()) {
             m_buffer.SetCaret(PositionAt(event.mouse), true);
             CaretMoved();
         }
         return;
     case UiEvent::ButtonUp:
         m_selecting = false;
-        m_thumbDragging = false;
         return;
     case UiEvent::ScrollWheel: {
+        // With nothing to scroll that way the wheel goes on to the field's parents.
+        const int before = m_scrollY;
         const auto delta = static_cast<short>(HIWORD(event.wParam));
         SetScrollPos(m_scrollY - delta * kWheelLines * Layout().LineHeight() / WHEEL_DELTA);
+        if (m_scrollY == before)
+            CControlUI::DoEvent(event);
         return;
     }
     case UiEvent::RButtonUp:
@@ -630,7 +628,6 @@ void CRichEditUI::DoEvent(TEventUI& event) {
         break;
     case UiEvent::KillFocus:
         m_selecting = false;
-        m_thumbDragging = false;
         break;
     default:
         break;
@@ -649,6 +646,10 @@ void CRichEditUI::PaintStatusImage(RenderTarget& target) {
 }
 
 void CRichEditUI::DoPaint(HDC dc, const RECT& paintArea) {
+    // Measure what shows before the bars are drawn, so that they stand for it.
+    RichEditLayout& measured = Layout();
+    measured.Reveal(m_scrollY, Sum(m_scrollY, Height(GetViewRect())));
+    UpdateScrollBars();
     CContainerUI::DoPaint(dc, paintArea);
     RECT area{};
     if (!IntersectRect(&area, &paintArea, &m_rect))
@@ -689,15 +690,6 @@ void CRichEditUI::DoPaint(HDC dc, const RECT& paintArea) {
             cairo_fill(cr.get());
         }
         cairo_surface_flush(surface.get());
-    }
-    if (m_barShown) {
-        PaintTarget paint(dc);
-        if (RenderTarget* target = paint.Get()) {
-            ClipScope clip(*target, area);
-            target->FillRect(ScrollBarRect(), kTrackColour);
-            if (GetScrollRange() > 0)
-                target->FillRect(ThumbRect(), kThumbColour);
-        }
     }
     lock.Changed(area);
 }
@@ -745,7 +737,7 @@ struct AttributeRow {
 constexpr AttributeRow kAttributes[] = {
     {u"text", Apply<Text, &CRichEditUI::SetText>, false},
     {u"vscrollbar", Apply<IsTrue, &CRichEditUI::SetVScrollBar>, true},
-    {u"hscrollbar", nullptr, true},
+    {u"hscrollbar", Apply<IsTrue, &CRichEditUI::SetHScrollBar>, true},
     {u"wanttab", Apply<IsTrue, &CRichEditUI::SetWantTab>, false},
     {u"wantreturn", Apply<IsTrue, &CRichEditUI::SetWantReturn>, false},
     {u"wantctrlreturn", Apply<IsTrue, &CRichEditUI::SetWantCtrlReturn>, false},

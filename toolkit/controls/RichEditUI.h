@@ -39,6 +39,8 @@ public:
     void SetTransparent(bool transparent);
     // The vertical bar shows even while the text fits.
     void SetVScrollBar(bool always);
+    // A horizontal bar shows, and lines no longer wrap but scroll sideways.
+    void SetHScrollBar(bool shown);
     void SetAlign(TextAlign align);
     void SetTextPadding(const win32::RECT& padding);
     const std::u16string& GetPlaceholder() const { return m_placeholder; }
@@ -74,6 +76,7 @@ public:
     bool HoldsCapture() const;
 
     void SetPos(const win32::RECT& rect) override;
+    void OnScrollBarMoved() override;
     void DoEvent(TEventUI& event) override;
     void DoPaint(win32::HDC dc, const win32::RECT& paintArea) override;
     void SetAttribute(std::u16string_view name, std::u16string_view value) override;
@@ -95,9 +98,8 @@ private:
 
     win32::RECT ViewRect() const; // inside the inset and the text padding
     win32::RECT TextRect() const; // the view without the scroll bar
-    win32::RECT ScrollBarRect() const;
-    win32::RECT ThumbRect() const;
-    bool ShowsScrollBar() const;
+    bool Wraps() const;
+    void UpdateScrollBars();
     const FontSpec& Font() const;
     RichEditLayout& Layout() const;
     std::size_t PositionAt(win32::POINT point) const;
@@ -116,6 +118,7 @@ private:
     bool m_wantCtrlReturn = true;
     bool m_transparent = true;
     bool m_vScrollBar = false;
+    bool m_hScrollBar = false;
     TextAlign m_align = TextAlign::kLeft;
     int m_font = -1;
     win32::DWORD m_textColour = 0;
@@ -127,8 +130,6 @@ private:
     int m_scrollX = 0;     // one-line fields scroll sideways to keep the caret in view
     int m_preferredX = -1; // kept while the caret moves up and down
     bool m_selecting = false;
-    bool m_thumbDragging = false;
-    int m_thumbGrab = 0;
 };
 
 } // namespace DuiLib

@@ -1,6 +1,7 @@
 // Editing in the rich-edit field: keys with their modifiers, the mouse, undo, the clipboard, the
 // edit messages, scrolling and what it draws.
 #include "toolkit/controls/RichEditUI.h"
+#include "toolkit/controls/ScrollBarUI.h"
 #include "toolkit/paint/PaintManagerUI.h"
 
 #include "platform/drivers/headless/Desktop.h"
@@ -329,19 +330,25 @@ TEST_F(RichEditEditingTest, TheScrollBarPagesAndItsThumbDrags) {
     field->SetText(text);
     Press(VK_HOME, {VK_CONTROL});
     const int range = field->GetScrollRange();
+    // The mouse over the bar reaches the bar, not the text.
+    CScrollBarUI* bar = field->GetVerticalScrollBar();
+    ASSERT_EQ(field->FindControlAt(POINT{196, 95}, 0), bar);
+    const auto sendToBar = [bar](UiEvent type, POINT mouse) {
+        TEventUI event{type, bar};
+        event.mouse = mouse;
+        bar->DoEvent(event);
+    };
     // Below the thumb: a page down; the thumb dragged to the bottom: the end.
-    Send(UiEvent::ButtonDown, 0, POINT{196, 95});
-    Send(UiEvent::ButtonUp, 0, POINT{196, 95});
+    sendToBar(UiEvent::ButtonDown, POINT{196, 95});
+    sendToBar(UiEvent::ButtonUp, POINT{196, 95});
     EXPECT_GT(field->GetScrollPos(), 0);
     EXPECT_LT(field->GetScrollPos(), range);
     Press(VK_HOME, {VK_CONTROL});
-    SetCapture(hwnd);
-    Send(UiEvent::ButtonDown, 0, POINT{196, 2});
-    Send(UiEvent::MouseMove, 0, POINT{196, 300});
-    Send(UiEvent::ButtonUp, 0, POINT{196, 300});
-    ReleaseCapture();
+    sendToBar(UiEvent::ButtonDown, POINT{196, 2});
+    sendToBar(UiEvent::MouseMove, POINT{196, 300});
+    sendToBar(UiEvent::ButtonUp, POINT{196, 300});
     EXPECT_EQ(field->GetScrollPos(), range);
-    // Clicks on the bar leave the caret alone.
+    // The bar leaves the caret alone.
     EXPECT_EQ(Sel(), (std::pair<long, long>{0, 0}));
 }
 

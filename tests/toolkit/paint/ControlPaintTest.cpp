@@ -5,6 +5,7 @@
 
 #include "toolkit/controls/ContainerUI.h"
 #include "toolkit/controls/EditUI.h"
+#include "toolkit/controls/RichEditUI.h"
 
 #include <gtest/gtest.h>
 
@@ -334,6 +335,70 @@ TEST(ControlPaintTest, AnOpaqueRichEditCoversTheBackgroundInsideItsInset) {
         EXPECT_EQ(host.Rgb(2, 50), 0xFF0000u); // the inset shows the control's background
         EXPECT_EQ(host.Rgb(50, 50), c.inside);
     }
+}
+
+// The scroll bar style reaches the rich edit's own bar as it reaches a layout's.
+TEST(ControlPaintTest, RichEditScrollBarsFollowTheirAttributes) {
+    SkinFolder skin;
+    skin.AddImage("track.png", 2, 2, 0xFF00FF00);
+    SkinHost host({}, 200, 200);
+    skin.Use();
+    const std::u16string style =
+        u"vscrollbarstyle=\"width=&quot;20&quot; bknormalimage=&quot;track.png&quot; "
+        u"thumbnormalimage=&quot;track.png&quot;\"";
+    host.Load(u"<Window><VerticalLayout bkcolor=\"#FFFFFFFF\">"
+              u"<RichEdit name=\"r\" height=\"60\" vscrollbar=\"true\" " +
+              style + u"/><VerticalLayout name=\"l\" height=\"60\" vscrollbar=\"true\" " + style +
+              u"><Control height=\"200\"/></VerticalLayout>"
+              u"<RichEdit name=\"h\" height=\"60\" hscrollbar=\"true\"/>"
+              u"</VerticalLayout></Window>");
+    host.Paint();
+    for (const std::u16string_view name : {u"r", u"l"}) {
+        SCOPED_TRACE(Utf16ToUtf8(name));
+        const RECT r = host.Rect(name);
+        // The styled bar, 20 pixels wide, shows even with nothing to scroll.
+        EXPECT_EQ(host.Rgb(r.right - 19, r.top + 30), 0x00FF00u);
+        EXPECT_EQ(host.Rgb(r.right - 21, r.top + 30), kWhite);
+    }
+    // A horizontal bar along the bottom: its track is drawn grey.
+    const RECT h = host.Rect(u"h");
+    EXPECT_NE(host.Rgb(50, h.bottom - 2), kWhite);
+    EXPECT_EQ(host.Rgb(50, h.bottom - 12), kWhite);
+    auto* field = static_cast<CContainerUI*>(host.Find(u"h"));
+    ASSERT_NE(field->GetHorizontalScrollBar(), nullptr);
+    // Its lines do not wrap: a long one reaches past the view, and the bar scrolls it.
+    field->SetText(std::u16string(200, u'w'));
+    host.Paint();
+    EXPECT_GT(field->GetHorizontalScrollBar()->GetScrollRange(), 0);
+}
+
+// A wheel over a field with nothing to scroll that way scrolls the layout around it.
+TEST(ControlPaintTest, RichEditPassesTheWheelOnWhenItHasNothingToScroll) {
+    SkinHost host(u"<Window><VerticalLayout name=\"outer\" vscrollbar=\"true\">"
+                  u"<RichEdit name=\"r\" height=\"60\"/><Control height=\"400\"/>"
+                  u"</VerticalLayout></Window>",
+                  200, 200);
+    host.Paint();
+    auto* outer = static_cast<CContainerUI*>(host.Find(u"outer"));
+    auto* field = static_cast<CRichEditUI*>(host.Find(u"r"));
+    ASSERT_GT(outer->GetScrollRange().cy, 0);
+    host.desk.Wheel(SkinHost::Screen(host.Centre(u"r")), -WHEEL_DELTA);
+    EXPECT_GT(outer->GetScrollPos().cy, 0);
+
+    // With lines to scroll the field takes the wheel, and past its end passes it on.
+    outer->SetScrollPos(SIZE{0, 0});
+    std::u16string lines;
+    for (int i = 0; i < 20; ++i)
+        lines += u"line\r";
+    field->SetText(lines);
+    field->SetSel(0, 0);
+    host.Paint();
+    host.desk.Wheel(SkinHost::Screen(host.Centre(u"r")), -WHEEL_DELTA);
+    EXPECT_GT(field->GetScrollPos(), 0);
+    EXPECT_EQ(outer->GetScrollPos().cy, 0);
+    host.desk.Wheel(SkinHost::Screen(host.Centre(u"r")), WHEEL_DELTA * 4);
+    EXPECT_EQ(field->GetScrollPos(), 0);
+    EXPECT_EQ(outer->GetScrollPos().cy, 0);
 }
 
 } // namespace
