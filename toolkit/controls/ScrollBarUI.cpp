@@ -241,7 +241,9 @@ void CScrollBarUI::PaintStatusImage(RenderTarget& target) {
     PaintPart(target, kTrack, m_rect);
     PaintPart(target, kButton1, Button1Rect());
     PaintPart(target, kButton2, Button2Rect());
-    PaintPart(target, kThumb, ThumbRect());
+    // With nothing to scroll the bar is only its track, as a bar that is always shown stands.
+    if (m_range > 0)
+        PaintPart(target, kThumb, ThumbRect());
 }
 
 void CScrollBarUI::SetAttribute(std::u16string_view name, std::u16string_view value) {

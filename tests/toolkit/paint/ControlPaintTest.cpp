@@ -344,8 +344,7 @@ TEST(ControlPaintTest, RichEditScrollBarsFollowTheirAttributes) {
     SkinHost host({}, 200, 200);
     skin.Use();
     const std::u16string style =
-        u"vscrollbarstyle=\"width=&quot;20&quot; bknormalimage=&quot;track.png&quot; "
-        u"thumbnormalimage=&quot;track.png&quot;\"";
+        u"vscrollbarstyle=\"width=&quot;20&quot; bknormalimage=&quot;track.png&quot;\"";
     host.Load(u"<Window><VerticalLayout bkcolor=\"#FFFFFFFF\">"
               u"<RichEdit name=\"r\" height=\"60\" vscrollbar=\"true\" " +
               style + u"/><VerticalLayout name=\"l\" height=\"60\" vscrollbar=\"true\" " + style +
@@ -356,7 +355,7 @@ TEST(ControlPaintTest, RichEditScrollBarsFollowTheirAttributes) {
     for (const std::u16string_view name : {u"r", u"l"}) {
         SCOPED_TRACE(Utf16ToUtf8(name));
         const RECT r = host.Rect(name);
-        // The styled bar, 20 pixels wide, shows even with nothing to scroll.
+        // The styled track, 20 pixels wide, shows even with nothing to scroll.
         EXPECT_EQ(host.Rgb(r.right - 19, r.top + 30), 0x00FF00u);
         EXPECT_EQ(host.Rgb(r.right - 21, r.top + 30), kWhite);
     }
