@@ -3,7 +3,7 @@
 # the install tree file by file with both validators, lintian, and, where
 # VELLORA_PACKAGE_INSTALL=1 (as root), the package installed with apt-get and started from its
 # installed path, then removed again.
-# Usage: Package.test.sh <build dir>
+# Usage: DebianPackage.test.sh <build dir>
 set -u
 
 here=$(cd "$(dirname "$0")" && pwd)
