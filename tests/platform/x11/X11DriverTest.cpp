@@ -118,10 +118,9 @@ protected:
         // The server picks a free display itself and tells us which.
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
-        m_xvfb =
-            Start({"Xvfb", "-displayfd", "3", "-screen", "0", "1280x800x24", "-nolisten", "tcp",
-                   "-noreset"},
-                  "", "", fds[1]);
+        m_xvfb = Start({"Xvfb", "-displayfd", "3", "-screen", "0", "1280x800x24", "-nolisten",
+                        "tcp", "-noreset"},
+                       "", "", fds[1]);
         close(fds[1]);
         std::string number;
         char c = 0;
@@ -189,15 +188,9 @@ protected:
 
     // Mapped, in a frame of the manager's, and in WM_STATE NormalState.
     bool Managed(Window window) {
-        Window root = 0;
-        Window parent = 0;
-        Window* children = nullptr;
-        unsigned int count = 0;
-        if (!XQueryTree(m_observer, window, &root, &parent, &children, &count))
-            return false;
-        if (children)
-            XFree(children);
-        return parent != root && Viewable(window) && WmState(window) == 1;
+        const Window parent = ParentOf(window);
+        return parent != 0 && parent != DefaultRootWindow(m_observer) && Viewable(window) &&
+               WmState(window) == 1;
     }
 
     // The window's WM_STATE (1 normal, 3 iconic), or -1 when the manager set none.
@@ -335,15 +328,21 @@ protected:
 
     // Whether a frame around the window (from a manager) still shows.
     bool FrameShows(Window window) {
+        const Window parent = ParentOf(window);
+        return parent != 0 && parent != DefaultRootWindow(m_observer) && Viewable(parent);
+    }
+
+    // The window's parent, 0 when the window is gone.
+    Window ParentOf(Window window) {
         Window root = 0;
         Window parent = 0;
         Window* children = nullptr;
         unsigned int count = 0;
         if (!XQueryTree(m_observer, window, &root, &parent, &children, &count))
-            return false;
+            return 0;
         if (children)
             XFree(children);
-        return parent != root && Viewable(parent);
+        return parent;
     }
 
     // The clipboard takes data only from an owner window, as the system's does.
