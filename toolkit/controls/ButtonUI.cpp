@@ -1,6 +1,7 @@
 // The button: pressed and hot states, a click on release inside it, its state images and
 // state colours.
 #include "toolkit/controls/ButtonUI.h"
+#include "toolkit/controls/AttributeTable.h"
 
 #include "toolkit/core/UIString.h"
 #include "toolkit/core/Values.h"
@@ -105,34 +106,37 @@ DWORD CButtonUI::StateTextColour() const {
 }
 
 void CButtonUI::SetAttribute(std::u16string_view name, std::u16string_view value) {
-    static constexpr std::u16string_view kImageNames[] = {
-        u"normalimage", u"hotimage", u"pushedimage", u"focusedimage", u"disabledimage"};
-    for (int i = 0; i < 5; ++i) {
-        if (name == kImageNames[i]) {
-            SetImage(m_images[i], value, DescriptorForm::kFirst);
-            return;
-        }
-    }
-    if (name == u"foreimage") {
-        SetImage(m_foreImage, value, DescriptorForm::kFirst);
-    } else if (name == u"hotforeimage") {
-        SetImage(m_hotForeImage, value, DescriptorForm::kFirst);
-    } else if (name == u"hotbkcolor") {
+    using B = CButtonUI;
+    using V = std::u16string_view;
+    static constexpr AttributeRow<B> kRows[] = {
+        {u"normalimage",
+         [](B& b, V v) { b.SetImage(b.m_images[kNormalImage], v, DescriptorForm::kFirst); }},
+        {u"hotimage",
+         [](B& b, V v) { b.SetImage(b.m_images[kHotImage], v, DescriptorForm::kFirst); }},
+        {u"pushedimage",
+         [](B& b, V v) { b.SetImage(b.m_images[kPushedImage], v, DescriptorForm::kFirst); }},
+        {u"focusedimage",
+         [](B& b, V v) { b.SetImage(b.m_images[kFocusedImage], v, DescriptorForm::kFirst); }},
+        {u"disabledimage",
+         [](B& b, V v) { b.SetImage(b.m_images[kDisabledImage], v, DescriptorForm::kFirst); }},
+        {u"foreimage", [](B& b, V v) { b.SetImage(b.m_foreImage, v, DescriptorForm::kFirst); }},
+        {u"hotforeimage",
+         [](B& b, V v) { b.SetImage(b.m_hotForeImage, v, DescriptorForm::kFirst); }},
         // Unlike other controls, a button keeps its border colour.
-        SetHotBkColor(ParseColour(value));
-    } else if (EqualsNoCase(name, u"pushedbkcolor")) {
-        m_background.pushed = ParseColour(value);
-        Invalidate();
-    } else if (name == u"hottextcolor") {
-        m_hotTextColour = ParseColour(value);
-    } else if (name == u"pushedtextcolor") {
-        m_pushedTextColour = ParseColour(value);
-    } else if (name == u"focusedtextcolor") {
-        m_focusedTextColour = ParseColour(value);
-    } else {
-        // "fivestatusimage" and "fadedelta" are kept as custom values.
+        {u"hotbkcolor", [](B& b, V v) { b.SetHotBkColor(ParseColour(v)); }},
+        {u"pushedbkcolor",
+         [](B& b, V v) {
+             b.m_background.pushed = ParseColour(v);
+             b.Invalidate();
+         },
+         NameMatch::kNoCase},
+        {u"hottextcolor", [](B& b, V v) { b.m_hotTextColour = ParseColour(v); }},
+        {u"pushedtextcolor", [](B& b, V v) { b.m_pushedTextColour = ParseColour(v); }},
+        {u"focusedtextcolor", [](B& b, V v) { b.m_focusedTextColour = ParseColour(v); }},
+    };
+    // "fivestatusimage" and "fadedelta" are kept as custom values by the base.
+    if (!ApplyAttribute<B>(kRows, *this, name, value))
         CLabelUI::SetAttribute(name, value);
-    }
 }
 
 } // namespace DuiLib
