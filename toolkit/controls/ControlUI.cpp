@@ -1,5 +1,6 @@
 // The plain control: name, text, state, geometry, colours, images, painting and the cover.
 #include "toolkit/controls/ControlUI.h"
+#include "toolkit/controls/AttributeTable.h"
 
 #include "toolkit/core/Values.h"
 #include "toolkit/paint/PaintManagerUI.h"
@@ -431,92 +432,77 @@ void CControlUI::Invalidate() {
 }
 
 void CControlUI::SetAttribute(std::u16string_view name, std::u16string_view value) {
-    static constexpr std::u16string_view kStateNames[] = {
-        u"normalimage", u"hotimage", u"pushedimage", u"focusedimage", u"disabledimage"};
-    for (int i = 0; i < 5; ++i) {
-        if (name == kStateNames[i]) {
-            SetImage(m_stateImages[i], value, DescriptorForm::kSecond);
-            return;
+    using C = CControlUI;
+    using V = std::u16string_view;
+    struct Apply {
+        static void Float(C& c, V v) {
+            if (v.find(u',') != V::npos) {
+                c.m_fractions = ParseFractions(v);
+                c.m_hasFractions = true;
+                c.SetFloat(true);
+            } else {
+                c.SetFloat(ParseBool(v));
+            }
         }
-    }
-    if (name == u"name")
-        SetName(value);
-    else if (name == u"text")
-        SetText(value);
-    else if (name == u"tooltip")
-        SetToolTip(value);
-    else if (name == u"userdata")
-        SetUserData(value);
-    else if (name == u"tag")
-        SetTag(static_cast<UINT_PTR>(ParseInt(value).value));
-    else if (name == u"pos")
-        SetFixedPos(ParseRect(value));
-    else if (name == u"padding")
-        SetPadding(ParseRect(value));
-    else if (name == u"width")
-        SetFixedWidth(ParseInt(value).value);
-    else if (name == u"height")
-        SetFixedHeight(ParseInt(value).value);
-    else if (name == u"minwidth")
-        SetMinWidth(ParseInt(value).value);
-    else if (name == u"minheight")
-        SetMinHeight(ParseInt(value).value);
-    else if (name == u"maxwidth")
-        SetMaxWidth(ParseInt(value).value);
-    else if (name == u"maxheight")
-        SetMaxHeight(ParseInt(value).value);
-    else if (name == u"float") {
-        if (value.find(u',') != std::u16string_view::npos) {
-            m_fractions = ParseFractions(value);
-            m_hasFractions = true;
-            SetFloat(true);
-        } else {
-            SetFloat(ParseBool(value));
-        }
-    } else if (name == u"bkcolor" || name == u"bkcolor1")
-        SetBkColor(ParseColour(value, LeadingBlanks::kSkipped));
-    else if (name == u"bkcolor2")
-        SetBkColor2(ParseColour(value));
-    else if (name == u"bkcolor3")
-        SetBkColor3(ParseColour(value));
-    else if (name == u"hotbkcolor") {
+        static void BkColor(C& c, V v) { c.SetBkColor(ParseColour(v, LeadingBlanks::kSkipped)); }
         // Kinds other than buttons take it for their border too.
-        SetHotBkColor(ParseColour(value));
-        SetBorderColor(m_background.hot);
-    } else if (name == u"bkimage")
-        SetBkImage(value);
-    else if (name == u"bordercolor")
-        SetBorderColor(ParseColour(value));
-    else if (name == u"focusbordercolor")
-        SetFocusBorderColor(ParseColour(value));
-    else if (name == u"bordersize") {
-        if (value.find(u',') != std::u16string_view::npos) {
-            SetBorderSize(ParseRect(value));
-        } else {
-            const int width = ParseInt(value).value;
-            SetBorderSize(RECT{width, width, width, width});
+        static void HotBkColor(C& c, V v) {
+            c.SetHotBkColor(ParseColour(v));
+            c.SetBorderColor(c.m_background.hot);
         }
-    } else if (name == u"borderstyle")
-        m_border.penStyle = ParseInt(value).value;
-    else if (name == u"borderround")
-        m_border.round = ParseSize(value);
-    else if (name == u"colorhsl")
-        m_colorHsl = ParseBool(value);
-    else if (name == u"enabled")
-        SetEnabled(ParseBool(value));
-    else if (name == u"mouse")
-        SetMouseEnabled(ParseBool(value));
-    else if (name == u"keyboard")
-        SetKeyboardEnabled(ParseBool(value));
-    else if (name == u"visible")
-        SetVisible(ParseBool(value));
-    else if (name == u"shortcut")
-        m_shortcut = value.empty() ? 0 : value[0];
-    else if (name == u"menu")
-        m_menu = ParseBool(value);
-    else if (name == u"virtualwnd")
-        m_virtualWnd = value;
-    else
+        static void BorderSize(C& c, V v) {
+            if (v.find(u',') != V::npos) {
+                c.SetBorderSize(ParseRect(v));
+            } else {
+                const int width = ParseInt(v).value;
+                c.SetBorderSize(RECT{width, width, width, width});
+            }
+        }
+        static void StateImage(C& c, int state, V v) {
+            c.SetImage(c.m_stateImages[state], v, DescriptorForm::kSecond);
+        }
+    };
+    static constexpr AttributeRow<C> kRows[] = {
+        {u"normalimage", [](C& c, V v) { Apply::StateImage(c, kNormalImage, v); }},
+        {u"hotimage", [](C& c, V v) { Apply::StateImage(c, kHotImage, v); }},
+        {u"pushedimage", [](C& c, V v) { Apply::StateImage(c, kPushedImage, v); }},
+        {u"focusedimage", [](C& c, V v) { Apply::StateImage(c, kFocusedImage, v); }},
+        {u"disabledimage", [](C& c, V v) { Apply::StateImage(c, kDisabledImage, v); }},
+        {u"name", [](C& c, V v) { c.SetName(v); }},
+        {u"text", [](C& c, V v) { c.SetText(v); }},
+        {u"tooltip", [](C& c, V v) { c.SetToolTip(v); }},
+        {u"userdata", [](C& c, V v) { c.SetUserData(v); }},
+        {u"tag", [](C& c, V v) { c.SetTag(static_cast<UINT_PTR>(ParseInt(v).value)); }},
+        {u"pos", [](C& c, V v) { c.SetFixedPos(ParseRect(v)); }},
+        {u"padding", [](C& c, V v) { c.SetPadding(ParseRect(v)); }},
+        {u"width", [](C& c, V v) { c.SetFixedWidth(ParseInt(v).value); }},
+        {u"height", [](C& c, V v) { c.SetFixedHeight(ParseInt(v).value); }},
+        {u"minwidth", [](C& c, V v) { c.SetMinWidth(ParseInt(v).value); }},
+        {u"minheight", [](C& c, V v) { c.SetMinHeight(ParseInt(v).value); }},
+        {u"maxwidth", [](C& c, V v) { c.SetMaxWidth(ParseInt(v).value); }},
+        {u"maxheight", [](C& c, V v) { c.SetMaxHeight(ParseInt(v).value); }},
+        {u"float", &Apply::Float},
+        {u"bkcolor", &Apply::BkColor},
+        {u"bkcolor1", &Apply::BkColor},
+        {u"bkcolor2", [](C& c, V v) { c.SetBkColor2(ParseColour(v)); }},
+        {u"bkcolor3", [](C& c, V v) { c.SetBkColor3(ParseColour(v)); }},
+        {u"hotbkcolor", &Apply::HotBkColor},
+        {u"bkimage", [](C& c, V v) { c.SetBkImage(v); }},
+        {u"bordercolor", [](C& c, V v) { c.SetBorderColor(ParseColour(v)); }},
+        {u"focusbordercolor", [](C& c, V v) { c.SetFocusBorderColor(ParseColour(v)); }},
+        {u"bordersize", &Apply::BorderSize},
+        {u"borderstyle", [](C& c, V v) { c.m_border.penStyle = ParseInt(v).value; }},
+        {u"borderround", [](C& c, V v) { c.m_border.round = ParseSize(v); }},
+        {u"colorhsl", [](C& c, V v) { c.m_colorHsl = ParseBool(v); }},
+        {u"enabled", [](C& c, V v) { c.SetEnabled(ParseBool(v)); }},
+        {u"mouse", [](C& c, V v) { c.SetMouseEnabled(ParseBool(v)); }},
+        {u"keyboard", [](C& c, V v) { c.SetKeyboardEnabled(ParseBool(v)); }},
+        {u"visible", [](C& c, V v) { c.SetVisible(ParseBool(v)); }},
+        {u"shortcut", [](C& c, V v) { c.m_shortcut = v.empty() ? 0 : v[0]; }},
+        {u"menu", [](C& c, V v) { c.m_menu = ParseBool(v); }},
+        {u"virtualwnd", [](C& c, V v) { c.m_virtualWnd = v; }},
+    };
+    if (!ApplyAttribute<C>(kRows, *this, name, value))
         AddCustomAttribute(name, value);
 }
 

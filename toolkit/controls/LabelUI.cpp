@@ -1,6 +1,7 @@
 // The label: text with placement flags, fonts and colours, formatted text, and its size
 // estimate; keeps GDI+ started while it lives.
 #include "toolkit/controls/LabelUI.h"
+#include "toolkit/controls/AttributeTable.h"
 
 #include "toolkit/core/UIString.h"
 #include "toolkit/core/Values.h"
@@ -202,57 +203,75 @@ void CLabelUI::PaintText(RenderTarget& target) {
 }
 
 void CLabelUI::SetAttribute(std::u16string_view name, std::u16string_view value) {
-    if (EqualsNoCase(name, u"autocalcwidth")) {
-        m_autoCalcWidth = ParseBoolNoCase(value);
-        NeedParentUpdate();
-    } else if (EqualsNoCase(name, u"autocalcheight")) {
-        m_autoCalcHeight = ParseBoolNoCase(value);
-        NeedParentUpdate();
-    } else if (name == u"font") {
-        SetFont(ParseInt(value).value);
-    } else if (name == u"textcolor") {
-        SetTextColor(ParseColour(value));
-    } else if (name == u"disabledtextcolor") {
-        m_disabledTextColour = ParseColour(value);
-        Invalidate();
-    } else if (name == u"textpadding") {
-        SetTextPadding(ParseRect(value));
-    } else if (name == u"align") {
+    using L = CLabelUI;
+    using V = std::u16string_view;
+    struct Apply {
         // Each word found overrides the one before it.
-        if (Contains(value, u"left"))
-            m_textStyle = (m_textStyle & ~(DT_CENTER | DT_RIGHT)) | DT_LEFT;
-        if (Contains(value, u"center"))
-            m_textStyle = (m_textStyle & ~(DT_LEFT | DT_RIGHT)) | DT_CENTER;
-        if (Contains(value, u"right"))
-            m_textStyle = (m_textStyle & ~(DT_LEFT | DT_CENTER)) | DT_RIGHT;
-        Invalidate();
-    } else if (name == u"valign") {
-        if (Contains(value, u"top"))
-            m_textStyle = (m_textStyle & ~(DT_BOTTOM | DT_VCENTER)) | DT_TOP;
-        if (Contains(value, u"vcenter") || Contains(value, u"center"))
-            m_textStyle = (m_textStyle & ~(DT_TOP | DT_BOTTOM)) | DT_VCENTER;
-        if (Contains(value, u"bottom"))
-            m_textStyle = (m_textStyle & ~(DT_TOP | DT_VCENTER)) | DT_BOTTOM;
-        Invalidate();
-    } else if (name == u"wordbreak" || name == u"multiline") {
-        if (ParseBool(value))
-            m_textStyle = (m_textStyle & ~DT_SINGLELINE) | DT_WORDBREAK;
-        else
-            m_textStyle |= DT_SINGLELINE;
-        NeedParentUpdate();
-        Invalidate();
-    } else if (name == u"endellipsis") {
-        if (ParseBool(value))
-            m_textStyle |= DT_END_ELLIPSIS;
-        else
-            m_textStyle &= ~DT_END_ELLIPSIS;
-        Invalidate();
-    } else if (name == u"showhtml") {
-        SetShowHtml(ParseBool(value));
-    } else {
-        // The drawn text effects ("enabledeffect", "strokecolor", ...) are kept as custom values.
+        static void Align(L& l, V v) {
+            if (Contains(v, u"left"))
+                l.m_textStyle = (l.m_textStyle & ~(DT_CENTER | DT_RIGHT)) | DT_LEFT;
+            if (Contains(v, u"center"))
+                l.m_textStyle = (l.m_textStyle & ~(DT_LEFT | DT_RIGHT)) | DT_CENTER;
+            if (Contains(v, u"right"))
+                l.m_textStyle = (l.m_textStyle & ~(DT_LEFT | DT_CENTER)) | DT_RIGHT;
+            l.Invalidate();
+        }
+        static void VAlign(L& l, V v) {
+            if (Contains(v, u"top"))
+                l.m_textStyle = (l.m_textStyle & ~(DT_BOTTOM | DT_VCENTER)) | DT_TOP;
+            if (Contains(v, u"vcenter") || Contains(v, u"center"))
+                l.m_textStyle = (l.m_textStyle & ~(DT_TOP | DT_BOTTOM)) | DT_VCENTER;
+            if (Contains(v, u"bottom"))
+                l.m_textStyle = (l.m_textStyle & ~(DT_TOP | DT_VCENTER)) | DT_BOTTOM;
+            l.Invalidate();
+        }
+        static void WordBreak(L& l, V v) {
+            if (ParseBool(v))
+                l.m_textStyle = (l.m_textStyle & ~DT_SINGLELINE) | DT_WORDBREAK;
+            else
+                l.m_textStyle |= DT_SINGLELINE;
+            l.NeedParentUpdate();
+            l.Invalidate();
+        }
+        static void EndEllipsis(L& l, V v) {
+            if (ParseBool(v))
+                l.m_textStyle |= DT_END_ELLIPSIS;
+            else
+                l.m_textStyle &= ~DT_END_ELLIPSIS;
+            l.Invalidate();
+        }
+    };
+    static constexpr AttributeRow<L> kRows[] = {
+        {u"autocalcwidth",
+         [](L& l, V v) {
+             l.m_autoCalcWidth = ParseBoolNoCase(v);
+             l.NeedParentUpdate();
+         },
+         NameMatch::kNoCase},
+        {u"autocalcheight",
+         [](L& l, V v) {
+             l.m_autoCalcHeight = ParseBoolNoCase(v);
+             l.NeedParentUpdate();
+         },
+         NameMatch::kNoCase},
+        {u"font", [](L& l, V v) { l.SetFont(ParseInt(v).value); }},
+        {u"textcolor", [](L& l, V v) { l.SetTextColor(ParseColour(v)); }},
+        {u"disabledtextcolor",
+         [](L& l, V v) {
+             l.m_disabledTextColour = ParseColour(v);
+             l.Invalidate();
+         }},
+        {u"textpadding", [](L& l, V v) { l.SetTextPadding(ParseRect(v)); }},
+        {u"align", &Apply::Align},
+        {u"valign", &Apply::VAlign},
+        {u"wordbreak", &Apply::WordBreak},
+        {u"multiline", &Apply::WordBreak},
+        {u"endellipsis", &Apply::EndEllipsis},
+        {u"showhtml", [](L& l, V v) { l.SetShowHtml(ParseBool(v)); }},
+    };
+    // The drawn text effects ("enabledeffect", "strokecolor", ...) are kept as custom values.
+    if (!ApplyAttribute<L>(kRows, *this, name, value))
         CControlUI::SetAttribute(name, value);
-    }
 }
 
 } // namespace DuiLib

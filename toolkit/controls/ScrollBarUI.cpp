@@ -1,5 +1,6 @@
 // The scroll bar: track, thumb and optional arrow buttons; scrolls its container or stands alone.
 #include "toolkit/controls/ScrollBarUI.h"
+#include "toolkit/controls/AttributeTable.h"
 
 #include "toolkit/controls/ContainerUI.h"
 #include "toolkit/core/Values.h"
@@ -257,24 +258,32 @@ void CScrollBarUI::SetAttribute(std::u16string_view name, std::u16string_view va
             }
         }
     }
-    if (name == u"hor")
-        SetHorizontal(ParseBool(value));
-    else if (name == u"range")
-        SetScrollRange(ParseInt(value).value);
-    else if (name == u"value") {
+    using S = CScrollBarUI;
+    using V = std::u16string_view;
+    static constexpr AttributeRow<S> kRows[] = {
+        {u"hor", [](S& s, V v) { s.SetHorizontal(ParseBool(v)); }},
+        {u"range", [](S& s, V v) { s.SetScrollRange(ParseInt(v).value); }},
         // Markup sets where the bar starts; nobody is told of it.
-        m_position = std::clamp(ParseInt(value).value, 0, m_range);
-        Invalidate();
-    } else if (name == u"linesize")
-        SetLineSize(ParseInt(value).value);
-    else if (name == u"pagesize")
-        SetPageSize(ParseInt(value).value);
-    else if (name == u"showbutton1" || name == u"showbutton2") {
-        m_showButton[name.back() == u'1' ? 0 : 1] = ParseBool(value);
-        Invalidate();
-    } else {
+        {u"value",
+         [](S& s, V v) {
+             s.m_position = std::clamp(ParseInt(v).value, 0, s.m_range);
+             s.Invalidate();
+         }},
+        {u"linesize", [](S& s, V v) { s.SetLineSize(ParseInt(v).value); }},
+        {u"pagesize", [](S& s, V v) { s.SetPageSize(ParseInt(v).value); }},
+        {u"showbutton1",
+         [](S& s, V v) {
+             s.m_showButton[0] = ParseBool(v);
+             s.Invalidate();
+         }},
+        {u"showbutton2",
+         [](S& s, V v) {
+             s.m_showButton[1] = ParseBool(v);
+             s.Invalidate();
+         }},
+    };
+    if (!ApplyAttribute<S>(kRows, *this, name, value))
         CControlUI::SetAttribute(name, value);
-    }
 }
 
 } // namespace DuiLib
