@@ -337,6 +337,20 @@ bool CPaintManagerUI::PreMessageHandler(UINT msg, WPARAM wParam, LPARAM lParam, 
     return false;
 }
 
+// The window's "mininfo" and "maxinfo" bound what the user can size it to.
+void CPaintManagerUI::ApplyTrackSizes(MINMAXINFO* info) const {
+    if (info == nullptr)
+        return;
+    if (m_attributes.minInfo.cx > 0)
+        info->ptMinTrackSize.x = m_attributes.minInfo.cx;
+    if (m_attributes.minInfo.cy > 0)
+        info->ptMinTrackSize.y = m_attributes.minInfo.cy;
+    if (m_attributes.maxInfo.cx > 0)
+        info->ptMaxTrackSize.x = m_attributes.maxInfo.cx;
+    if (m_attributes.maxInfo.cy > 0)
+        info->ptMaxTrackSize.y = m_attributes.maxInfo.cy;
+}
+
 bool CPaintManagerUI::MessageHandler(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     if (m_hwnd == nullptr)
         return false;
@@ -353,20 +367,9 @@ bool CPaintManagerUI::MessageHandler(UINT msg, WPARAM wParam, LPARAM lParam, LRE
         if (m_root)
             LayoutRoot();
         return false;
-    case WM_GETMINMAXINFO: {
-        auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
-        if (info == nullptr)
-            return false;
-        if (m_attributes.minInfo.cx > 0)
-            info->ptMinTrackSize.x = m_attributes.minInfo.cx;
-        if (m_attributes.minInfo.cy > 0)
-            info->ptMinTrackSize.y = m_attributes.minInfo.cy;
-        if (m_attributes.maxInfo.cx > 0)
-            info->ptMaxTrackSize.x = m_attributes.maxInfo.cx;
-        if (m_attributes.maxInfo.cy > 0)
-            info->ptMaxTrackSize.y = m_attributes.maxInfo.cy;
+    case WM_GETMINMAXINFO:
+        ApplyTrackSizes(reinterpret_cast<MINMAXINFO*>(lParam));
         return false;
-    }
     case WM_MOUSEACTIVATE:
         if (m_attributes.noActivate) {
             result = MA_NOACTIVATE;
@@ -465,112 +468,129 @@ bool CPaintManagerUI::HandleSetCursor(WPARAM, LPARAM lParam) {
 
 bool CPaintManagerUI::HandleMouse(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-    case WM_MOUSEMOVE: {
-        const POINT point = PointOf(lParam);
-        CControlUI* over = FindEventTarget(point);
-        if (!m_trackingMouse || over != m_hot) {
-            // The hover is asked for anew on every control entered, for its tooltip.
-            TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE | TME_HOVER, m_hwnd,
-                                  HOVER_DEFAULT};
-            m_trackingMouse = TrackMouseEvent(&track) != FALSE;
-        }
-        if (m_tooltipControl != nullptr && over != m_tooltipControl)
-            HideTooltip();
-        if (over != m_hot) {
-            CControlUI* left = m_hot;
-            m_hot = over;
-            if (left != nullptr) {
-                SendEvent(left, UiEvent::MouseLeave, 0, point);
-                SendNotify(left, u"mouseleave");
-            }
-            // A handler may have destroyed the control that was entered.
-            if (m_hot == over && over != nullptr) {
-                SendEvent(over, UiEvent::MouseEnter, 0, point);
-                if (m_hot == over)
-                    SendNotify(over, u"mouseenter");
-            }
-        }
-        SendEvent(m_pushed != nullptr ? m_pushed : m_hot, UiEvent::MouseMove, 0, point, wParam);
-        return m_hot != nullptr || m_pushed != nullptr;
-    }
+    case WM_MOUSEMOVE:
+        return MouseMoved(wParam, PointOf(lParam));
     case WM_MOUSEHOVER:
         ShowTooltip(PointOf(lParam));
         return true;
-    case WM_MOUSELEAVE: {
-        m_trackingMouse = false;
-        HideTooltip();
-        CControlUI* left = m_hot;
-        m_hot = nullptr;
-        if (left != nullptr) {
-            SendEvent(left, UiEvent::MouseLeave);
-            SendNotify(left, u"mouseleave");
-        }
+    case WM_MOUSELEAVE:
+        MouseLeft();
         return false;
-    }
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: {
-        HideTooltip();
-        const POINT point = PointOf(lParam);
-        CControlUI* target = FindEventTarget(point);
-        if (target == nullptr)
-            return false;
-        m_pushed = target;
-        SetCapture(m_hwnd);
-        if (target->AcceptsFocus() && target->IsKeyboardEnabled() && target->IsEnabled())
-            SetFocus(target);
-        // A focus handler may have destroyed the control.
-        if (m_pushed == target)
-            SendEvent(target, msg == WM_LBUTTONDOWN ? UiEvent::ButtonDown : UiEvent::DoubleClick, 0,
-                      point, wParam);
-        return true;
-    }
-    case WM_LBUTTONUP: {
-        CControlUI* target = m_pushed;
-        m_pushed = nullptr;
-        if (GetCapture() == m_hwnd)
-            ReleaseCapture();
-        if (target == nullptr)
-            return false;
-        SendEvent(target, UiEvent::ButtonUp, 0, PointOf(lParam), wParam);
-        return true;
-    }
+    case WM_LBUTTONDBLCLK:
+        return LeftButtonDown(msg == WM_LBUTTONDBLCLK, wParam, PointOf(lParam));
+    case WM_LBUTTONUP:
+        return LeftButtonUp(wParam, PointOf(lParam));
     case WM_CAPTURECHANGED:
-        // The press ends without a click when another window takes the mouse.
-        if (reinterpret_cast<HWND>(lParam) != m_hwnd && m_pushed != nullptr) {
-            CControlUI* target = m_pushed;
-            m_pushed = nullptr;
-            SendEvent(target, UiEvent::ButtonUp, 0, POINT{-1, -1});
-        }
+        CaptureChanged(reinterpret_cast<HWND>(lParam));
         return false;
     case WM_RBUTTONDOWN:
-    case WM_RBUTTONUP: {
-        HideTooltip();
-        const POINT point = PointOf(lParam);
-        CControlUI* target = FindEventTarget(point);
-        if (target == nullptr)
-            return false;
-        if (msg == WM_RBUTTONDOWN && target->AcceptsFocus() && target->IsKeyboardEnabled() &&
-            target->IsEnabled())
-            SetFocus(target);
-        // Ask again: a focus handler may have destroyed the control.
-        SendEvent(FindEventTarget(point),
-                  msg == WM_RBUTTONDOWN ? UiEvent::RButtonDown : UiEvent::RButtonUp, 0, point,
-                  wParam);
-        return true;
-    }
-    case WM_MOUSEWHEEL: {
-        HideTooltip();
-        POINT point = PointOf(lParam);
-        ScreenToClient(m_hwnd, &point);
-        CControlUI* target = FindEventTarget(point);
-        if (target == nullptr)
-            return false;
-        SendEvent(target, UiEvent::ScrollWheel, 0, point, wParam, lParam);
-        return true;
-    }
+    case WM_RBUTTONUP:
+        return RightButton(msg == WM_RBUTTONDOWN, wParam, PointOf(lParam));
+    case WM_MOUSEWHEEL:
+        return Wheel(wParam, lParam);
     default:
         return false;
     }
+}
+
+bool CPaintManagerUI::MouseMoved(WPARAM keys, POINT point) {
+    CControlUI* over = FindEventTarget(point);
+    if (!m_trackingMouse || over != m_hot) {
+        // The hover is asked for anew on every control entered, for its tooltip.
+        TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE | TME_HOVER, m_hwnd,
+                              HOVER_DEFAULT};
+        m_trackingMouse = TrackMouseEvent(&track) != FALSE;
+    }
+    if (m_tooltipControl != nullptr && over != m_tooltipControl)
+        HideTooltip();
+    if (over != m_hot) {
+        CControlUI* left = m_hot;
+        m_hot = over;
+        if (left != nullptr) {
+            SendEvent(left, UiEvent::MouseLeave, 0, point);
+            SendNotify(left, u"mouseleave");
+        }
+        // A handler may have destroyed the control that was entered.
+        if (m_hot == over && over != nullptr) {
+            SendEvent(over, UiEvent::MouseEnter, 0, point);
+            if (m_hot == over)
+                SendNotify(over, u"mouseenter");
+        }
+    }
+    SendEvent(m_pushed != nullptr ? m_pushed : m_hot, UiEvent::MouseMove, 0, point, keys);
+    return m_hot != nullptr || m_pushed != nullptr;
+}
+
+void CPaintManagerUI::MouseLeft() {
+    m_trackingMouse = false;
+    HideTooltip();
+    CControlUI* left = m_hot;
+    m_hot = nullptr;
+    if (left != nullptr) {
+        SendEvent(left, UiEvent::MouseLeave);
+        SendNotify(left, u"mouseleave");
+    }
+}
+
+bool CPaintManagerUI::LeftButtonDown(bool doubleClick, WPARAM keys, POINT point) {
+    HideTooltip();
+    CControlUI* target = FindEventTarget(point);
+    if (target == nullptr)
+        return false;
+    m_pushed = target;
+    SetCapture(m_hwnd);
+    if (target->AcceptsFocus() && target->IsKeyboardEnabled() && target->IsEnabled())
+        SetFocus(target);
+    // A focus handler may have destroyed the control.
+    if (m_pushed == target)
+        SendEvent(target, doubleClick ? UiEvent::DoubleClick : UiEvent::ButtonDown, 0, point, keys);
+    return true;
+}
+
+bool CPaintManagerUI::LeftButtonUp(WPARAM keys, POINT point) {
+    CControlUI* target = m_pushed;
+    m_pushed = nullptr;
+    if (GetCapture() == m_hwnd)
+        ReleaseCapture();
+    if (target == nullptr)
+        return false;
+    SendEvent(target, UiEvent::ButtonUp, 0, point, keys);
+    return true;
+}
+
+// The press ends without a click when another window takes the mouse.
+void CPaintManagerUI::CaptureChanged(HWND newCapture) {
+    if (newCapture != m_hwnd && m_pushed != nullptr) {
+        CControlUI* target = m_pushed;
+        m_pushed = nullptr;
+        SendEvent(target, UiEvent::ButtonUp, 0, POINT{-1, -1});
+    }
+}
+
+bool CPaintManagerUI::RightButton(bool down, WPARAM keys, POINT point) {
+    HideTooltip();
+    CControlUI* target = FindEventTarget(point);
+    if (target == nullptr)
+        return false;
+    if (down && target->AcceptsFocus() && target->IsKeyboardEnabled() && target->IsEnabled())
+        SetFocus(target);
+    // Ask again: a focus handler may have destroyed the control.
+    SendEvent(FindEventTarget(point), down ? UiEvent::RButtonDown : UiEvent::RButtonUp, 0, point,
+              keys);
+    return true;
+}
+
+// The wheel's point is in screen coordinates.
+bool CPaintManagerUI::Wheel(WPARAM wParam, LPARAM lParam) {
+    HideTooltip();
+    POINT point = PointOf(lParam);
+    ScreenToClient(m_hwnd, &point);
+    CControlUI* target = FindEventTarget(point);
+    if (target == nullptr)
+        return false;
+    SendEvent(target, UiEvent::ScrollWheel, 0, point, wParam, lParam);
+    return true;
 }
 
 HWND CPaintManagerUI::GetTooltipWindow() const {

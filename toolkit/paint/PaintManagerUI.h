@@ -156,6 +156,15 @@ private:
     void LayoutRoot();
     void FlushAsyncNotifications();
     bool HandleMouse(win32::UINT msg, win32::WPARAM wParam, win32::LPARAM lParam);
+    // One function per mouse message; true when a control took it.
+    bool MouseMoved(win32::WPARAM keys, win32::POINT point);
+    void MouseLeft();
+    bool LeftButtonDown(bool doubleClick, win32::WPARAM keys, win32::POINT point);
+    bool LeftButtonUp(win32::WPARAM keys, win32::POINT point);
+    void CaptureChanged(win32::HWND newCapture);
+    bool RightButton(bool down, win32::WPARAM keys, win32::POINT point);
+    bool Wheel(win32::WPARAM wParam, win32::LPARAM lParam);
+    void ApplyTrackSizes(win32::MINMAXINFO* info) const;
     bool HandleKeyboard(win32::UINT msg, win32::WPARAM wParam, win32::LPARAM lParam);
     void HandlePaint();
     void PaintLayeredGround(RenderTarget& target, const win32::RECT& area);
