@@ -108,12 +108,13 @@ TEST_F(BuildQrImageTest, ABuildShowsTheFieldsCodeThroughTheTableEntryAndTheLabel
     EXPECT_EQ(DecodedPicture(), "\xE7\xAC\xAC\xE4\xB8\x80\xE8\xA1\x8C\r\nsecond line");
 }
 
-TEST_F(BuildQrImageTest, AThousandBuildsKeepExactlyOnePictureAlive) {
+TEST_F(BuildQrImageTest, RepeatedBuildsKeepExactlyOnePictureAlive) {
     Build(u"same text");
     const PictureState first = State();
     const gdi::LiveObjects afterFirst = gdi::CountLiveObjects();
     std::vector<HBITMAP> earlier{first.current};
-    for (int i = 0; i < 1000; ++i) {
+    // The counters are exact: twenty builds show a leak of one object per build as well as more.
+    for (int i = 0; i < 20; ++i) {
         Build(u"same text");
         earlier.push_back(State().current);
     }

@@ -10,11 +10,45 @@ bool Same(const win32::RECT& a, const win32::RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-TEST(ImageDescriptor, TextWithoutPairsNamesTheImage) {
-    const ImageDescriptor d = ParseImageDescriptor(u"com/shadow.png");
-    EXPECT_EQ(d.name, u"com/shadow.png");
-    EXPECT_TRUE(Same(d.dest, {}));
-    EXPECT_EQ(d.fade, 255);
+// How the pairs are read: the name, what stops the reading, and what is passed over.
+TEST(ImageDescriptor, ReadsPairsUpToTheFirstOneThatIsNotWellFormed) {
+    struct Case {
+        const char* what;
+        std::u16string_view text;
+        std::u16string_view name;
+        win32::RECT dest;
+        int fade;
+    };
+    const Case cases[] = {
+        {"text without pairs names the image", u"com/shadow.png", u"com/shadow.png", {}, 255},
+        {"two spaces between pairs keep only the first pair",
+         u"file='a.png'  dest='0,0,10,10' fade='9'",
+         u"a.png",
+         {},
+         255},
+        {"reading stops at the first malformed pair",
+         u"file='a.png' fade=\"100\" dest='0,0,10,10'",
+         u"a.png",
+         {},
+         255},
+        {"blanks around the equals sign are allowed",
+         u"file = 'a.png' fade=  '180'",
+         u"a.png",
+         {},
+         180},
+        {"unknown keys and empty values are ignored",
+         u"file='a.png' shine='yes' file='' fade=''",
+         u"a.png",
+         {},
+         255},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ImageDescriptor d = ParseImageDescriptor(c.text);
+        EXPECT_EQ(d.name, c.name);
+        EXPECT_TRUE(Same(d.dest, c.dest));
+        EXPECT_EQ(d.fade, c.fade);
+    }
 }
 
 TEST(ImageDescriptor, CaptionButtonDescriptorGivesFileSourceAndDest) {
@@ -23,32 +57,6 @@ TEST(ImageDescriptor, CaptionButtonDescriptorGivesFileSourceAndDest) {
     EXPECT_EQ(d.name, u"com/sbtn/tbtn.png");
     EXPECT_TRUE(Same(d.source, {0, 224, 35, 251}));
     EXPECT_TRUE(Same(d.dest, {0, 0, 35, 27}));
-}
-
-TEST(ImageDescriptor, TwoSpacesBetweenPairsKeepOnlyTheFirstPair) {
-    const ImageDescriptor d = ParseImageDescriptor(u"file='a.png'  dest='0,0,10,10' fade='9'");
-    EXPECT_EQ(d.name, u"a.png");
-    EXPECT_TRUE(Same(d.dest, {}));
-    EXPECT_EQ(d.fade, 255);
-}
-
-TEST(ImageDescriptor, ReadingStopsAtTheFirstMalformedPair) {
-    const ImageDescriptor d = ParseImageDescriptor(u"file='a.png' fade=\"100\" dest='0,0,10,10'");
-    EXPECT_EQ(d.name, u"a.png");
-    EXPECT_EQ(d.fade, 255);
-    EXPECT_TRUE(Same(d.dest, {}));
-}
-
-TEST(ImageDescriptor, BlanksAroundTheEqualsSignAreAllowed) {
-    const ImageDescriptor d = ParseImageDescriptor(u"file = 'a.png' fade=  '180'");
-    EXPECT_EQ(d.name, u"a.png");
-    EXPECT_EQ(d.fade, 180);
-}
-
-TEST(ImageDescriptor, UnknownKeysAndEmptyValuesAreIgnored) {
-    const ImageDescriptor d = ParseImageDescriptor(u"file='a.png' shine='yes' file='' fade=''");
-    EXPECT_EQ(d.name, u"a.png");
-    EXPECT_EQ(d.fade, 255);
 }
 
 TEST(ImageDescriptor, EveryKeyOfTheFirstForm) {
