@@ -41,6 +41,7 @@ void MainWnd::OnSkinReady() {
     m_textField = dynamic_cast<DuiLib::CRichEditUI*>(m_paintManager.FindControl(u"qrcode_content"));
     m_pictureLabel = dynamic_cast<DuiLib::CLabelUI*>(m_paintManager.FindControl(u"qrcode_img"));
     SetTopmost(true);
+    DragAcceptFiles(m_hwnd, TRUE);
     if (m_textField != nullptr)
         m_textField->SetFocus();
 }
@@ -69,5 +70,14 @@ void MainWnd::DropPendingNotices() {
 LRESULT MainWnd::HandleOtherMessage(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled) {
     if (msg == WM_NOTICE)
         ShowNotice(lParam);
+    if (msg == WM_DROPFILES) {
+        TakeDroppedFiles(reinterpret_cast<HDROP>(wParam));
+        handled = true;
+        return 0;
+    }
+    if (msg == WM_KEYDOWN && wParam == 'V' && GetKeyState(VK_CONTROL) < 0 && PasteImage()) {
+        handled = true;
+        return 0;
+    }
     return Wnd::HandleOtherMessage(msg, wParam, lParam, handled);
 }

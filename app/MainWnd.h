@@ -46,6 +46,14 @@ public:
 
     // The buttons: detect, the three export commands, then the caption buttons.
     void HandleClick(DuiLib::TNotifyUI& msg) override;
+    // A decoded code's text into the field, rebuilt and announced as a detection is; the empty
+    // text announces that no code was found.
+    void TakeDecodedText(std::u16string_view decoded);
+    // The largest code of the first dropped file that holds one; releases the drop.
+    void TakeDroppedFiles(win32::HDROP drop);
+    // Ctrl+V in the field with an image and no text on the clipboard: the image's code. False
+    // when the paste is the field's own.
+    bool PasteImage();
     // Queues a timed notice, shown once the message loop takes it.
     void PostNotice(std::u16string_view text);
     static constexpr std::u16string_view kTooLongNotice = u"文本过长，无法生成二维码";

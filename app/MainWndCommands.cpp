@@ -16,17 +16,9 @@ void MainWnd::HandleClick(DuiLib::TNotifyUI& msg) {
             m_decoderCommandLine.empty() ? DecoderCommandLine() : m_decoderCommandLine;
         const std::u16string decoded =
             commandLine.empty() ? std::u16string() : CaptureProcessOutput(commandLine.data());
-        if (!decoded.empty()) {
+        if (!decoded.empty())
             ShowWindow(m_hwnd, SW_SHOWNORMAL);
-            if (m_textField != nullptr)
-                m_textField->SetText(decoded);
-            BuildQrImage();
-            if (m_textField != nullptr)
-                m_textField->SetFocus();
-            PostNotice(u"检测到二维码");
-        } else {
-            PostNotice(u"没有发现二维码");
-        }
+        TakeDecodedText(decoded);
         ShowWindow(m_hwnd, SW_SHOWNORMAL);
         return;
     }

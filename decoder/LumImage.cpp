@@ -1,6 +1,8 @@
 // Grey images for the code readers: taken from screen pixels, inverted and rescaled.
 #include "decoder/LumImage.h"
 
+#include <algorithm>
+
 namespace {
 
 LumImage Blank(int width, int height) {
@@ -35,8 +37,17 @@ LumImage ToLum(const ScreenImage& screen) {
             case PixelLayout::Xrgb:
                 *out++ = Luminance(row[4 * x + 1], row[4 * x + 2], row[4 * x + 3]);
                 break;
-            case PixelLayout::Rgba:
-                *out++ = Luminance(row[4 * x], row[4 * x + 1], row[4 * x + 2]);
+            case PixelLayout::Rgba: {
+                const unsigned alpha = row[4 * x + 3];
+                *out++ = static_cast<std::uint8_t>(
+                    (Luminance(row[4 * x], row[4 * x + 1], row[4 * x + 2]) * alpha + 127) / 255 +
+                    255 - alpha);
+                break;
+            }
+            case PixelLayout::PremultipliedBgra:
+                *out++ = static_cast<std::uint8_t>(
+                    std::min(255u, Luminance(row[4 * x + 2], row[4 * x + 1], row[4 * x]) + 255u -
+                                       row[4 * x + 3]));
                 break;
             }
         }

@@ -156,6 +156,8 @@ void MovedOrSized(HWND hwnd, const RECT& bounds); // by the window manager or th
 void StateChangedOutside(HWND hwnd, ShowState state);
 void FocusChangedOutside(HWND activeOrNull);
 void MonitorsChanged();
+// Files dropped on a window that accepts them (WS_EX_ACCEPTFILES): queued as WM_DROPFILES.
+void FilesDropped(HWND hwnd, std::vector<std::u16string> paths, POINT screen);
 
 // Window state for drivers.
 std::optional<WindowDesc> DescribeWindow(HWND hwnd);

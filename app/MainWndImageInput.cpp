@@ -1,0 +1,81 @@
+// Codes taken from pictures given to the main window: files dropped on it, and an image pasted
+// into the text field with Ctrl+V when the clipboard holds no text.
+#include "app/DecoderRunner.h"
+#include "app/MainWnd.h"
+#include "app/QrImage.h"
+
+#include "decoder/CodeFinder.h"
+#include "decoder/ImageFile.h"
+
+#include <string>
+
+using namespace win32;
+
+namespace {
+
+// The picture of a bitmap handle as the code finder reads it; empty for anything else.
+std::string LargestCodeInBitmap(HBITMAP bitmap) {
+    DIBSECTION section{};
+    if (GetObjectW(bitmap, sizeof section, &section) != sizeof section ||
+        section.dsBm.bmBits == nullptr || section.dsBm.bmBitsPixel != 32)
+        return {};
+    const BITMAP& bm = section.dsBm;
+    ScreenImage view;
+    view.width = bm.bmWidth;
+    view.height = bm.bmHeight;
+    view.stride = bm.bmWidthBytes;
+    view.pixels = static_cast<const std::uint8_t*>(bm.bmBits);
+    view.layout = PixelLayout::PremultipliedBgra;
+    // Rows bottom up unless the header's height is negative.
+    if (section.dsBmih.biHeight > 0) {
+        view.pixels += static_cast<std::ptrdiff_t>(bm.bmHeight - 1) * bm.bmWidthBytes;
+        view.stride = -bm.bmWidthBytes;
+    }
+    return LargestQrCodeText(view);
+}
+
+std::string LargestCodeInDroppedFiles(HDROP drop) {
+    const UINT count = DragQueryFileW(drop, 0xFFFFFFFFu, nullptr, 0);
+    for (UINT i = 0; i < count; ++i) {
+        std::u16string path(DragQueryFileW(drop, i, nullptr, 0), u'\0');
+        DragQueryFileW(drop, i, path.data(), static_cast<UINT>(path.size() + 1));
+        // The first file that holds a code gives it.
+        if (std::string text = LargestQrCodeText(LoadImageFile(Utf16ToUtf8(path))); !text.empty())
+            return text;
+    }
+    return {};
+}
+
+} // namespace
+
+void MainWnd::TakeDecodedText(std::u16string_view decoded) {
+    if (decoded.empty()) {
+        PostNotice(u"没有发现二维码");
+        return;
+    }
+    if (m_textField != nullptr)
+        m_textField->SetText(decoded);
+    BuildQrImage();
+    if (m_textField != nullptr)
+        m_textField->SetFocus();
+    PostNotice(u"检测到二维码");
+}
+
+void MainWnd::TakeDroppedFiles(HDROP drop) {
+    const std::string text = LargestCodeInDroppedFiles(drop);
+    DragFinish(drop);
+    TakeDecodedText(Utf8ToUtf16(text));
+}
+
+bool MainWnd::PasteImage() {
+    if (m_textField == nullptr || m_paintManager.GetFocus() != m_textField ||
+        IsClipboardFormatAvailable(CF_UNICODETEXT) || !IsClipboardFormatAvailable(CF_BITMAP))
+        return false;
+    std::string text;
+    if (OpenClipboard(m_hwnd)) {
+        text = LargestCodeInBitmap(reinterpret_cast<HBITMAP>(GetClipboardData(CF_BITMAP)));
+        CloseClipboard();
+    }
+    TakeDecodedText(Utf8ToUtf16(text));
+    return true;
+}
