@@ -544,6 +544,8 @@ void X11Driver::HandleEvent(XEvent& event) {
 }
 
 void X11Driver::OnClientMessage(XWindow& window, const XEvent& event) {
+    if (OnDropMessage(window, event))
+        return;
     if (event.xclient.message_type != m_atoms->wmProtocols || event.xclient.format != 32)
         return;
     const auto protocol = static_cast<XId>(event.xclient.data.l[0]);

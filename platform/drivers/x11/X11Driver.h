@@ -170,6 +170,10 @@ private:
     std::optional<std::vector<XId>> ForeignTargets(XId selection);
     bool HandClipboardToManager() override;
 
+    // X11Drop.cpp
+    void ApplyDropTarget(XWindow& window, const WindowDesc& desc);
+    bool OnDropMessage(XWindow& window, const _XEvent& event);
+
     // Waits for an event that matches, handling the clipboard requests that arrive meanwhile.
     bool WaitForEvent(bool (*match)(const _XEvent&, void*), void* context, int timeoutMs,
                       _XEvent& out);
@@ -205,6 +209,9 @@ private:
     bool m_iconRead = false;
     unsigned long m_lastTime = 0;  // server time of the latest input event
     HWND m_pendingFocus = nullptr; // activated before it was mapped
+    XId m_dropSource = 0;          // the window dragging over ours, between enter and drop
+    bool m_dropOffersFiles = false;
+    POINT m_dropPoint{};
 };
 
 } // namespace x11

@@ -163,6 +163,7 @@ void X11Driver::WindowCreated(const WindowDesc& desc) {
     XDefineCursor(m_display, window.window, CursorFor(m_cursorShape));
     ApplyTitle(window, desc);
     ApplyHints(window, desc);
+    ApplyDropTarget(window, desc);
     if (!window.overrideRedirect)
         SetIcon(window); // a large property, for the windows a taskbar shows
     CreateInputContext(window);
@@ -181,6 +182,8 @@ void X11Driver::WindowChanged(const WindowDesc& desc, unsigned changes) {
         ApplyTitle(*window, desc);
     if (changes & (kChangeStyle | kChangeEnabled))
         ApplyHints(*window, desc);
+    if (changes & kChangeStyle)
+        ApplyDropTarget(*window, desc);
     if (changes & kChangeBounds) {
         const RECT& b = desc.bounds;
         if (std::memcmp(&b, &window->bounds, sizeof b) != 0) {

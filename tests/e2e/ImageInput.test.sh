@@ -1,0 +1,56 @@
+#!/bin/bash
+# Codes from pictures given to the real program on Xvfb: an image file dropped on the main window
+# by another program (XDND) and an image pasted into the field with Ctrl+V each put the picture's
+# code into the field, which the copy button then hands to another program's clipboard read.
+# Usage: ImageInput.test.sh <build dir>
+set -u
+
+build=${1:?usage: ImageInput.test.sh <build dir>}
+exe=$build/app/vellora
+drop=$build/tests/xdnd-drop
+here=$(cd "$(dirname "$0")" && pwd)
+samples=$(cd "$here/../decoder/blackbox" && pwd)
+if [ ! -x "$exe" ] || [ ! -x "$drop" ]; then
+    echo "skipped: the program or the drag source has not been built"
+    exit 0
+fi
+source "$here/lib.sh"
+
+# True once the field holds $1, as the copy button hands it out; sets $got to what it holds.
+field_holds() {
+    geometry "$win"
+    xdotool mousemove $((X + 152)) $((Y + 492)) click 1
+    for _ in $(seq 50); do
+        got=$(xclip -o -selection clipboard 2>/dev/null)
+        [ "$got" = "$1" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+for mode in bare openbox; do
+    start_display
+    [ "$mode" = openbox ] && start_openbox
+    start_program || { end_run; continue; }
+
+    # A path with a space and non-ASCII letters, percent-encoded in the URI as file managers do.
+    mkdir -p "$work/二维码 files"
+    cp "$samples/inverted.png" "$work/二维码 files/code.png"
+    uri="file://$(python3 -c 'import sys, urllib.parse; print(urllib.parse.quote(sys.argv[1]))' \
+        "$work/二维码 files/code.png")"
+    "$drop" "$win" "file:///no/such/file.png" "$uri"
+    [ $? -eq 0 ] && pass "the window took the drop" || fail "the drop was refused"
+    field_holds "light on dark" && pass "a dropped picture filled the field" ||
+        fail "after the drop the field holds '$got'"
+
+    xclip -selection clipboard -t image/png -i "$samples/two-codes.png"
+    geometry "$win"
+    xdotool mousemove $((X + 200)) $((Y + 270)) click 1
+    sleep 0.2
+    xdotool key ctrl+v
+    field_holds "the larger code" && pass "a pasted image filled the field" ||
+        fail "after the paste the field holds '$got'"
+    end_run
+done
+
+[ "$failures" -eq 0 ] && echo "all checks passed" || exit 1
