@@ -49,7 +49,7 @@ declare -A expected=([clean]='https://example.org/vellora/benchmark?size=1920x10
 
 echo "Whole-process time per screen (mean of ${RUNS:-30} runs; ratio = Dornick / ZXingReader)"
 for screen in clean busy none; do
-    display -window root "$work/$screen.png"
+    display -window root "$work/$screen.png" || true
     import -window root "$work/shot.png"
     # Every decoder must read the screen right, or the times compare nothing.
     [ "$("$dornick" qrcode)" = "${expected[$screen]}" ] ||
