@@ -43,11 +43,12 @@ std::unique_ptr<CControlUI> CDialogBuilder::Create(const Source& source,
                                                    CPaintManagerUI* manager) {
     m_callback = callback;
     m_manager = manager;
+    m_ownBudget = kMaxElements;
     if (!Load(source))
         return nullptr;
     Loose loose;
     Build(nullptr, &loose);
-    if (loose.empty())
+    if (loose.empty() || m_ownBudget < 0)
         return nullptr;
     // Further controls at the top are built but belong to no window.
     return std::move(loose.front());
@@ -57,28 +58,38 @@ CControlUI* CDialogBuilder::CreateInto(const Source& source, CControlUI* parent,
                                        IDialogBuilderCallback* callback, CPaintManagerUI* manager) {
     m_callback = callback;
     m_manager = manager;
+    if (m_budget == &m_ownBudget)
+        m_ownBudget = kMaxElements;
     if (!Load(source))
         return nullptr;
     Loose loose;
-    return Build(parent, parent != nullptr ? nullptr : &loose);
+    CControlUI* first = Build(parent, parent != nullptr ? nullptr : &loose);
+    return *m_budget < 0 ? nullptr : first;
 }
 
 bool CDialogBuilder::Load(const Source& source) {
     m_resourceType.reset();
+    bool loaded = false;
     if (source.resourceId) {
         m_resourceType = source.resourceType;
         const std::optional<FileBytes> bytes =
             ReadResource(*source.resourceId, source.resourceType);
-        return bytes && m_markup.LoadFromBytes(*bytes);
+        loaded = bytes && m_markup.LoadFromBytes(*bytes);
+    } else if (source.text.starts_with(u'<')) {
+        loaded = m_markup.Load(source.text);
+    } else if (const std::optional<FileBytes> bytes = ReadMarkupFile(source.text)) {
+        loaded = m_markup.LoadFromBytes(*bytes);
     }
-    if (source.text.starts_with(u'<'))
-        return m_markup.Load(source.text);
-    const std::optional<FileBytes> bytes = ReadMarkupFile(source.text);
-    if (!bytes) {
+    // The root element holds the controls: its depth is not theirs.
+    if (!loaded || m_baseLevel + m_markup.MaxDepth() - 1 > kMaxNesting) {
         m_markup.Release();
         return false;
     }
-    return m_markup.LoadFromBytes(*bytes);
+    return true;
+}
+
+bool CDialogBuilder::Spend() {
+    return --*m_budget >= 0;
 }
 
 CControlUI* CDialogBuilder::Build(CControlUI* parent, Loose* loose) {
@@ -92,7 +103,7 @@ CControlUI* CDialogBuilder::Build(CControlUI* parent, Loose* loose) {
                 m_manager->SetWindowAttribute(root.GetAttributeName(i), root.GetAttributeValue(i));
         }
     }
-    return BuildLevel(root.GetChild(), parent, loose, true);
+    return BuildLevel(root.GetChild(), parent, loose, true, m_baseLevel + 1);
 }
 
 void CDialogBuilder::RegisterResources(CMarkupNode root) {
@@ -136,14 +147,16 @@ void CDialogBuilder::RegisterResources(CMarkupNode root) {
 }
 
 CControlUI* CDialogBuilder::BuildLevel(CMarkupNode first, CControlUI* parent, Loose* loose,
-                                       bool rootLevel) {
+                                       bool rootLevel, int level) {
     CControlUI* result = nullptr;
     for (CMarkupNode node = first; node; node = node.GetSibling()) {
         const std::u16string_view name = node.GetName();
         if (rootLevel && IsResourceElement(name))
             continue;
+        if (!Spend())
+            break;
         if (EqualsNoCase(name, u"Include")) {
-            Include(node, parent);
+            Include(node, parent, level);
             continue;
         }
         std::unique_ptr<CControlUI> made = MakeControl(name);
@@ -151,7 +164,7 @@ CControlUI* CDialogBuilder::BuildLevel(CMarkupNode first, CControlUI* parent, Lo
             continue;
         CControlUI* control = made.get();
         if (node.HasChildren())
-            BuildLevel(node.GetChild(), control, nullptr, false);
+            BuildLevel(node.GetChild(), control, nullptr, false, level + 1);
 
         if (parent == nullptr) {
             loose->push_back(std::move(made));
@@ -203,15 +216,19 @@ void CDialogBuilder::ApplyAttributes(CMarkupNode node, CControlUI& control) {
     }
 }
 
-void CDialogBuilder::Include(CMarkupNode node, CControlUI* parent) {
+void CDialogBuilder::Include(CMarkupNode node, CControlUI* parent, int level) {
     const auto source = node.GetAttributeValue(u"source");
     if (!source || m_depth >= kMaxIncludeDepth)
         return;
     const auto countText = node.GetAttributeValue(u"count");
     const int count = countText ? ParseInt(*countText).value : 1;
-    for (int i = 0; i < count; ++i) {
+    if (count > kMaxIncludeCount)
+        return;
+    for (int i = 0; i < count && Spend(); ++i) {
         CDialogBuilder included;
         included.m_depth = m_depth + 1;
+        included.m_baseLevel = level - 1;
+        included.m_budget = m_budget;
         const Source inner =
             m_resourceType
                 ? Source::Resource(static_cast<UINT>(ParseInt(*source).value), *m_resourceType)

@@ -20,6 +20,15 @@ class CPaintManagerUI;
 
 class CDialogBuilder {
 public:
+    // Bounds no real skin meets, so that no document can exhaust the stack, the memory or the
+    // time. A document nested deeper than kMaxNesting controls (counted from the top of the
+    // tree, included documents adding to the depth where they are included) fails to build like
+    // a malformed one; so does one that, includes counted, makes more than kMaxElements controls
+    // and inclusions. An Include whose count exceeds kMaxIncludeCount is skipped.
+    static constexpr int kMaxNesting = 1000;
+    static constexpr int kMaxElements = 50000;
+    static constexpr int kMaxIncludeCount = 1000;
+
     // A document source: markup text (it begins with "<"), a skin file name, or a resource of
     // a type with an integer id.
     struct Source {
@@ -52,8 +61,12 @@ private:
     bool Load(const Source& source);
     CControlUI* Build(CControlUI* parent, Loose* loose);
     void RegisterResources(CMarkupNode root);
-    CControlUI* BuildLevel(CMarkupNode first, CControlUI* parent, Loose* loose, bool rootLevel);
-    void Include(CMarkupNode node, CControlUI* parent);
+    // level: the depth in the whole tree of the controls of this level, 1 at the top.
+    CControlUI* BuildLevel(CMarkupNode first, CControlUI* parent, Loose* loose, bool rootLevel,
+                           int level);
+    void Include(CMarkupNode node, CControlUI* parent, int level);
+    // Counts one more control or inclusion; false once the document has made too many.
+    bool Spend();
     std::unique_ptr<CControlUI> MakeControl(std::u16string_view elementName);
     void ApplyAttributes(CMarkupNode node, CControlUI& control);
 
@@ -62,6 +75,9 @@ private:
     CPaintManagerUI* m_manager = nullptr;
     std::optional<UiString> m_resourceType; // set when the document came from a resource
     int m_depth = 0;                        // of Include elements, against endless inclusion
+    int m_baseLevel = 0;                    // depth in the tree where this document's start
+    int m_ownBudget = kMaxElements;
+    int* m_budget = &m_ownBudget; // shared with the documents this one includes
 };
 
 } // namespace DuiLib

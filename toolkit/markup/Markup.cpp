@@ -117,6 +117,7 @@ private:
         Element element;
         element.name = name;
         element.parent = m_current;
+        m_markup.m_maxDepth = std::max(m_markup.m_maxDepth, m_openDepth + 1);
         element.firstAttribute = static_cast<std::uint32_t>(m_markup.m_attributes.size());
         elements.push_back(element);
         m_lastChild.push_back(-1);
@@ -199,6 +200,7 @@ private:
         }
         ++m_pos; // ">"
         m_current = element;
+        ++m_openDepth;
         return true;
     }
 
@@ -213,13 +215,15 @@ private:
             return Fail(u"Unmatched closing tag");
         ++m_pos;
         m_current = m_markup.m_elements[m_current].parent;
+        --m_openDepth;
         return true;
     }
 
     CMarkup& m_markup;
     UiString& m_text;
     std::size_t m_pos = 0;
-    int m_current = -1; // the innermost open element
+    int m_current = -1;  // the innermost open element
+    int m_openDepth = 0; // elements open around the position
     int m_lastTopLevel = -1;
     std::vector<int> m_lastChild; // per element, while parsing
 };
@@ -270,6 +274,7 @@ void CMarkup::Release() {
     m_attributes.clear();
     m_errorMessage.clear();
     m_errorLocation.clear();
+    m_maxDepth = 0;
 }
 
 CMarkupNode CMarkup::GetRoot() const {

@@ -69,6 +69,8 @@ public:
     const UiString& LastErrorMessage() const { return m_errorMessage; }
     // Up to 49 characters of the text at the error position.
     const UiString& LastErrorLocation() const { return m_errorLocation; }
+    // How deep the elements nest: 1 for a lone root, 0 when nothing is loaded.
+    int MaxDepth() const { return m_maxDepth; }
 
 private:
     friend class CMarkupNode;
@@ -102,6 +104,7 @@ private:
     std::vector<Attribute> m_attributes;
     UiString m_errorMessage;
     UiString m_errorLocation;
+    int m_maxDepth = 0;
 };
 
 } // namespace DuiLib

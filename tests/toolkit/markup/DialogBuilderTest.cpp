@@ -8,10 +8,13 @@
 #include "toolkit/markup/SkinFiles.h"
 #include "toolkit/paint/PaintManagerUI.h"
 
+#include "../paint/SkinHost.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 
 namespace DuiLib {
@@ -326,6 +329,81 @@ TEST_F(SkinFolder, ADocumentThatIncludesItselfEnds) {
     }
     EXPECT_GT(depth, 1);
     EXPECT_LT(depth, 100);
+}
+
+// A window whose only control tree is `layouts` vertical layouts nested around a red label.
+std::u16string Nested(int layouts) {
+    std::u16string markup = u"<Window>";
+    for (int i = 0; i < layouts; ++i)
+        markup += u"<VerticalLayout>";
+    markup += u"<Label bkcolor=\"#FFFF0000\"/>";
+    for (int i = 0; i < layouts; ++i)
+        markup += u"</VerticalLayout>";
+    return markup + u"</Window>";
+}
+
+TEST(DialogBuilderTest, NestingUpToTheLimitBuildsLaysOutAndPaintsDeeperFailsToBuild) {
+    struct Case {
+        int controls; // counted from the top of the tree, the label included
+        bool builds;
+    };
+    for (const Case c : {Case{CDialogBuilder::kMaxNesting, true},
+                         Case{CDialogBuilder::kMaxNesting + 1, false}, Case{40000, false}}) {
+        testing::SkinHost host({}, 40, 30);
+        ASSERT_EQ(host.Load(Nested(c.controls - 1)), c.builds) << c.controls;
+        if (c.builds) {
+            EXPECT_EQ(host.Repaint().Pixel(20, 15) & 0xFFFFFFu, 0xFF0000u);
+        }
+    }
+}
+
+TEST_F(SkinFolder, IncludedDocumentsAddTheirDepthWhereTheyAreIncluded) {
+    // The included document holds 11 levels of controls: ten boxes around a label.
+    std::string part = "<Window>";
+    for (int i = 0; i < 10; ++i)
+        part += "<VBox>";
+    part += "<Label name=\"deep\"/>";
+    for (int i = 0; i < 10; ++i)
+        part += "</VBox>";
+    Write("part.xml", part + "</Window>");
+    using Names = std::vector<std::u16string>;
+    // Included under `around` boxes: it ends at the limit, or one level past it.
+    for (const auto& [around, expected] :
+         {std::pair{CDialogBuilder::kMaxNesting - 11, Names{u"deep", u"kept"}},
+          std::pair{CDialogBuilder::kMaxNesting - 10, Names{u"kept"}}}) {
+        std::u16string main = u"<Window>";
+        for (int i = 0; i < around; ++i)
+            main += u"<VBox>";
+        main += u"<Include source=\"part.xml\"/><Label name=\"kept\"/>";
+        for (int i = 0; i < around; ++i)
+            main += u"</VBox>";
+        const auto root = Build(main + u"</Window>");
+        ASSERT_NE(root, nullptr);
+        Names names;
+        root->ForEach([&names](CControlUI& c) {
+            if (!c.GetName().empty())
+                names.push_back(c.GetName());
+        });
+        EXPECT_EQ(names, expected) << around;
+    }
+}
+
+TEST_F(SkinFolder, IncludeCountsBeyondTheBoundAreSkippedAndEndlessInclusionFails) {
+    Write("label.xml", "<Window><Label name=\"one\"/></Window>");
+    const auto labels = [](const CControlUI* root) {
+        const auto* layout = dynamic_cast<const CContainerUI*>(root);
+        return layout != nullptr ? layout->GetCount() : -1;
+    };
+    for (const auto& [count, expected] :
+         {std::pair{u"1000", 1000}, {u"1001", 0}, {u"2147483647", 0}, {u"-5", 0}}) {
+        const auto root = Build(u"<Window><VBox><Include source=\"label.xml\" count=\"" +
+                                std::u16string(count) + u"\"/></VBox></Window>");
+        EXPECT_EQ(labels(root.get()), expected) << Narrow(count);
+    }
+    // Each level includes itself a thousand times: far more than any skin makes.
+    Write("self.xml",
+          "<Window><VBox><Include source=\"self.xml\" count=\"1000\"/></VBox></Window>");
+    EXPECT_EQ(Build(u"self.xml"), nullptr);
 }
 
 } // namespace
