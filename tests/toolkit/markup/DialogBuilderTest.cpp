@@ -331,14 +331,14 @@ TEST_F(SkinFolder, ADocumentThatIncludesItselfEnds) {
     EXPECT_LT(depth, 100);
 }
 
-// A window whose only control tree is `layouts` vertical layouts nested around a red label.
-std::u16string Nested(int layouts) {
+// `inner` inside `count` elements of that name, all inside a Window.
+std::u16string Nest(int count, std::u16string_view name, std::u16string_view inner) {
     std::u16string markup = u"<Window>";
-    for (int i = 0; i < layouts; ++i)
-        markup += u"<VerticalLayout>";
-    markup += u"<Label bkcolor=\"#FFFF0000\"/>";
-    for (int i = 0; i < layouts; ++i)
-        markup += u"</VerticalLayout>";
+    for (int i = 0; i < count; ++i)
+        markup += u"<" + std::u16string(name) + u">";
+    markup += inner;
+    for (int i = 0; i < count; ++i)
+        markup += u"</" + std::u16string(name) + u">";
     return markup + u"</Window>";
 }
 
@@ -350,7 +350,10 @@ TEST(DialogBuilderTest, NestingUpToTheLimitBuildsLaysOutAndPaintsDeeperFailsToBu
     for (const Case c : {Case{CDialogBuilder::kMaxNesting, true},
                          Case{CDialogBuilder::kMaxNesting + 1, false}, Case{40000, false}}) {
         testing::SkinHost host({}, 40, 30);
-        ASSERT_EQ(host.Load(Nested(c.controls - 1)), c.builds) << c.controls;
+        ASSERT_EQ(
+            host.Load(Nest(c.controls - 1, u"VerticalLayout", u"<Label bkcolor=\"#FFFF0000\"/>")),
+            c.builds)
+            << c.controls;
         if (c.builds) {
             EXPECT_EQ(host.Repaint().Pixel(20, 15) & 0xFFFFFFu, 0xFF0000u);
         }
@@ -359,25 +362,14 @@ TEST(DialogBuilderTest, NestingUpToTheLimitBuildsLaysOutAndPaintsDeeperFailsToBu
 
 TEST_F(SkinFolder, IncludedDocumentsAddTheirDepthWhereTheyAreIncluded) {
     // The included document holds 11 levels of controls: ten boxes around a label.
-    std::string part = "<Window>";
-    for (int i = 0; i < 10; ++i)
-        part += "<VBox>";
-    part += "<Label name=\"deep\"/>";
-    for (int i = 0; i < 10; ++i)
-        part += "</VBox>";
-    Write("part.xml", part + "</Window>");
+    Write("part.xml", Narrow(Nest(10, u"VBox", u"<Label name=\"deep\"/>")));
     using Names = std::vector<std::u16string>;
     // Included under `around` boxes: it ends at the limit, or one level past it.
     for (const auto& [around, expected] :
          {std::pair{CDialogBuilder::kMaxNesting - 11, Names{u"deep", u"kept"}},
           std::pair{CDialogBuilder::kMaxNesting - 10, Names{u"kept"}}}) {
-        std::u16string main = u"<Window>";
-        for (int i = 0; i < around; ++i)
-            main += u"<VBox>";
-        main += u"<Include source=\"part.xml\"/><Label name=\"kept\"/>";
-        for (int i = 0; i < around; ++i)
-            main += u"</VBox>";
-        const auto root = Build(main + u"</Window>");
+        const auto root =
+            Build(Nest(around, u"VBox", u"<Include source=\"part.xml\"/><Label name=\"kept\"/>"));
         ASSERT_NE(root, nullptr);
         Names names;
         root->ForEach([&names](CControlUI& c) {
