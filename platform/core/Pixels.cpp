@@ -70,6 +70,12 @@ std::optional<Decoded> Decode(std::span<const std::uint8_t> file) {
         return std::nullopt;
     Decoded decoded;
     int channels = 0;
+    // The header is checked before any pixel is allocated: a few bytes can promise gigabytes.
+    if (stbi_info_from_memory(file.data(), static_cast<int>(file.size()), &decoded.width,
+                              &decoded.height, &channels) == 0 ||
+        decoded.width <= 0 || decoded.height <= 0 ||
+        static_cast<long long>(decoded.width) * decoded.height > kMaxImagePixels)
+        return std::nullopt;
     decoded.rgba.reset(stbi_load_from_memory(file.data(), static_cast<int>(file.size()),
                                              &decoded.width, &decoded.height, &channels, 4));
     if (!decoded.rgba)

@@ -100,6 +100,10 @@ private:
     RECT m_changed{};
 };
 
+// The largest picture decoded: more than an 8K screen (7680 x 4320), far less than memory
+// (128 MiB of 32-bit pixels). A file whose header promises more is not decoded.
+constexpr long long kMaxImagePixels = 1LL << 25;
+
 // A PNG or BMP file as pixels. mask is a straight 0xAARRGGBB value: a pixel equal to it in all
 // 32 bits becomes fully transparent (the default 0 changes nothing, such a pixel is transparent
 // already). Nothing when the bytes are no picture that can be read.

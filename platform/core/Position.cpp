@@ -122,6 +122,10 @@ BOOL SetPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flag
     }
     flags = pos.flags;
     pos.hwnd = hwnd;
+    pos.x = std::clamp(pos.x, -kMaxWindowPosition, kMaxWindowPosition);
+    pos.y = std::clamp(pos.y, -kMaxWindowPosition, kMaxWindowPosition);
+    pos.cx = std::clamp(pos.cx, 0, kMaxWindowSize);
+    pos.cy = std::clamp(pos.cy, 0, kMaxWindowSize);
     const RECT oldRect = w->rect;
     const RECT oldScreenClient = ScreenClient(*w);
     RECT newRect = oldRect;

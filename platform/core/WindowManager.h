@@ -150,6 +150,12 @@ LRESULT CallProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 bool IsTopLevel(const Window& w);
 HWND Root(HWND hwnd);
 bool IsDescendant(HWND ancestor, HWND hwnd); // ancestor itself counts
+// Bounds far beyond any screen, so that no edge overflows and no window asks for more pixels
+// than memory holds: positions and sizes past them are clamped, as the system clamps a size
+// past a window's largest.
+constexpr int kMaxWindowPosition = 1 << 24;
+constexpr int kMaxWindowSize = 16384;
+
 RECT ScreenRect(const Window& w);
 RECT ScreenClient(const Window& w);
 bool IsShownOnScreen(const Window& w);        // visible, not minimised, parents visible

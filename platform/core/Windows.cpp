@@ -31,8 +31,10 @@ RECT DefaultPlacement(const Window& w, int x, int y, int cx, int cy) {
             cy = Height(work) * 3 / 4;
         }
     }
-    cx = std::max(cx, 0);
-    cy = std::max(cy, 0);
+    x = std::clamp(x, -kMaxWindowPosition, kMaxWindowPosition);
+    y = std::clamp(y, -kMaxWindowPosition, kMaxWindowPosition);
+    cx = std::clamp(cx, 0, kMaxWindowSize);
+    cy = std::clamp(cy, 0, kMaxWindowSize);
     return {x, y, x + cx, y + cy};
 }
 

@@ -2,6 +2,7 @@
 // notifications, and the message loops of the toolkit.
 #include "toolkit/paint/PaintManagerUI.h"
 
+#include "toolkit/core/Values.h"
 #include "toolkit/markup/SkinFiles.h"
 #include "toolkit/paint/PaintTarget.h"
 #include "toolkit/paint/Tooltip.h"
@@ -662,7 +663,7 @@ bool CPaintManagerUI::HandleKeyboard(UINT msg, WPARAM wParam, LPARAM lParam) {
 
 void CPaintManagerUI::SetWindowAttribute(std::u16string_view name, std::u16string_view value) {
     m_attributes.Apply(name, value);
-    if (EqualsNoCase(name, u"size")) {
+    if (EqualsNoCase(name, u"size") && IsWindowSize(ParseSize(value))) {
         SetInitSize(m_attributes.initSize.cx, m_attributes.initSize.cy);
     } else if (EqualsNoCase(name, u"opacity")) {
         SetOpacity(m_attributes.opacity);

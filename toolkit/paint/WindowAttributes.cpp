@@ -35,9 +35,11 @@ const UiString* WindowAttributes::Custom(std::u16string_view name) const {
 }
 
 bool WindowAttributes::ApplyWindow(std::u16string_view name, std::u16string_view value) {
-    if (EqualsNoCase(name, u"size"))
-        initSize = ParseSize(value);
-    else if (EqualsNoCase(name, u"sizebox"))
+    if (EqualsNoCase(name, u"size")) {
+        // A size no screen holds is a broken skin: the attribute is ignored.
+        if (const SIZE size = ParseSize(value); IsWindowSize(size))
+            initSize = size;
+    } else if (EqualsNoCase(name, u"sizebox"))
         sizeBox = ParseRect(value);
     else if (EqualsNoCase(name, u"caption"))
         caption = ParseRect(value);

@@ -21,6 +21,12 @@ struct ShadowSettings {
     UiString image;
 };
 
+// A window "size" beyond this on a side is more than any screen holds: the attribute is ignored.
+constexpr int kMaxWindowSide = 8192;
+inline bool IsWindowSize(win32::SIZE size) {
+    return size.cx <= kMaxWindowSide && size.cy <= kMaxWindowSide;
+}
+
 struct WindowAttributes {
     win32::SIZE initSize{};
     win32::RECT sizeBox{};

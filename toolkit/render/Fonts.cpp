@@ -129,7 +129,13 @@ std::string ToUtf8(std::u16string_view text) {
 
 } // namespace DuiLib
 
-#if defined(__SANITIZE_ADDRESS__)
+// gcc names AddressSanitizer with a macro, clang with a feature.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VELLORA_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(VELLORA_ADDRESS_SANITIZER)
 // Pango's font loading thread and fontconfig keep their match caches for the life of the process;
 // LeakSanitizer reads what is still held at exit as leaked.
 extern "C" const char* __lsan_default_suppressions() {

@@ -88,6 +88,13 @@ std::u16string_view NextWord(std::u16string_view& s) {
     return word;
 }
 
+// The UTF-16 units of the character that starts the text: a surrogate pair is one character.
+std::size_t CharLength(std::u16string_view text) {
+    const bool pair = text.size() >= 2 && text[0] >= 0xD800 && text[0] <= 0xDBFF &&
+                      text[1] >= 0xDC00 && text[1] <= 0xDFFF;
+    return pair ? 2 : 1;
+}
+
 bool IsDigit(char16_t c) {
     return c >= u'0' && c <= u'9';
 }
@@ -152,8 +159,8 @@ void Builder::Build(std::u16string_view text) {
                 Close(u'r');
                 i += 4;
             } else {
-                Append(rest.substr(0, 1));
-                ++i;
+                Append(rest.substr(0, CharLength(rest)));
+                i += CharLength(rest);
             }
             continue;
         }
@@ -183,8 +190,8 @@ void Builder::Build(std::u16string_view text) {
                 continue;
             }
         }
-        Append(rest.substr(0, 1));
-        ++i;
+        Append(rest.substr(0, CharLength(rest)));
+        i += CharLength(rest);
     }
     Flush();
     for (LinkSpan& link : m_links) {
@@ -476,6 +483,9 @@ void Builder::Image(std::u16string_view arguments) {
         return;
     }
     const int frameWidth = std::max(render::Width(source) / count, 1);
+    // More frames than pixels: the frames past the image's end show its first one.
+    if (static_cast<long long>(frameWidth) * index > render::Width(source) - frameWidth)
+        index = 0;
     source.left += frameWidth * index;
     source.right = source.left + frameWidth;
     descriptor.source = source;

@@ -113,6 +113,13 @@ bool RenderTarget::DrawImage(const ImageView& image, const ImageDescriptor& desc
                 std::min(render::Add(control.left, d.right), control.right),
                 std::min(render::Add(control.top, d.bottom), control.bottom)};
     }
+    // Edges this far out are no skin's: they would overflow the arithmetic of the pieces.
+    constexpr int kMaxCoordinate = 1 << 24;
+    for (const int edge : {dest.left, dest.top, dest.right, dest.bottom}) {
+        if (edge < -kMaxCoordinate || edge > kMaxCoordinate) {
+            return false;
+        }
+    }
     const win32::RECT clip = Intersect(Intersect(dest, control), m_clip);
     if (IsEmpty(clip)) {
         return false;

@@ -86,7 +86,10 @@ INSTANTIATE_TEST_SUITE_P(
                       LiteralCase{"BraceFormOfTags", u"{u}x{/u}", u"x"},
                       LiteralCase{"StrayClosingTagDrawsNothing", u"a</b>c", u"ac"},
                       LiteralCase{"AmpersandIsKept", u"a&b", u"a&b"},
-                      LiteralCase{"LineBreakOnOneLineIsABlank", u"a\nb", u"a b"}),
+                      LiteralCase{"LineBreakOnOneLineIsABlank", u"a\nb", u"a b"},
+                      LiteralCase{"SurrogatePairIsOneCharacter", u"a\U0001F600<b></b>b",
+                                  u"a\U0001F600b"},
+                      LiteralCase{"SurrogatePairInRawText", u"<r>\U0001F600</r>", u"\U0001F600"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FormattedText, LinksGiveTheirRectanglesAndTexts) {
