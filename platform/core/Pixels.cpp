@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <csetjmp>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -71,10 +72,13 @@ std::optional<Decoded> Decode(std::span<const std::uint8_t> file) {
     Decoded decoded;
     int channels = 0;
     // The header is checked before any pixel is allocated: a few bytes can promise gigabytes.
-    if (stbi_info_from_memory(file.data(), static_cast<int>(file.size()), &decoded.width,
-                              &decoded.height, &channels) == 0 ||
-        decoded.width <= 0 || decoded.height <= 0 ||
-        static_cast<long long>(decoded.width) * decoded.height > kMaxImagePixels)
+    // A top-down BMP gives its height as negative here.
+    int width = 0;
+    int height = 0;
+    if (stbi_info_from_memory(file.data(), static_cast<int>(file.size()), &width, &height,
+                              &channels) == 0 ||
+        std::llabs(static_cast<long long>(width)) * std::llabs(static_cast<long long>(height)) >
+            kMaxImagePixels)
         return std::nullopt;
     decoded.rgba.reset(stbi_load_from_memory(file.data(), static_cast<int>(file.size()),
                                              &decoded.width, &decoded.height, &channels, 4));
