@@ -147,6 +147,9 @@ private:
     void OnCrossing(const _XEvent& event);
     // Holds the pointer for an open popup menu, so that a click anywhere reaches us.
     void UpdatePopupGrab();
+    // The mapped popup menu that takes the keyboard, if one is open.
+    XWindow* OpenPopup();
+    void GiveFocus(XWindow& window);
     void GrabPointerFor(XWindow& window);
     void CreateInputContext(XWindow& window);
     void SetUpLocale();

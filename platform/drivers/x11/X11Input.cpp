@@ -210,6 +210,15 @@ void X11Driver::OnFocus(XWindow& window, const XEvent& event) {
     if (event.xfocus.serial < m_focusSerial)
         return;
     if (event.type == FocusIn) {
+        XWindow* popup = OpenPopup();
+        if (popup != nullptr && popup != &window) {
+            // The manager moved the focus on its own (sway hands it back to the owner right
+            // after a popup takes it): the popup keeps it until a click, a key or another
+            // program dismisses it.
+            m_focusSerial = NextRequest(m_display);
+            GiveFocus(*popup);
+            return;
+        }
         if (window.inputContext)
             XSetICFocus(window.inputContext);
         host::FocusChangedOutside(window.hwnd);
@@ -217,12 +226,12 @@ void X11Driver::OnFocus(XWindow& window, const XEvent& event) {
     }
     if (window.inputContext)
         XUnsetICFocus(window.inputContext);
-    OurWindows context{this, FocusIn};
-    auto focusesOurs = [](const XEvent& e, void* c) {
-        auto* ours = static_cast<OurWindows*>(c);
-        return e.type == ours->type && ours->driver->Owns(e.xfocus.window);
-    };
-    if (!IsQueued(focusesOurs, &context))
+    // Where the focus is now, not what has been read: the FocusIn on one of our windows that
+    // follows may still be on its way.
+    ::Window focus = None;
+    int revert = 0;
+    XGetInputFocus(m_display, &focus, &revert);
+    if (!Owns(focus))
         host::FocusChangedOutside(nullptr);
 }
 
@@ -251,11 +260,23 @@ void X11Driver::Activated(HWND hwnd) {
         XSendEvent(m_display, m_root, False, SubstructureRedirectMask | SubstructureNotifyMask,
                    &event);
     }
+    GiveFocus(*window);
+}
+
+void X11Driver::GiveFocus(XWindow& window) {
     XWindowAttributes attributes{};
-    if (XGetWindowAttributes(m_display, window->window, &attributes) &&
+    if (XGetWindowAttributes(m_display, window.window, &attributes) &&
         attributes.map_state == IsViewable)
-        XSetInputFocus(m_display, window->window, RevertToParent, CurrentTime);
+        XSetInputFocus(m_display, window.window, RevertToParent, CurrentTime);
     XFlush(m_display);
+}
+
+XWindow* X11Driver::OpenPopup() {
+    XWindow* popup = nullptr;
+    for (auto& [id, window] : m_windows)
+        if (window.mapped && window.overrideRedirect && window.takesFocus)
+            popup = &window;
+    return popup;
 }
 
 void X11Driver::GrabPointerFor(XWindow& window) {
@@ -282,10 +303,7 @@ void X11Driver::CaptureChanged(HWND hwnd) {
 void X11Driver::UpdatePopupGrab() {
     if (m_captured != nullptr)
         return;
-    XWindow* popup = nullptr;
-    for (auto& [id, window] : m_windows)
-        if (window.mapped && window.overrideRedirect && window.takesFocus)
-            popup = &window;
+    XWindow* popup = OpenPopup();
     if (popup != nullptr) {
         if (!m_popupGrab)
             GrabPointerFor(*popup);

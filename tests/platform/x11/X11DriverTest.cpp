@@ -835,6 +835,56 @@ TEST_P(X11DriverTest, ClickOutsideOurWindowsTakesTheActivationFromAPopupMenu) {
     EXPECT_TRUE(WaitFor([&] { return GetActiveWindow() == nullptr; }, 5000));
 }
 
+// A manager that moves the focus on its own (sway hands it back to the owner right after a menu
+// takes it) dismisses nothing; the focus going to another program's window does.
+TEST_P(X11DriverTest, FocusMovedByOthersDismissesAPopupMenuOnlyWhenItLeavesOurWindows) {
+    HWND owner = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ShowTestWindow(&owner));
+    const Window ownerWindow = XWindowOf();
+    XSetWindowAttributes unmanaged{};
+    unmanaged.override_redirect = True;
+    const Window otherProgram =
+        XCreateWindow(m_observer, DefaultRootWindow(m_observer), 900, 600, 50, 50, 0,
+                      CopyFromParent, InputOutput, nullptr, CWOverrideRedirect, &unmanaged);
+    XMapWindow(m_observer, otherProgram);
+    XSync(m_observer, False);
+    struct Case {
+        const char* name;
+        Window focus;
+        bool menuStaysActive;
+    } cases[] = {{"to the owner", ownerWindow, true}, {"to another program", otherProgram, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND menu = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, u"X11DriverTest", u"menu",
+                                    WS_POPUP, 400, 300, 100, 80, owner, nullptr, nullptr, nullptr);
+        ASSERT_NE(menu, nullptr);
+        ShowWindow(menu, SW_SHOWNORMAL);
+        ASSERT_TRUE(WaitFor([&] { return GetActiveWindow() == menu; }, 5000));
+        const Window menuWindow = FindNamed(DefaultRootWindow(m_observer), "menu");
+        auto xFocus = [&] {
+            Window focus = None;
+            int revert = 0;
+            XGetInputFocus(m_observer, &focus, &revert);
+            return focus;
+        };
+        ASSERT_TRUE(WaitFor([&] { return xFocus() == menuWindow; }, 5000));
+        XSetInputFocus(m_observer, c.focus, RevertToNone, CurrentTime);
+        XSync(m_observer, False);
+        if (c.menuStaysActive) {
+            EXPECT_TRUE(WaitFor([&] { return xFocus() == menuWindow; }, 5000));
+            // A round of events after the focus came back: nothing else is on its way.
+            Pump();
+            EXPECT_EQ(GetActiveWindow(), menu);
+        } else {
+            EXPECT_TRUE(WaitFor([&] { return GetActiveWindow() == nullptr; }, 5000));
+        }
+        DestroyWindow(menu);
+        Pump();
+    }
+    XDestroyWindow(m_observer, otherProgram);
+    XSync(m_observer, False);
+}
+
 // Run by the test below in a process of its own: copies a text and ends the process.
 TEST(X11ClipboardOwnerProcess, CopiesAndExits) {
     const char* text = std::getenv("VELLORA_X11_COPY_AND_EXIT");
