@@ -12,6 +12,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/shape.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -32,6 +33,18 @@
 using namespace win32;
 
 namespace {
+
+// A 32-bit top-down bitmap with the premultiplied 0xAARRGGBB value colourAt(x, y) at each pixel.
+template <class ColourAt> HBITMAP PictureOf(int width, int height, ColourAt colourAt) {
+    const auto made = pixels::CreateBitmap(width, height);
+    if (!made)
+        return nullptr;
+    auto* out = reinterpret_cast<std::uint32_t*>(made->bits);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            out[y * width + x] = colourAt(x, y);
+    return made->bitmap;
+}
 
 const X11Program kProgram{"x11drivertest", "X11DriverTest", 0};
 
@@ -402,21 +415,11 @@ TEST_P(X11DriverTest, TheScreenShowsTheWindowsPixelsAndEachChangedArea) {
     HWND hwnd = nullptr;
     ASSERT_NO_FATAL_FAILURE(ShowTestWindow(&hwnd));
     // A pattern drawn through a window DC, as any GDI drawing reaches the window.
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = 200;
-    info.bmiHeader.biHeight = -120;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    auto* pixels = static_cast<std::uint32_t*>(bits);
     auto colourAt = [](int x, int y) -> std::uint32_t {
         return (static_cast<std::uint32_t>(x) << 16) | (static_cast<std::uint32_t>(y) << 8) | 0x5A;
     };
-    for (int y = 0; y < 120; ++y)
-        for (int x = 0; x < 200; ++x)
-            pixels[y * 200 + x] = 0xFF000000u | colourAt(x, y);
+    HBITMAP bitmap =
+        PictureOf(200, 120, [&](int x, int y) { return 0xFF000000u | colourAt(x, y); });
     HDC memory = CreateCompatibleDC(nullptr);
     HBITMAP previous = SelectObject(memory, bitmap);
     HDC window = GetDC(hwnd);
@@ -429,9 +432,9 @@ TEST_P(X11DriverTest, TheScreenShowsTheWindowsPixelsAndEachChangedArea) {
             << "at " << p.x << "," << p.y;
 
     // A change to part of the window shows there and leaves the rest as it was.
-    for (int y = 0; y < 120; ++y)
-        for (int x = 0; x < 200; ++x)
-            pixels[y * 200 + x] = 0xFF102030;
+    const auto bits = pixels::DibSectionBits(bitmap);
+    ASSERT_TRUE(bits);
+    std::fill_n(reinterpret_cast<std::uint32_t*>(bits->bits), 200 * 120, 0xFF102030u);
     BitBlt(window, 50, 40, 30, 20, memory, 50, 40, SRCCOPY);
     ASSERT_TRUE(WaitFor([&] { return ScreenPixel(m_observer, 150, 140) == 0x102030u; }, 3000));
     EXPECT_EQ(ScreenPixel(m_observer, 179, 159), 0x102030u);
@@ -561,19 +564,9 @@ TEST_P(X11DriverTest, LayeredWindowBlendsWithACompositorAndKeepsItsOpaquePixelsW
     HWND hwnd = CreateWindowExW(WS_EX_LAYERED | WS_EX_TOOLWINDOW, u"X11DriverTest", u"测试窗口",
                                 WS_POPUP, 100, 100, 40, 20, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(hwnd, nullptr);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = 40;
-    info.bmiHeader.biHeight = -20;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    auto* pixels = static_cast<std::uint32_t*>(bits);
     // Left half: opaque red; right half: a faint shadow.
-    for (int y = 0; y < 20; ++y)
-        for (int x = 0; x < 40; ++x)
-            pixels[y * 40 + x] = x < 20 ? 0xFFFF0000 : 0x20000000;
+    HBITMAP bitmap =
+        PictureOf(40, 20, [](int x, int) { return x < 20 ? 0xFFFF0000u : 0x20000000u; });
     HDC dc = CreateCompatibleDC(nullptr);
     HBITMAP previous = SelectObject(dc, bitmap);
     POINT origin{0, 0};
@@ -723,18 +716,9 @@ TEST_P(X11DriverTest, LargeClipboardTextIsReadWhole) {
 }
 
 TEST_P(X11DriverTest, ClipboardBitmapIsServedAsPngAndBmp) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = 30;
-    info.bmiHeader.biHeight = -20;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    // Opaque; B 0xC0, G 0x40, R 0x20.
+    HBITMAP bitmap = PictureOf(30, 20, [](int, int) { return 0xFF2040C0u; });
     ASSERT_NE(bitmap, nullptr);
-    auto* pixels = static_cast<std::uint32_t*>(bits);
-    for (int i = 0; i < 30 * 20; ++i)
-        pixels[i] = 0xFF2040C0; // opaque; B 0xC0, G 0x40, R 0x20
     ASSERT_TRUE(OpenClipboard(Owner()));
     EmptyClipboard();
     ASSERT_NE(SetClipboardData(CF_BITMAP, bitmap), nullptr);
