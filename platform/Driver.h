@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace win32 {
@@ -69,6 +70,29 @@ enum WindowChange : unsigned {
 
 enum class MoveSizeKind { Move, Size };
 
+// The save dialog as the core hands it to a driver: the filters are pairs of description and
+// patterns (";" between patterns), filterIndex counts from 1.
+struct SaveDialogRequest {
+    HWND owner = nullptr;
+    std::u16string title;
+    std::u16string fileName; // the proposed name, perhaps with a folder in front
+    std::u16string folder;   // empty: the desktop chooses
+    std::vector<std::pair<std::u16string, std::u16string>> filters;
+    DWORD filterIndex = 0;
+    DWORD flags = 0;
+    std::u16string defaultExtension;
+    DWORD maxFile = 0;
+};
+
+enum class SaveDialogEnd { Chosen, Cancelled, Unavailable };
+
+struct SaveDialogResult {
+    SaveDialogEnd end = SaveDialogEnd::Cancelled;
+    std::u16string path;
+    DWORD filterIndex = 0;       // the filter selected at the end; 0 when the dialog does not say
+    bool askedToReplace = false; // the dialog itself asked before choosing an existing file
+};
+
 class Driver {
 public:
     virtual ~Driver() = default;
@@ -114,8 +138,15 @@ public:
     // Dialogs and the shell.
     virtual int MessageBox(HWND owner, const std::u16string& text, const std::u16string& caption,
                            UINT type) = 0;
-    // The chosen path, or nothing when the user cancelled.
-    virtual std::optional<std::u16string> SaveFileDialog(const OPENFILENAMEW& dialog) = 0;
+    // Opens the save dialog beside the program's loop and returns at once; false when the
+    // desktop offers none. Wait returns once the dialog has ended, and SaveDialogEnded then gives
+    // its result (nothing while it is open).
+    virtual bool OpenSaveDialog(const SaveDialogRequest& request) = 0;
+    virtual std::optional<SaveDialogResult> SaveDialogEnded() = 0;
+    // Ends the open dialog as cancelled (its owner went away, or the program quits).
+    virtual void CloseSaveDialog() = 0;
+    // The user clicked a window that the open dialog disables: bring the dialog to the front.
+    virtual void RaiseSaveDialog() {}
     virtual bool ShellOpen(const std::u16string& target) = 0;
     // Hands what the program put on the clipboard to a clipboard manager, so that it outlives
     // the program; false when there is none or it took nothing.

@@ -3,6 +3,10 @@
 
 #include "platform/api/Types.h"
 
+#include <optional>
+#include <string>
+#include <string_view>
+
 namespace win32 {
 
 // Clipboard. CF_UNICODETEXT takes a global memory block of UTF-16 text ending in NUL; CF_BITMAP
@@ -60,5 +64,13 @@ struct OPENFILENAMEW {
     DWORD FlagsEx;
 };
 BOOL GetSaveFileNameW(OPENFILENAMEW* dialog);
+
+// A save dialog drawn by the program itself, for a desktop that offers none: it proposes name in
+// folder and gives the chosen path, or nothing when cancelled. The layer that draws it registers
+// it; the save dialog uses it only where the desktop has no dialog of its own.
+using OwnSaveDialog = std::optional<std::u16string> (*)(HWND owner, std::u16string_view title,
+                                                        std::u16string_view folder,
+                                                        std::u16string_view name);
+void SetOwnSaveDialog(OwnSaveDialog dialog);
 
 } // namespace win32

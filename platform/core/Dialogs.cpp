@@ -1,9 +1,12 @@
 // Message boxes, the save dialog, the shell's open verb and the end of the process: the driver
-// carries them out.
+// carries them out; the save dialog's loop, its extension rule and its overwrite question are
+// the system's and live here.
 #include "platform/core/WindowManager.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string_view>
 
 namespace win32 {
@@ -17,27 +20,145 @@ HINSTANCE ShellResult(std::uintptr_t code) {
     return reinterpret_cast<HINSTANCE>(code);
 }
 
+OwnSaveDialog ownSaveDialog = nullptr;
+
 // The extension the dialog adds to a name typed without one: the selected filter's, when it
 // names a single one, else the default extension.
-std::u16string ExtensionFor(const OPENFILENAMEW& dialog) {
-    if (dialog.lpstrFilter != nullptr && dialog.nFilterIndex >= 1) {
-        const WCHAR* p = dialog.lpstrFilter;
-        for (DWORD index = 1; *p != u'\0'; ++index) {
-            const std::u16string_view description(p);
-            p += description.size() + 1;
-            const std::u16string_view pattern(p);
-            p += pattern.size() + 1;
-            if (index != dialog.nFilterIndex)
-                continue;
-            if (pattern.size() > 2 && pattern.substr(0, 2) == u"*." &&
-                pattern.find_first_of(u"*?;", 2) == std::u16string_view::npos)
-                return std::u16string(pattern.substr(2));
-            break;
-        }
+std::u16string ExtensionFor(const SaveDialogRequest& request, DWORD filterIndex) {
+    if (filterIndex >= 1 && filterIndex <= request.filters.size()) {
+        const std::u16string_view pattern = request.filters[filterIndex - 1].second;
+        if (pattern.size() > 2 && pattern.substr(0, 2) == u"*." &&
+            pattern.find_first_of(u"*?;", 2) == std::u16string_view::npos)
+            return std::u16string(pattern.substr(2));
     }
-    if (dialog.lpstrDefExt != nullptr && dialog.lpstrDefExt[0] != u'\0')
-        return dialog.lpstrDefExt;
-    return {};
+    return request.defaultExtension;
+}
+
+SaveDialogRequest RequestFrom(const OPENFILENAMEW& dialog) {
+    SaveDialogRequest request;
+    request.owner = dialog.hwndOwner;
+    if (dialog.lpstrTitle != nullptr)
+        request.title = dialog.lpstrTitle;
+    const WCHAR* end = std::find(dialog.lpstrFile, dialog.lpstrFile + dialog.nMaxFile, u'\0');
+    request.fileName.assign(static_cast<const WCHAR*>(dialog.lpstrFile), end);
+    if (dialog.lpstrInitialDir != nullptr)
+        request.folder = dialog.lpstrInitialDir;
+    // Pairs of NUL-ended strings, the list ended by a second NUL.
+    for (const WCHAR* p = dialog.lpstrFilter; p != nullptr && *p != u'\0';) {
+        const std::u16string_view description(p);
+        p += description.size() + 1;
+        const std::u16string_view pattern(p);
+        p += pattern.size() + 1;
+        request.filters.emplace_back(std::u16string(description), std::u16string(pattern));
+        if (pattern.empty())
+            break;
+    }
+    request.filterIndex = dialog.nFilterIndex;
+    request.flags = dialog.Flags;
+    if (dialog.lpstrDefExt != nullptr)
+        request.defaultExtension = dialog.lpstrDefExt;
+    request.maxFile = dialog.nMaxFile;
+    return request;
+}
+
+std::size_t NameStart(std::u16string_view path) {
+    const std::size_t slash = path.find_last_of(u"/\\");
+    return slash == std::u16string_view::npos ? 0 : slash + 1;
+}
+
+// The owner takes no input while the dialog is open, and gets the keyboard back after it.
+class DisabledOwner {
+public:
+    explicit DisabledOwner(HWND owner) : m_owner(owner) {
+        if (m_owner != nullptr && IsWindow(m_owner))
+            m_wasDisabled = EnableWindow(m_owner, FALSE) != FALSE;
+    }
+    ~DisabledOwner() {
+        if (m_owner == nullptr || !IsWindow(m_owner))
+            return;
+        if (!m_wasDisabled)
+            EnableWindow(m_owner, TRUE);
+        SetActiveWindow(m_owner);
+    }
+    DisabledOwner(const DisabledOwner&) = delete;
+    DisabledOwner& operator=(const DisabledOwner&) = delete;
+
+private:
+    HWND m_owner;
+    bool m_wasDisabled = false;
+};
+
+// Runs the program's messages while the driver's dialog is open: the owner keeps painting and
+// its timers keep running. A quit, or the owner going away, closes the dialog.
+SaveDialogResult RunBesideDialog(HWND owner) {
+    bool quit = false;
+    int quitCode = 0;
+    bool closing = false;
+    for (;;) {
+        if (auto result = core::D().SaveDialogEnded()) {
+            if (quit)
+                PostQuitMessage(quitCode);
+            return *result;
+        }
+        if (!closing && (quit || (owner != nullptr && !IsWindow(owner)))) {
+            closing = true;
+            core::D().CloseSaveDialog();
+            continue;
+        }
+        MSG msg{};
+        if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
+                quit = true;
+                quitCode = static_cast<int>(msg.wParam);
+                continue;
+            }
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+            continue;
+        }
+        core::D().Wait(core::NextDeadline());
+    }
+}
+
+// The desktop's dialog, or the program's own where the desktop has none.
+SaveDialogResult RunDialog(const SaveDialogRequest& request) {
+    if (core::D().OpenSaveDialog(request)) {
+        SaveDialogResult result = RunBesideDialog(request.owner);
+        if (result.end != SaveDialogEnd::Unavailable)
+            return result;
+    }
+    if (ownSaveDialog == nullptr)
+        return {SaveDialogEnd::Unavailable};
+    std::u16string folder = request.folder;
+    std::u16string name = request.fileName;
+    if (const std::size_t start = NameStart(name); start > 0) {
+        folder = name.substr(0, start - 1);
+        name.erase(0, start);
+    }
+    if (folder.empty()) {
+        std::error_code error;
+        folder = std::filesystem::current_path(error).u16string();
+    }
+    const auto chosen = ownSaveDialog(request.owner, request.title, folder, name);
+    if (!chosen || chosen->empty())
+        return {SaveDialogEnd::Cancelled};
+    std::u16string path = *chosen;
+    if (path.front() != u'/')
+        path = folder + (folder.empty() || folder.back() == u'/' ? u"" : u"/") + path;
+    return {SaveDialogEnd::Chosen, path, 0, false};
+}
+
+bool Exists(std::u16string_view path) {
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::path(path), error);
+}
+
+// The system's question before a file is replaced.
+bool MayReplace(const SaveDialogRequest& request, std::u16string_view path) {
+    const std::u16string text =
+        std::u16string(path.substr(NameStart(path))) + u" 已存在。\n要替换它吗?";
+    return MessageBoxW(request.owner, text.c_str(), u"确认另存为", MB_YESNO | MB_ICONWARNING) ==
+           IDYES;
 }
 
 } // namespace
@@ -50,26 +171,46 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
 BOOL GetSaveFileNameW(OPENFILENAMEW* dialog) {
     if (dialog == nullptr || dialog->lpstrFile == nullptr || dialog->nMaxFile == 0)
         return FALSE;
-    auto chosen = core::D().SaveFileDialog(*dialog);
-    if (!chosen || chosen->empty())
-        return FALSE;
-    std::u16string path = std::move(*chosen);
-    const std::size_t nameStart =
-        path.find_last_of(u"/\\") == std::u16string::npos ? 0 : path.find_last_of(u"/\\") + 1;
-    if (path.find(u'.', nameStart) == std::u16string::npos) {
-        const std::u16string extension = ExtensionFor(*dialog);
-        if (!extension.empty())
-            path += u"." + extension;
+    SaveDialogRequest request = RequestFrom(*dialog);
+    const DisabledOwner disabled(request.owner);
+    std::u16string path;
+    for (;;) {
+        const SaveDialogResult result = RunDialog(request);
+        if (result.end != SaveDialogEnd::Chosen || result.path.empty())
+            return FALSE;
+        path = result.path;
+        bool extended = false;
+        if (path.find(u'.', NameStart(path)) == std::u16string::npos) {
+            const std::u16string extension = ExtensionFor(
+                request, result.filterIndex != 0 ? result.filterIndex : request.filterIndex);
+            if (!extension.empty()) {
+                path += u"." + extension;
+                extended = true;
+            }
+        }
+        // The dialog asked about the name it gave back, not about the one with the extension.
+        const bool asked = result.askedToReplace && !extended;
+        if ((request.flags & OFN_OVERWRITEPROMPT) == 0 || asked || !Exists(path) ||
+            MayReplace(request, path))
+            break;
+        request.fileName = path; // a refusal returns to the dialog
+        if (result.filterIndex != 0)
+            request.filterIndex = result.filterIndex;
     }
     if (path.size() + 1 > dialog->nMaxFile)
         return FALSE;
     path.copy(dialog->lpstrFile, path.size());
     dialog->lpstrFile[path.size()] = u'\0';
+    const std::size_t nameStart = NameStart(path);
     dialog->nFileOffset = static_cast<WORD>(nameStart);
     const std::size_t dot = path.find_last_of(u'.');
     dialog->nFileExtension =
         dot != std::u16string::npos && dot >= nameStart ? static_cast<WORD>(dot + 1) : 0;
     return TRUE;
+}
+
+void SetOwnSaveDialog(OwnSaveDialog dialog) {
+    ownSaveDialog = dialog;
 }
 
 HINSTANCE ShellExecuteW(HWND, LPCWSTR verb, LPCWSTR file, LPCWSTR, LPCWSTR, int) {

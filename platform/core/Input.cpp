@@ -16,6 +16,7 @@ constexpr LRESULT kNoActivateAndEat = 4;
 struct Target {
     HWND hwnd = nullptr;
     LRESULT hit = HTNOWHERE;
+    HWND disabled = nullptr; // the disabled window that took the pointer
 };
 
 bool Enabled(HWND hwnd) {
@@ -41,7 +42,7 @@ Target Route(POINT screen) {
         const HWND found = DeepestChildAt(top, screen, true);
         // A disabled window takes the pointer away from what lies below, and drops it.
         if (!Enabled(found))
-            return {};
+            return {nullptr, HTNOWHERE, found};
         const LRESULT hit = CallProc(found, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
         if (hit == HTTRANSPARENT)
             continue;
@@ -50,6 +51,25 @@ Target Route(POINT screen) {
         return {found, hit};
     }
     return {};
+}
+
+// A click on a window that a modal dialog disables brings the dialog forward: one of ours that
+// it owns, or the desktop's save dialog.
+void BringModalDialogForward(HWND disabled) {
+    const HWND root = Root(disabled);
+    for (HWND top : S().zOrder) {
+        const Window* w = FindQuiet(top);
+        if (w == nullptr || top == root || !IsShownOnScreen(*w) || (w->style & WS_DISABLED) != 0)
+            continue;
+        for (const Window* o = FindQuiet(w->owner); o != nullptr; o = FindQuiet(o->owner)) {
+            if (o->handle == root) {
+                SetWindowPos(top, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+                SetForegroundWindow(top);
+                return;
+            }
+        }
+    }
+    D().RaiseSaveDialog();
 }
 
 LPARAM ClientPoint(HWND hwnd, POINT screen) {
@@ -200,8 +220,11 @@ void MouseButtonEvent(MouseButton button, bool down, POINT screen) {
     const ButtonMessages names = MessagesOf(button);
     SetKey(names.vk, down);
     const Target t = Route(screen);
-    if (t.hwnd == nullptr)
+    if (t.hwnd == nullptr) {
+        if (down && t.disabled != nullptr)
+            BringModalDialogForward(t.disabled);
         return;
+    }
     const bool client = s.capture != nullptr || t.hit == HTCLIENT;
     if (down && s.capture == nullptr) {
         const UINT downMessage = client ? names.down : names.ncDown;

@@ -47,7 +47,9 @@ public:
     int MessageBox(HWND, const std::u16string&, const std::u16string&, UINT) override {
         return IDOK;
     }
-    std::optional<std::u16string> SaveFileDialog(const OPENFILENAMEW&) override { return {}; }
+    bool OpenSaveDialog(const SaveDialogRequest&) override { return false; }
+    std::optional<SaveDialogResult> SaveDialogEnded() override { return {}; }
+    void CloseSaveDialog() override {}
     bool ShellOpen(const std::u16string&) override { return false; }
     [[noreturn]] void ExitProcess(UINT code) override { std::_Exit(static_cast<int>(code)); }
 };

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 namespace win32::headless {
 namespace {
@@ -275,36 +276,21 @@ int HeadlessDriver::MessageBox(HWND owner, const std::u16string& text,
     return (type & 0x0F) == MB_YESNO ? IDYES : IDOK;
 }
 
-std::optional<std::u16string> HeadlessDriver::SaveFileDialog(const OPENFILENAMEW& dialog) {
-    SaveDialogRecord record{};
-    record.owner = dialog.hwndOwner;
-    if (dialog.lpstrTitle != nullptr)
-        record.title = dialog.lpstrTitle;
-    if (dialog.lpstrFile != nullptr && dialog.nMaxFile > 0) {
-        const WCHAR* begin = dialog.lpstrFile;
-        const WCHAR* end = std::find(begin, begin + dialog.nMaxFile, u'\0');
-        record.fileName.assign(begin, end);
+// The test's answer ends the dialog at once; it stands for a system dialog, which asks itself
+// before it chooses an existing file.
+bool HeadlessDriver::OpenSaveDialog(const SaveDialogRequest& request) {
+    saveDialogs.push_back(request);
+    saveResult = SaveDialogResult{};
+    if (!saveAnswers.empty()) {
+        if (saveAnswers.front())
+            saveResult = SaveDialogResult{SaveDialogEnd::Chosen, *saveAnswers.front(), 0, true};
+        saveAnswers.pop_front();
     }
-    for (const WCHAR* p = dialog.lpstrFilter; p != nullptr && *p != u'\0';) {
-        const std::u16string_view description(p);
-        p += description.size() + 1;
-        const std::u16string_view pattern(p);
-        p += pattern.size() + 1;
-        record.filters.emplace_back(std::u16string(description), std::u16string(pattern));
-        if (pattern.empty())
-            break;
-    }
-    record.filterIndex = dialog.nFilterIndex;
-    record.flags = dialog.Flags;
-    if (dialog.lpstrDefExt != nullptr)
-        record.defaultExtension = dialog.lpstrDefExt;
-    record.maxFile = dialog.nMaxFile;
-    saveDialogs.push_back(std::move(record));
-    if (saveAnswers.empty())
-        return std::nullopt;
-    auto answer = std::move(saveAnswers.front());
-    saveAnswers.pop_front();
-    return answer;
+    return true;
+}
+
+std::optional<SaveDialogResult> HeadlessDriver::SaveDialogEnded() {
+    return std::exchange(saveResult, std::nullopt);
 }
 
 bool HeadlessDriver::ShellOpen(const std::u16string& target) {

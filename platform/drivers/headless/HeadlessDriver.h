@@ -23,16 +23,8 @@ struct MessageBoxRecord {
     UINT type;
 };
 
-struct SaveDialogRecord {
-    HWND owner;
-    std::u16string title;
-    std::u16string fileName; // what the file-name buffer held when the dialog opened
-    std::vector<std::pair<std::u16string, std::u16string>> filters; // description, pattern
-    DWORD filterIndex;
-    DWORD flags;
-    std::u16string defaultExtension;
-    DWORD maxFile;
-};
+// What a save dialog was opened with: the file name is what the file-name buffer held.
+using SaveDialogRecord = SaveDialogRequest;
 
 class HeadlessDriver final : public Driver {
 public:
@@ -58,7 +50,9 @@ public:
     bool ClipboardHeldOutside() override;
     int MessageBox(HWND owner, const std::u16string& text, const std::u16string& caption,
                    UINT type) override;
-    std::optional<std::u16string> SaveFileDialog(const OPENFILENAMEW& dialog) override;
+    bool OpenSaveDialog(const SaveDialogRequest& request) override;
+    std::optional<SaveDialogResult> SaveDialogEnded() override;
+    void CloseSaveDialog() override {}
     bool ShellOpen(const std::u16string& target) override;
     [[noreturn]] void ExitProcess(UINT code) override;
 
@@ -94,6 +88,7 @@ public:
     std::vector<MessageBoxRecord> messageBoxes;
     std::deque<std::optional<std::u16string>> saveAnswers;
     std::vector<SaveDialogRecord> saveDialogs;
+    std::optional<SaveDialogResult> saveResult; // of the dialog open now
     std::vector<std::u16string> shellOpens;
     bool shellOpenSucceeds = true;
 

@@ -1,6 +1,7 @@
 // The x11 driver's connection: opening the display, the event loop, the screen and the clock.
 #include "platform/drivers/x11/X11Driver.h"
 #include "platform/drivers/x11/X11Atoms.h"
+#include "platform/drivers/x11/X11SaveDialog.h"
 #include "platform/drivers/x11/X11Util.h"
 
 #include <X11/XKBlib.h>
@@ -171,6 +172,8 @@ bool Initialise(X11Driver& driver, std::string* error) {
     XkbSetDetectableAutoRepeat(display, True, &supported);
     driver.SetUpLocale();
     driver.RefreshWindowManager();
+    driver.m_saveDialog = std::make_unique<SaveDialog>(
+        display, [&driver](XId window) { return driver.Owns(window); });
     XFlush(display);
     return true;
 }
@@ -179,6 +182,7 @@ X11Driver::X11Driver(Display* display, X11Program program)
     : m_display(display), m_program(std::move(program)) {}
 
 X11Driver::~X11Driver() {
+    m_saveDialog.reset();
     for (auto& [window, state] : m_windows) {
         if (state.inputContext)
             XDestroyIC(state.inputContext);
@@ -380,8 +384,13 @@ void X11Driver::Wait(std::optional<std::uint64_t> deadlineMs) {
         }
         if (!m_incr.empty() || !m_children.empty())
             timeout = timeout < 0 ? 1000 : std::min(timeout, 1000);
-        pollfd connection{ConnectionNumber(m_display), POLLIN, 0};
-        const int ready = poll(&connection, 1, timeout);
+        std::vector<pollfd> fds{{ConnectionNumber(m_display), POLLIN, 0}};
+        if (m_saveDialog)
+            m_saveDialog->AddPollFds(fds, timeout);
+        const int ready = poll(fds.data(), fds.size(), timeout);
+        // The dialog's end wakes the loop that runs beside it.
+        if (m_saveDialog && m_saveDialog->AfterPoll(fds))
+            return;
         if (ready == 0) {
             ReapChildren();
             ExpireTransfers();
@@ -461,8 +470,13 @@ void X11Driver::HandleEvent(XEvent& event) {
     if ((event.type == MapNotify || event.type == ConfigureNotify) && event.xany.window == m_root) {
         const Window changed =
             event.type == MapNotify ? event.xmap.window : event.xconfigure.window;
-        if (!m_windowManager && !Owns(changed))
+        if (!m_windowManager && !Owns(changed) && !m_saveDialog->IsDialogWindow(changed))
             RaiseTopmost();
+        m_saveDialog->OnRootEvent(event);
+        return;
+    }
+    if ((event.type == UnmapNotify || event.type == DestroyNotify) && event.xany.window == m_root) {
+        m_saveDialog->OnRootEvent(event);
         return;
     }
     switch (event.type) {
@@ -488,6 +502,7 @@ void X11Driver::HandleEvent(XEvent& event) {
             if (event.xproperty.atom == m_atoms->netWorkarea ||
                 event.xproperty.atom == m_atoms->netCurrentDesktop)
                 host::MonitorsChanged();
+            m_saveDialog->OnRootEvent(event);
         } else if (IsTransferProperty(event)) {
             OnIncrProperty(event);
         } else if (XWindow* window = Find(event.xproperty.window)) {

@@ -59,6 +59,7 @@ struct IncrTransfer {
 };
 
 struct Atoms;
+class SaveDialog;
 
 class X11Driver final : public Driver {
 public:
@@ -88,7 +89,10 @@ public:
 
     int MessageBox(HWND owner, const std::u16string& text, const std::u16string& caption,
                    UINT type) override;
-    std::optional<std::u16string> SaveFileDialog(const OPENFILENAMEW& dialog) override;
+    bool OpenSaveDialog(const SaveDialogRequest& request) override;
+    std::optional<SaveDialogResult> SaveDialogEnded() override;
+    void CloseSaveDialog() override;
+    void RaiseSaveDialog() override;
     bool ShellOpen(const std::u16string& target) override;
     [[noreturn]] void ExitProcess(UINT code) override;
 
@@ -215,6 +219,7 @@ private:
     XId m_dropSource = 0;          // the window dragging over ours, between enter and drop
     bool m_dropOffersFiles = false;
     POINT m_dropPoint{};
+    std::unique_ptr<SaveDialog> m_saveDialog;
 };
 
 } // namespace x11

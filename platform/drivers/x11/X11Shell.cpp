@@ -1,14 +1,18 @@
-// The x11 driver's outside programs: the desktop's opener and the save dialog (zenity).
+// The x11 driver's outside programs: the desktop's opener and GTK's save dialog (zenity).
 #include "platform/drivers/x11/X11Driver.h"
+#include "platform/drivers/x11/X11SaveDialog.h"
 #include "platform/drivers/x11/X11Util.h"
 
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <string>
+#include <string_view>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -19,8 +23,24 @@ namespace win32::x11 {
 namespace {
 
 // Starts a program directly (no shell) with its output going to outputFd, or to /dev/null when
-// outputFd is -1; its error output is discarded. Returns the process id, or -1.
-int Spawn(const std::vector<std::string>& arguments, int outputFd) {
+// outputFd is -1; its error output is discarded. The variables in overrides ("NAME=value")
+// replace those of our environment. Returns the process id, or -1.
+int Spawn(const std::vector<std::string>& arguments, int outputFd,
+          const std::vector<std::string>& overrides = {}) {
+    std::vector<std::string> variables = overrides;
+    for (char** v = environ; *v != nullptr; ++v) {
+        const std::string_view variable(*v);
+        const bool replaced = std::any_of(overrides.begin(), overrides.end(), [&](auto& o) {
+            return variable.substr(0, o.find('=') + 1) == o.substr(0, o.find('=') + 1);
+        });
+        if (!replaced)
+            variables.emplace_back(variable);
+    }
+    std::vector<char*> envp;
+    for (std::string& variable : variables)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
+
     std::vector<char*> argv;
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
@@ -34,29 +54,19 @@ int Spawn(const std::vector<std::string>& arguments, int outputFd) {
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = -1;
-    const int result = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    const int result = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     return result == 0 ? pid : -1;
 }
 
-// zenity's filters ("name | *.a *.b") from the dialog's pairs of NUL-ended strings, where the
-// patterns of one filter are separated by ';'.
-std::vector<std::string> FileFilters(LPCWSTR filter) {
+// zenity's filters: "name | *.a *.b".
+std::vector<std::string> FileFilters(const SaveDialogRequest& request) {
     std::vector<std::string> filters;
-    if (filter == nullptr)
-        return filters;
-    const WCHAR* p = filter;
-    while (*p) {
-        std::u16string name(p);
-        p += name.size() + 1;
-        if (*p == 0)
-            break;
-        std::u16string patterns(p);
-        p += patterns.size() + 1;
-        for (char16_t& c : patterns)
-            if (c == u';')
-                c = u' ';
-        filters.push_back("--file-filter=" + ToUtf8(name) + " | " + ToUtf8(patterns));
+    for (const auto& [description, patterns] : request.filters) {
+        std::string list;
+        for (const std::string& pattern : GtkPatterns(patterns))
+            list += (list.empty() ? "" : " ") + pattern;
+        filters.push_back("--file-filter=" + ToUtf8(description) + " | " + list);
     }
     return filters;
 }
@@ -78,81 +88,117 @@ bool X11Driver::ShellOpen(const std::u16string& target) {
     return true;
 }
 
-std::optional<std::u16string> X11Driver::SaveFileDialog(const OPENFILENAMEW& dialog) {
-    std::vector<std::string> arguments{"zenity", "--file-selection", "--save",
-                                       "--confirm-overwrite"};
-    if (dialog.lpstrTitle)
-        arguments.push_back("--title=" + ToUtf8(dialog.lpstrTitle));
-    std::u16string initial;
-    if (dialog.lpstrInitialDir && *dialog.lpstrInitialDir) {
-        initial = dialog.lpstrInitialDir;
-        if (initial.back() != u'/')
-            initial.push_back(u'/');
-    }
-    if (dialog.lpstrFile)
-        initial += dialog.lpstrFile;
+ZenityChooser::~ZenityChooser() {
+    Close();
+    if (m_pid > 0)
+        Finish();
+}
+
+bool ZenityChooser::Start(const SaveDialogRequest& request, XId owner, const std::string& display) {
+    m_result.reset();
+    m_text.clear();
+    m_closing = false;
+    std::vector<std::string> arguments{"zenity",  "--file-selection",
+                                       "--save",  "--confirm-overwrite",
+                                       "--modal", "--attach=" + std::to_string(owner)};
+    if (!request.title.empty())
+        arguments.push_back("--title=" + ToUtf8(request.title));
+    std::u16string initial = request.folder;
+    if (!initial.empty() && initial.back() != u'/')
+        initial.push_back(u'/');
+    initial += request.fileName;
     if (!initial.empty())
         arguments.push_back("--filename=" + ToUtf8(initial));
-    for (std::string& filter : FileFilters(dialog.lpstrFilter))
+    for (std::string& filter : FileFilters(request))
         arguments.push_back(std::move(filter));
 
     int pipeFds[2];
     if (pipe2(pipeFds, O_CLOEXEC) != 0)
-        return std::nullopt;
-    const int pid = Spawn(arguments, pipeFds[1]);
+        return false;
+    // GTK on the owner's own X display, so that the dialog can be attached to it (on a Wayland
+    // desktop GTK would otherwise open a Wayland window, tied to nothing of ours).
+    m_pid = Spawn(arguments, pipeFds[1], {"DISPLAY=" + display, "GDK_BACKEND=x11"});
     close(pipeFds[1]);
-    if (pid < 0) {
+    if (m_pid < 0) {
         close(pipeFds[0]);
-        return std::nullopt;
+        return false;
     }
+    m_output = pipeFds[0];
+    return true;
+}
 
-    // While the dialog is open our windows keep their pictures; input to them is dropped, as a
-    // modal dialog's owner takes none.
-    std::string output;
-    for (;;) {
-        pollfd fds[2] = {{pipeFds[0], POLLIN, 0}, {ConnectionNumber(m_display), POLLIN, 0}};
-        XFlush(m_display);
-        if (poll(fds, 2, -1) < 0) {
-            if (errno == EINTR)
-                continue;
-            break;
-        }
-        while (XPending(m_display) > 0) {
-            XEvent event;
-            XNextEvent(m_display, &event);
-            HandleEventWhileModal(event);
-        }
-        if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
-            char buffer[4096];
-            const ssize_t count = read(pipeFds[0], buffer, sizeof buffer);
-            if (count > 0) {
-                output.append(buffer, static_cast<std::size_t>(count));
-                continue;
-            }
-            if (count < 0 && errno == EINTR)
-                continue;
-            break;
-        }
+std::optional<SaveDialogResult> ZenityChooser::Ended() {
+    return std::exchange(m_result, std::nullopt);
+}
+
+void ZenityChooser::Close() {
+    if (m_pid > 0 && !m_closing) {
+        m_closing = true;
+        kill(m_pid, SIGTERM);
     }
-    close(pipeFds[0]);
+}
+
+void ZenityChooser::AddPollFds(std::vector<pollfd>& fds, int&) {
+    m_polled = m_output >= 0;
+    if (!m_polled)
+        return;
+    m_pollIndex = fds.size();
+    fds.push_back({m_output, POLLIN, 0});
+}
+
+void ZenityChooser::AfterPoll(const std::vector<pollfd>& fds) {
+    if (!m_polled || m_pollIndex >= fds.size())
+        return;
+    m_polled = false;
+    if ((fds[m_pollIndex].revents & (POLLIN | POLLHUP | POLLERR)) == 0)
+        return;
+    char buffer[4096];
+    const ssize_t count = read(m_output, buffer, sizeof buffer);
+    if (count > 0) {
+        m_text.append(buffer, static_cast<std::size_t>(count));
+        return;
+    }
+    if (count < 0 && (errno == EINTR || errno == EAGAIN))
+        return;
+    Finish();
+}
+
+// zenity has closed its output: it ends now. 0 is a chosen file, 1 a cancel; anything else
+// means that no dialog could be shown.
+void ZenityChooser::Finish() {
+    close(m_output);
+    m_output = -1;
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    while (waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
     }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return std::nullopt;
-    while (!output.empty() && (output.back() == '\n' || output.back() == '\r'))
-        output.pop_back();
-    if (output.empty())
-        return std::nullopt;
-    std::u16string path = FromUtf8(output);
-    // The default extension goes on a name that has none, as the system's dialog does it.
-    if (dialog.lpstrDefExt && *dialog.lpstrDefExt) {
-        const std::size_t slash = path.find_last_of(u'/');
-        const std::size_t dot = path.find_last_of(u'.');
-        if (dot == std::u16string::npos || (slash != std::u16string::npos && dot < slash))
-            path += u"." + std::u16string(dialog.lpstrDefExt);
-    }
-    return path;
+    m_pid = -1;
+    while (!m_text.empty() && (m_text.back() == '\n' || m_text.back() == '\r'))
+        m_text.pop_back();
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (m_closing || code == 1 || (code == 0 && m_text.empty()))
+        m_result = SaveDialogResult{SaveDialogEnd::Cancelled};
+    else if (code == 0)
+        m_result = SaveDialogResult{SaveDialogEnd::Chosen, FromUtf8(m_text), 0, true};
+    else
+        m_result = SaveDialogResult{SaveDialogEnd::Unavailable};
+}
+
+bool X11Driver::OpenSaveDialog(const SaveDialogRequest& request) {
+    XWindow* owner = request.owner ? Find(request.owner) : nullptr;
+    return m_saveDialog->Open(request, owner ? owner->window : 0, owner && owner->topmost,
+                              m_windowManager);
+}
+
+std::optional<SaveDialogResult> X11Driver::SaveDialogEnded() {
+    return m_saveDialog->Ended();
+}
+
+void X11Driver::CloseSaveDialog() {
+    m_saveDialog->Close();
+}
+
+void X11Driver::RaiseSaveDialog() {
+    m_saveDialog->Raise();
 }
 
 void X11Driver::HandleEventWhileModal(XEvent& event) {

@@ -1007,31 +1007,76 @@ TEST_P(X11ShellTest, ShellOpenNeverPassesATargetAsAnOption) {
     EXPECT_EQ(Arguments(), "./--manual\n");
 }
 
-TEST_P(X11ShellTest, SaveDialogReturnsTheChosenPathWithTheDefaultExtension) {
-    FakeProgram("zenity", "/tmp/我的 code\n", 0);
-    WCHAR file[MAX_PATH] = u"Movanta-qrcode";
-    OPENFILENAMEW dialog{};
-    dialog.lpstrFilter = u"PNG图片\0*.png\0所有文件\0*.*\0";
-    dialog.lpstrFile = file;
-    dialog.nMaxFile = MAX_PATH;
-    dialog.lpstrTitle = u"保存图片";
-    dialog.lpstrDefExt = u"png";
-    EXPECT_EQ(m_driver->SaveFileDialog(dialog),
-              std::optional<std::u16string>(u"/tmp/我的 code.png"));
-    const std::string arguments = Arguments();
-    EXPECT_NE(arguments.find("--save\n"), std::string::npos) << arguments;
-    EXPECT_NE(arguments.find("--title=保存图片\n"), std::string::npos) << arguments;
-    EXPECT_NE(arguments.find("--filename=Movanta-qrcode\n"), std::string::npos) << arguments;
-    EXPECT_NE(arguments.find("--file-filter=PNG图片 | *.png\n"), std::string::npos) << arguments;
+struct ZenityCase {
+    const char* name;
+    const char* output; // what zenity prints
+    int code;           // and its exit code
+    BOOL result;
+    const char16_t* path; // in the file-name buffer afterwards
+};
+
+// zenity adds no extension: the selected filter's goes on a name without one (never the default
+// extension "mv"); a name with its own keeps it.
+TEST_P(X11ShellTest, SaveDialogRunsZenityAttachedToTheOwnerAndAppliesTheFilterExtension) {
+    static const ZenityCase cases[] = {
+        {"NoExtension", "/tmp/我的 code\n", 0, TRUE, u"/tmp/我的 code.png"},
+        {"OwnExtension", "/tmp/picture.bmp\n", 0, TRUE, u"/tmp/picture.bmp"},
+        {"Cancelled", "", 1, FALSE, u"Movanta-qrcode"},
+        {"NoDisplay", "", 255, FALSE, u"Movanta-qrcode"},
+    };
+    // No session bus, so no portal: zenity is the dialog.
+    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent", 1);
+    HWND owner = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ShowTestWindow(&owner));
+    for (const ZenityCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::remove((m_bin + "/args").c_str());
+        FakeProgram("zenity", c.output, c.code);
+        WCHAR file[MAX_PATH] = u"Movanta-qrcode";
+        OPENFILENAMEW dialog{};
+        dialog.hwndOwner = owner;
+        dialog.lpstrFilter = u"PNG图片\0*.png\0所有文件\0*.*\0";
+        dialog.nFilterIndex = 1;
+        dialog.lpstrFile = file;
+        dialog.nMaxFile = MAX_PATH;
+        dialog.lpstrTitle = u"保存到";
+        dialog.lpstrDefExt = u"mv";
+        EXPECT_EQ(GetSaveFileNameW(&dialog), c.result);
+        EXPECT_EQ(std::u16string(file), c.path);
+        EXPECT_TRUE(IsWindowEnabled(owner)) << "the owner is enabled again";
+        const std::string arguments = Arguments();
+        for (const std::string expected :
+             {"--save", "--confirm-overwrite", "--modal", "--title=保存到",
+              "--filename=Movanta-qrcode", "--file-filter=PNG图片 | *.png",
+              "--file-filter=所有文件 | *"})
+            EXPECT_NE(arguments.find(expected + "\n"), std::string::npos) << arguments;
+        char attach[64];
+        std::snprintf(attach, sizeof attach, "--attach=%lu\n", XWindowOf());
+        EXPECT_NE(arguments.find(attach), std::string::npos) << arguments;
+    }
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    DestroyWindow(owner);
 }
 
-TEST_P(X11ShellTest, SaveDialogCancelledGivesNothing) {
-    FakeProgram("zenity", "", 1);
+TEST_P(X11ShellTest, SaveDialogStartsZenityOnTheOwnersDisplayWithGtkOnX11) {
+    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent", 1);
+    setenv("GDK_BACKEND", "wayland", 1);
+    const std::string path = m_bin + "/zenity";
+    WriteFile(path, "#!/bin/sh\nprintf '%s %s\\n' \"$DISPLAY\" \"$GDK_BACKEND\" > '" + m_bin +
+                        "/args'\nexit 1\n");
+    chmod(path.c_str(), 0700);
+    HWND owner = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ShowTestWindow(&owner));
     WCHAR file[MAX_PATH] = u"name";
     OPENFILENAMEW dialog{};
+    dialog.hwndOwner = owner;
     dialog.lpstrFile = file;
     dialog.nMaxFile = MAX_PATH;
-    EXPECT_EQ(m_driver->SaveFileDialog(dialog), std::nullopt);
+    EXPECT_EQ(GetSaveFileNameW(&dialog), FALSE);
+    EXPECT_EQ(Arguments(), std::string(DisplayString(m_observer)) + " x11\n");
+    unsetenv("GDK_BACKEND");
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    DestroyWindow(owner);
 }
 
 INSTANTIATE_TEST_SUITE_P(Display, X11ShellTest, testing::Values(Manager::Bare));

@@ -1,0 +1,131 @@
+// The desktop's save dialog beside the program's loop: the portal's file chooser, else GTK's
+// through zenity; kept above its owner and given the keyboard where no window manager does it.
+#pragma once
+
+#include "platform/Driver.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <poll.h>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct _XDisplay;
+union _XEvent;
+
+namespace win32::x11 {
+
+using XId = unsigned long;
+
+// A filter's patterns (";" between them) as GTK reads them: GTK takes "*.*" for names with a dot,
+// where the system means every file.
+std::vector<std::string> GtkPatterns(std::u16string_view patterns);
+
+// One FileChooser.SaveFile request to the desktop portal over the session bus.
+class PortalFileChooser {
+public:
+    PortalFileChooser();
+    ~PortalFileChooser();
+    PortalFileChooser(const PortalFileChooser&) = delete;
+    PortalFileChooser& operator=(const PortalFileChooser&) = delete;
+
+    // False when there is no session bus to ask; parent is "x11:<hex window id>".
+    bool Start(const SaveDialogRequest& request, const std::string& parent);
+    // Nothing while the dialog is open; Unavailable when the portal could not show one.
+    std::optional<SaveDialogResult> Ended();
+    void Close();
+    // The bus's replies arrive through GLib's main context, polled beside the X connection.
+    void AddPollFds(std::vector<pollfd>& fds, int& timeoutMs);
+    void AfterPoll(const std::vector<pollfd>& fds);
+
+    struct State;
+
+private:
+    std::unique_ptr<State> m_state;
+};
+
+// GTK's chooser in a zenity process, attached to the owner on the owner's X display.
+class ZenityChooser {
+public:
+    ZenityChooser() = default;
+    ~ZenityChooser();
+    ZenityChooser(const ZenityChooser&) = delete;
+    ZenityChooser& operator=(const ZenityChooser&) = delete;
+
+    // False when zenity cannot be started.
+    bool Start(const SaveDialogRequest& request, XId owner, const std::string& display);
+    std::optional<SaveDialogResult> Ended();
+    void Close();
+    void AddPollFds(std::vector<pollfd>& fds, int& timeoutMs);
+    void AfterPoll(const std::vector<pollfd>& fds);
+    int Pid() const { return m_pid; }
+
+private:
+    void Finish();
+
+    int m_pid = -1;
+    int m_output = -1;
+    std::size_t m_pollIndex = 0;
+    bool m_polled = false;
+    bool m_closing = false;
+    std::string m_text;
+    std::optional<SaveDialogResult> m_result;
+};
+
+class SaveDialog {
+public:
+    // owns tells the driver's own windows from other programs'.
+    SaveDialog(_XDisplay* display, std::function<bool(XId)> owns);
+    ~SaveDialog();
+    SaveDialog(const SaveDialog&) = delete;
+    SaveDialog& operator=(const SaveDialog&) = delete;
+
+    bool Open(const SaveDialogRequest& request, XId owner, bool ownerAbove, bool windowManager);
+    std::optional<SaveDialogResult> Ended();
+    void Close();
+    void Raise();
+    bool IsOpen() const { return m_stage != Stage::Idle; }
+    // A window of the dialog, which the owner must not cover.
+    bool IsDialogWindow(XId window) const;
+
+    void AddPollFds(std::vector<pollfd>& fds, int& timeoutMs);
+    // True when the dialog has ended.
+    bool AfterPoll(const std::vector<pollfd>& fds);
+    // Windows mapped, moved, restacked or listed by the manager: the dialog's windows are found
+    // and kept above the owner.
+    void OnRootEvent(const _XEvent& event);
+
+private:
+    enum class Stage { Idle, Portal, Zenity };
+
+    bool StartZenity();
+    void Finish(const SaveDialogResult& result);
+    void Scan();
+    bool BelongsToDialog(XId window);
+    void Adopt(XId window);
+    void KeepAbove();
+    void FocusNewest();
+
+    _XDisplay* m_display;
+    std::function<bool(XId)> m_owns;
+    XId m_root = 0;
+    XId m_clientList = 0;
+    XId m_netWmState = 0;
+    XId m_stateAbove = 0;
+    XId m_activeWindow = 0;
+    XId m_netWmPid = 0;
+    Stage m_stage = Stage::Idle;
+    SaveDialogRequest m_request;
+    XId m_owner = 0;
+    bool m_ownerAbove = false;
+    bool m_windowManager = false;
+    bool m_closing = false;
+    std::vector<XId> m_windows; // the dialog's windows, oldest first
+    std::optional<SaveDialogResult> m_result;
+    PortalFileChooser m_portal;
+    ZenityChooser m_zenity;
+};
+
+} // namespace win32::x11
