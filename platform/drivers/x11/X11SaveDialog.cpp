@@ -243,8 +243,12 @@ void SaveDialog::Adopt(XId window) {
         int x = 0;
         int y = 0;
         XTranslateCoordinates(m_display, parent, m_root, 0, 0, &x, &y, &child);
-        XMoveWindow(m_display, window, x + (over.width - self.width) / 2,
-                    std::max(0, y + (over.height - self.height) / 2));
+        // On the screen, even where the window it belongs to is partly off it.
+        const int screenWidth = DisplayWidth(m_display, DefaultScreen(m_display));
+        const int screenHeight = DisplayHeight(m_display, DefaultScreen(m_display));
+        x = std::max(0, std::min(x + (over.width - self.width) / 2, screenWidth - self.width));
+        y = std::max(0, std::min(y + (over.height - self.height) / 2, screenHeight - self.height));
+        XMoveWindow(m_display, window, x, y);
     }
     FocusNewest();
 }

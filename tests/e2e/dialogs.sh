@@ -1,0 +1,123 @@
+# Shared by the save dialog scripts: driving the main window to its save dialog and reading the
+# dialog's place in the stacking order, its keyboard focus and the file it saved.
+# Uses $win (the main window) and $mode, as lib.sh sets them.
+
+# Text into the field; the click on "copy_text" then takes the focus away, which rebuilds the
+# picture.
+type_into_field() {
+    geometry "$win"
+    xdotool mousemove $((X + 200)) $((Y + 270)) click 1
+    sleep 0.2
+    xdotool key --delay 30 ctrl+a BackSpace
+    xdotool type --delay 30 "$1"
+}
+
+# Clicks "save_img" and sets $dialog to the dialog's window once it is on the screen.
+open_save_dialog() {
+    geometry "$win"
+    xdotool mousemove $((X + 336)) $((Y + 492)) click 1
+    dialog=
+    for _ in $(seq 150); do
+        dialog=$(xdotool search --onlyvisible --name '^保存到$' 2>/dev/null | head -1)
+        [ -n "$dialog" ] && break
+        sleep 0.1
+    done
+    if [ -z "$dialog" ]; then
+        fail "no save dialog appeared"
+        return 1
+    fi
+    sleep 1 # the dialog takes the focus once it is mapped
+}
+
+# Window ids from the top of the stacking order down: the manager's clients under a manager,
+# the root's children without one.
+stacking_top_down() {
+    if [ "$mode" = bare ]; then
+        xwininfo -root -children | sed -n 's/^ *\(0x[0-9a-f]*\) .*/\1/p'
+    else
+        xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //' | tr ',' '\n' | tac
+    fi | while read -r id; do printf '%d\n' "$id"; done
+}
+
+# Whether window $1 stands above window $2.
+is_above() {
+    local order a b
+    order=$(stacking_top_down)
+    a=$(grep -nx "$1" <<<"$order" | cut -d: -f1)
+    b=$(grep -nx "$2" <<<"$order" | cut -d: -f1)
+    [ -n "$a" ] && [ -n "$b" ] && [ "$a" -lt "$b" ]
+}
+
+check_above() {
+    is_above "$1" "$2" && pass "$3 stands above the main window" ||
+        fail "$3 is below the main window: $(stacking_top_down | tr '\n' ' ')"
+}
+
+focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
+
+check_focus() {
+    local _
+    for _ in $(seq 30); do
+        focused "$1" && { pass "$2 has the keyboard"; return; }
+        sleep 0.1
+    done
+    fail "$2 does not have the keyboard (focus on $(xdotool getwindowfocus 2>/dev/null))"
+}
+
+check_dialog_owned() {
+    xprop -id "$1" WM_TRANSIENT_FOR | grep -q "# $(printf '0x%x' "$win")\$" &&
+        pass "the dialog is transient for the main window" ||
+        fail "the dialog is not transient for the main window: $(xprop -id "$1" WM_TRANSIENT_FOR)"
+    check_above "$1" "$win" "the dialog"
+    check_focus "$1" "the dialog"
+}
+
+shot_root() { import -window root "$1"; }
+
+# The dialog moved off the main window: the picture rebuilt when the focus left the field is on
+# the screen while the dialog is still open.
+check_main_repaints() {
+    geometry "$win"
+    local x0=$X y0=$Y w=$WIDTH h=$HEIGHT
+    xdotool windowmove "$1" "$x0" $((y0 + h + 10))
+    sleep 1
+    shot "$x0" "$y0" "$w" "$h" "$work/$mode-behind.png"
+    local shown
+    shown=$(zbarimg --raw -q -Sbinary "$work/$mode-behind.png" 2>/dev/null)
+    [ "$shown" = "$2" ] && pass "the main window shows the new picture while the dialog is open" ||
+        fail "with the dialog open the main window's picture reads '$shown', not '$2'"
+}
+
+# A click on the main window brings the dialog back above it, with the keyboard.
+check_click_raises() {
+    geometry "$win"
+    xdotool mousemove $((X + 600)) $((Y + 300)) click 1
+    sleep 0.5
+    check_above "$1" "$win" "after a click on the main window the dialog"
+    check_focus "$1" "after a click on the main window the dialog"
+}
+
+# A viewable window transient for $1, printed once it appears.
+wait_for_transient() {
+    local _ id
+    for _ in $(seq 100); do
+        for id in $(stacking_top_down); do
+            xprop -id "$id" WM_TRANSIENT_FOR 2>/dev/null | grep -q "# $(printf '0x%x' "$1")\$" &&
+                xwininfo -id "$id" 2>/dev/null | grep -q IsViewable && { echo "$id"; return 0; }
+        done
+        sleep 0.1
+    done
+    return 1
+}
+
+# Waits until file $1 holds a PNG picture that decodes to $2.
+check_saved() {
+    local _ decoded=
+    for _ in $(seq 100); do
+        decoded=$(zbarimg --raw -q -Sbinary "$1" 2>/dev/null)
+        [ "$decoded" = "$2" ] && break
+        sleep 0.1
+    done
+    [ "$decoded" = "$2" ] && pass "saved as ${1##*/}, decoded back to the text" ||
+        fail "${1##*/} decodes to '$decoded', not '$2'"
+}
