@@ -1,8 +1,9 @@
 #!/bin/bash
-# The save dialog of the real program on Xvfb, without a window manager and under openbox: GTK's
-# chooser through zenity where no portal answers. Above the main window (stacking read from the
-# server) with the keyboard, the main window painting while it is open, a click on the main window
-# bringing it back, a typed name saved as NAME.png and decoded back, the replace question shown.
+# The save dialog of the real program on Xvfb, without a window manager and under openbox: the
+# desktop portal's chooser (xdg-desktop-portal with its GTK backend on a private session bus), and
+# GTK's chooser through zenity where no portal answers. Above the main window (stacking read from
+# the server) with the keyboard, the main window painting while it is open, a click on the main
+# window bringing it back, a typed name saved as NAME.png and decoded back, the replace question.
 # Usage: SaveDialog.test.sh <build dir>
 set -u
 
@@ -13,29 +14,74 @@ if [ ! -x "$exe" ]; then
     echo "skipped: $exe has not been built"
     exit 0
 fi
-for tool in Xvfb xdpyinfo xdotool xprop xwininfo import zbarimg openbox zenity; do
+portal=/usr/libexec/xdg-desktop-portal
+portal_gtk=/usr/libexec/xdg-desktop-portal-gtk
+for tool in Xvfb xdpyinfo xdotool xprop xwininfo import zbarimg openbox zenity dbus-daemon \
+    gdbus "$portal" "$portal_gtk"; do
     command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed"; exit 1; }
 done
 
 source "$here/lib.sh"
 source "$here/dialogs.sh"
 
-run_zenity() {
-    mode=$1
+# A session bus of our own with the portal and its GTK backend on it; sets $bus.
+start_portal() {
+    local runtime=$work/$mode-runtime
+    mkdir -m 0700 -p "$runtime"
+    bus=unix:path=$runtime/bus
+    dbus-daemon --nofork --config-file="$here/dbus-session.conf" --address="$bus" \
+        >"$work/$mode-dbus.log" 2>&1 &
+    pids+=("$!")
+    local gtk=(env DBUS_SESSION_BUS_ADDRESS="$bus" XDG_RUNTIME_DIR="$runtime" GDK_BACKEND=x11
+        NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory XDG_CURRENT_DESKTOP=GNOME)
+    # The chooser opens in the backend's current folder.
+    (cd "$work/$mode" && exec "${gtk[@]}" "$portal_gtk" >"$work/$mode-gtk.log" 2>&1) &
+    pids+=("$!")
+    wait_for_bus_name org.freedesktop.impl.portal.desktop.gtk || return 1
+    "${gtk[@]}" "$portal" >"$work/$mode-portal.log" 2>&1 &
+    pids+=("$!")
+    wait_for_bus_name org.freedesktop.portal.Desktop
+}
+
+wait_for_bus_name() {
+    local _
+    for _ in $(seq 150); do
+        DBUS_SESSION_BUS_ADDRESS=$bus gdbus call --session -d org.freedesktop.DBus \
+            -o /org/freedesktop/DBus -m org.freedesktop.DBus.ListNames 2>/dev/null |
+            grep -q "'$1'" && return 0
+        sleep 0.1
+    done
+    fail "$1 did not appear on the session bus"
+    return 1
+}
+
+# $1: portal or zenity; $2: bare (no window manager) or openbox.
+run_dialog() {
+    local path=$1
+    manager=$2
+    mode=$path-$manager
     start_display
-    [ "$mode" = openbox ] && start_openbox
+    [ "$manager" = openbox ] && start_openbox
     mkdir -p "$work/$mode"
-    # No session bus, so no portal: zenity is the dialog. zenity opens in the current folder.
-    (cd "$work/$mode" && DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent NO_AT_BRIDGE=1 \
-        GSETTINGS_BACKEND=memory "$exe" >"$work/$mode.out" 2>"$work/$mode.err") &
+    # zenity opens in the program's current folder.
+    bus=unix:path=/nonexistent
+    if [ "$path" = portal ]; then
+        start_portal || { end_run; return; }
+    fi
+    (cd "$work/$mode" && DBUS_SESSION_BUS_ADDRESS=$bus NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory \
+        exec "$exe" >"$work/$mode.out" 2>"$work/$mode.err") &
     app=$!
     pids+=("$app")
     win=$(find_main_window) || { fail "the main window did not appear"; cat "$work/$mode.err"; return; }
     sleep 0.5
 
-    local text='Saved through zenity'
+    local text="Saved through $path"
     type_into_field "$text"
     open_save_dialog || { end_run; return; }
+    local class=zenity
+    [ "$path" = portal ] && class=xdg-desktop-portal-gtk
+    xprop -id "$dialog" WM_CLASS | grep -q "\"$class\"" && pass "the chooser is $class's" ||
+        fail "the chooser is not $class's: $(xprop -id "$dialog" WM_CLASS)"
     check_dialog_owned "$dialog"
     check_main_repaints "$dialog" "$text"
     check_click_raises "$dialog"
@@ -49,7 +95,7 @@ run_zenity() {
         fail "a file without the .png extension was written"
 
     # Onto the same file: GTK's replace question, above the main window with the keyboard.
-    local second='Replaced through zenity'
+    local second="Replaced through $path"
     type_into_field "$second"
     open_save_dialog || { end_run; return; }
     xdotool key --delay 50 ctrl+a
@@ -68,8 +114,10 @@ run_zenity() {
     end_run
 }
 
-run_zenity bare
-run_zenity openbox
+for wm in bare openbox; do
+    run_dialog portal "$wm"
+    run_dialog zenity "$wm"
+done
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures check(s) failed"

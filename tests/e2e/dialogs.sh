@@ -1,6 +1,6 @@
 # Shared by the save dialog scripts: driving the main window to its save dialog and reading the
 # dialog's place in the stacking order, its keyboard focus and the file it saved.
-# Uses $win (the main window) and $mode, as lib.sh sets them.
+# Uses $win (the main window), $mode (for the messages) and $manager (bare: no window manager).
 
 # Text into the field; the click on "copy_text" then takes the focus away, which rebuilds the
 # picture.
@@ -32,7 +32,7 @@ open_save_dialog() {
 # Window ids from the top of the stacking order down: the manager's clients under a manager,
 # the root's children without one.
 stacking_top_down() {
-    if [ "$mode" = bare ]; then
+    if [ "$manager" = bare ]; then
         xwininfo -root -children | sed -n 's/^ *\(0x[0-9a-f]*\) .*/\1/p'
     else
         xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //' | tr ',' '\n' | tac

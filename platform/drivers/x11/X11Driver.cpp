@@ -472,11 +472,11 @@ void X11Driver::HandleEvent(XEvent& event) {
             event.type == MapNotify ? event.xmap.window : event.xconfigure.window;
         if (!m_windowManager && !Owns(changed) && !m_saveDialog->IsDialogWindow(changed))
             RaiseTopmost();
-        m_saveDialog->OnRootEvent(event);
+        m_saveDialog->OnEvent(event);
         return;
     }
     if ((event.type == UnmapNotify || event.type == DestroyNotify) && event.xany.window == m_root) {
-        m_saveDialog->OnRootEvent(event);
+        m_saveDialog->OnEvent(event);
         return;
     }
     switch (event.type) {
@@ -502,12 +502,14 @@ void X11Driver::HandleEvent(XEvent& event) {
             if (event.xproperty.atom == m_atoms->netWorkarea ||
                 event.xproperty.atom == m_atoms->netCurrentDesktop)
                 host::MonitorsChanged();
-            m_saveDialog->OnRootEvent(event);
+            m_saveDialog->OnEvent(event);
         } else if (IsTransferProperty(event)) {
             OnIncrProperty(event);
         } else if (XWindow* window = Find(event.xproperty.window)) {
             if (event.xproperty.atom == m_atoms->wmState)
                 OnWmState(*window, event);
+        } else {
+            m_saveDialog->OnEvent(event);
         }
         return;
     case ClientMessage:

@@ -93,6 +93,9 @@ bool SaveDialog::StartZenity() {
 void SaveDialog::Finish(const SaveDialogResult& result) {
     m_stage = Stage::Idle;
     m_windows.clear();
+    for (XId window : m_watched)
+        XSelectInput(m_display, window, NoEventMask);
+    m_watched.clear();
     m_result = result;
 }
 
@@ -144,7 +147,7 @@ bool SaveDialog::IsDialogWindow(XId window) const {
     return std::find(m_windows.begin(), m_windows.end(), window) != m_windows.end();
 }
 
-void SaveDialog::OnRootEvent(const XEvent& event) {
+void SaveDialog::OnEvent(const XEvent& event) {
     if (m_stage == Stage::Idle)
         return;
     switch (event.type) {
@@ -156,7 +159,8 @@ void SaveDialog::OnRootEvent(const XEvent& event) {
     case ConfigureNotify:
         break;
     case PropertyNotify:
-        if (event.xproperty.atom != m_clientList)
+        // GTK may name the owner only after its window is mapped.
+        if (event.xproperty.atom != m_clientList && event.xproperty.atom != XA_WM_TRANSIENT_FOR)
             return;
         Scan();
         break;
@@ -190,6 +194,10 @@ void SaveDialog::Scan() {
         for (XId candidate : candidates) {
             if (IsDialogWindow(candidate) || m_owns(candidate))
                 continue;
+            if (std::find(m_watched.begin(), m_watched.end(), candidate) == m_watched.end()) {
+                XSelectInput(m_display, candidate, PropertyChangeMask);
+                m_watched.push_back(candidate);
+            }
             if (BelongsToDialog(candidate)) {
                 Adopt(candidate);
                 found = true;

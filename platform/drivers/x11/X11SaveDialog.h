@@ -93,9 +93,9 @@ public:
     void AddPollFds(std::vector<pollfd>& fds, int& timeoutMs);
     // True when the dialog has ended.
     bool AfterPoll(const std::vector<pollfd>& fds);
-    // Windows mapped, moved, restacked or listed by the manager: the dialog's windows are found
-    // and kept above the owner.
-    void OnRootEvent(const _XEvent& event);
+    // Windows mapped, moved, restacked or listed by the manager, and other programs' windows
+    // naming their owner: the dialog's windows are found and kept above the owner.
+    void OnEvent(const _XEvent& event);
 
 private:
     enum class Stage { Idle, Portal, Zenity };
@@ -123,6 +123,7 @@ private:
     bool m_windowManager = false;
     bool m_closing = false;
     std::vector<XId> m_windows; // the dialog's windows, oldest first
+    std::vector<XId> m_watched; // other programs' windows whose properties we follow
     std::optional<SaveDialogResult> m_result;
     PortalFileChooser m_portal;
     ZenityChooser m_zenity;
