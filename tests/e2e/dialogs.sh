@@ -48,16 +48,21 @@ is_above() {
     [ -n "$a" ] && [ -n "$b" ] && [ "$a" -lt "$b" ]
 }
 
+# The program answers the server's events in its own time: each check waits for its condition.
 check_above() {
-    is_above "$1" "$2" && pass "$3 stands above the main window" ||
-        fail "$3 is below the main window: $(stacking_top_down | tr '\n' ' ')"
+    local _
+    for _ in $(seq 50); do
+        is_above "$1" "$2" && { pass "$3 stands above the main window"; return; }
+        sleep 0.1
+    done
+    fail "$3 is below the main window: $(stacking_top_down | tr '\n' ' ')"
 }
 
 focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
 
 check_focus() {
     local _
-    for _ in $(seq 30); do
+    for _ in $(seq 50); do
         focused "$1" && { pass "$2 has the keyboard"; return; }
         sleep 0.1
     done
