@@ -26,7 +26,11 @@ open_save_dialog() {
         fail "no save dialog appeared"
         return 1
     fi
-    sleep 1 # the dialog takes the focus once it is mapped
+    # Keys go to it once it has the keyboard.
+    for _ in $(seq 100); do
+        focused "$dialog" && return 0
+        sleep 0.1
+    done
 }
 
 # Window ids from the top of the stacking order down: the manager's clients under a manager,
@@ -102,13 +106,15 @@ check_click_raises() {
     check_focus "$1" "after a click on the main window the dialog"
 }
 
-# A viewable window transient for $1, printed once it appears.
+# A viewable window transient for $1, printed once it appears (not a popup such as GTK's
+# completion list).
 wait_for_transient() {
     local _ id
     for _ in $(seq 100); do
         for id in $(stacking_top_down); do
             xprop -id "$id" WM_TRANSIENT_FOR 2>/dev/null | grep -q "# $(printf '0x%x' "$1")\$" &&
-                xwininfo -id "$id" 2>/dev/null | grep -q IsViewable && { echo "$id"; return 0; }
+                xwininfo -id "$id" 2>/dev/null | grep -q IsViewable &&
+                ! xwininfo -id "$id" | grep -q 'Override Redirect State: yes' && { echo "$id"; return 0; }
         done
         sleep 0.1
     done
