@@ -285,6 +285,8 @@ constexpr int SM_CYVIRTUALSCREEN = 79;
 constexpr int SM_CMONITORS = 80;
 int GetSystemMetrics(int index);
 UINT GetDoubleClickTime();
+// Milliseconds the caret stays shown, and then hidden, while it blinks.
+UINT GetCaretBlinkTime();
 
 // The cursor.
 inline LPCWSTR IDC_ARROW = MAKEINTRESOURCEW(32512);

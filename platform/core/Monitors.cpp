@@ -13,6 +13,7 @@ constexpr std::uintptr_t kCursorTag = 0x43550000;
 constexpr std::uintptr_t kIconTag = 0x49430000;
 constexpr int kDoubleClickSize = 4;
 constexpr UINT kDoubleClickTime = 500;
+constexpr UINT kCaretBlinkTime = 530;
 
 HMONITOR MonitorHandle(std::size_t index) {
     return reinterpret_cast<HMONITOR>(kMonitorTag | (index + 1));
@@ -190,6 +191,10 @@ int GetSystemMetrics(int index) {
 
 UINT GetDoubleClickTime() {
     return core::kDoubleClickTime;
+}
+
+UINT GetCaretBlinkTime() {
+    return core::kCaretBlinkTime;
 }
 
 BOOL GetCursorPos(POINT* point) {

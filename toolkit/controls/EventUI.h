@@ -22,6 +22,7 @@ enum class UiEvent {
     Char,
     SetFocus,
     KillFocus,
+    Timer, // wParam: the control's timer id
 };
 
 struct TEventUI {

@@ -22,6 +22,8 @@ using namespace win32;
 namespace {
 
 constexpr int kWheelLines = 3;
+constexpr UINT kBlinkTimer = 1;
+constexpr DWORD kBlinkForMs = 10000; // then the caret stays shown
 constexpr DWORD kSelectionBack = 0xFF3399FF;
 constexpr DWORD kSelectionText = 0xFFFFFFFF;
 constexpr DWORD kInactiveSelectionBack = 0xFFDADADA;
@@ -416,6 +418,24 @@ void CRichEditUI::Changed() {
 void CRichEditUI::CaretMoved() {
     m_preferredX = -1;
     ScrollToCaret();
+    RestartBlink();
+    Invalidate();
+}
+
+void CRichEditUI::RestartBlink() {
+    m_caretShown = true;
+    m_lastActivity = GetTickCount();
+    if (m_manager != nullptr && IsFocused() && !m_readOnly)
+        m_manager->SetTimer(this, kBlinkTimer, GetCaretBlinkTime());
+}
+
+void CRichEditUI::Blink() {
+    if (!IsFocused() || GetTickCount() - m_lastActivity >= kBlinkForMs) {
+        m_manager->KillTimer(this, kBlinkTimer);
+        m_caretShown = true;
+    } else {
+        m_caretShown = !m_caretShown;
+    }
     Invalidate();
 }
 
@@ -626,9 +646,18 @@ void CRichEditUI::DoEvent(TEventUI& event) {
             return;
         }
         break;
+    case UiEvent::SetFocus:
+        RestartBlink();
+        break;
     case UiEvent::KillFocus:
         m_selecting = false;
+        if (m_manager != nullptr)
+            m_manager->KillTimer(this, kBlinkTimer);
         break;
+    case UiEvent::Timer:
+        if (event.wParam == kBlinkTimer && m_manager != nullptr)
+            Blink();
+        return;
     default:
         break;
     }
@@ -682,7 +711,7 @@ void CRichEditUI::DoPaint(HDC dc, const RECT& paintArea) {
                                            : SelectionLook{kInactiveSelectionBack, 0, false};
             layout.Draw(cr.get(), x, y, m_textColour, m_buffer.SelStart(), m_buffer.SelEnd(), look);
         }
-        if (IsFocused() && !m_readOnly) {
+        if (IsFocused() && !m_readOnly && m_caretShown) {
             const RichEditLayout::Place place = layout.CaretPlace(m_buffer.Caret());
             render::SetOpaqueSource(cr.get(), m_textColour);
             cairo_rectangle(cr.get(), static_cast<double>(x) + place.x,

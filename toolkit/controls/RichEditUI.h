@@ -91,6 +91,9 @@ private:
     void MouseDown(win32::POINT point, bool doubleClick);
     void Changed();
     void CaretMoved();
+    // The caret shows at once and blinks again, until the field has been left idle a while.
+    void RestartBlink();
+    void Blink();
     void ClipboardPut(std::u16string_view text);
     std::optional<std::u16string> ClipboardGet();
     // CR, LF and CR LF become one CR; a one-line field keeps the first line.
@@ -130,6 +133,8 @@ private:
     int m_scrollX = 0;     // one-line fields scroll sideways to keep the caret in view
     int m_preferredX = -1; // kept while the caret moves up and down
     bool m_selecting = false;
+    bool m_caretShown = true;
+    win32::DWORD m_lastActivity = 0;
 };
 
 } // namespace DuiLib

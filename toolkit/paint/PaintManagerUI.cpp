@@ -163,6 +163,43 @@ void CPaintManagerUI::ReapObjects(CControlUI* control) {
                   [control](const auto& entry) { return IsWithin(entry.second, control); });
     std::erase_if(m_asyncNotifications,
                   [control](const TNotifyUI& msg) { return IsWithin(msg.sender, control); });
+    std::erase_if(m_timers, [this, control](const ControlTimer& timer) {
+        if (!IsWithin(timer.control, control))
+            return false;
+        ::win32::KillTimer(m_hwnd, timer.nativeId);
+        return true;
+    });
+}
+
+bool CPaintManagerUI::SetTimer(CControlUI* control, UINT id, UINT elapseMs) {
+    if (m_hwnd == nullptr || control == nullptr)
+        return false;
+    auto it = std::find_if(m_timers.begin(), m_timers.end(), [&](const ControlTimer& timer) {
+        return timer.control == control && timer.id == id;
+    });
+    if (it == m_timers.end())
+        it = m_timers.insert(m_timers.end(), ControlTimer{control, id, m_nextTimerId++});
+    return ::win32::SetTimer(m_hwnd, it->nativeId, elapseMs, nullptr) != 0;
+}
+
+bool CPaintManagerUI::KillTimer(CControlUI* control, UINT id) {
+    const auto it = std::find_if(m_timers.begin(), m_timers.end(), [&](const ControlTimer& t) {
+        return t.control == control && t.id == id;
+    });
+    if (it == m_timers.end())
+        return false;
+    ::win32::KillTimer(m_hwnd, it->nativeId);
+    m_timers.erase(it);
+    return true;
+}
+
+bool CPaintManagerUI::HandleTimer(WPARAM nativeId) {
+    const auto it = std::find_if(m_timers.begin(), m_timers.end(),
+                                 [&](const ControlTimer& t) { return t.nativeId == nativeId; });
+    if (it == m_timers.end())
+        return false;
+    SendEvent(it->control, UiEvent::Timer, 0, {}, it->id);
+    return true;
 }
 
 void CPaintManagerUI::NeedUpdate() {
@@ -360,6 +397,8 @@ bool CPaintManagerUI::MessageHandler(UINT msg, WPARAM wParam, LPARAM lParam, LRE
     case WM_PAINT:
         HandlePaint();
         return true;
+    case WM_TIMER:
+        return HandleTimer(wParam);
     case WM_ERASEBKGND:
         // The controls paint the whole client area.
         result = 1;

@@ -78,6 +78,11 @@ public:
     win32::HWND GetTooltipWindow() const;
     CControlUI* GetTooltipControl() const { return m_tooltipControl; }
     CControlUI* GetPushed() const { return m_pushed; }
+    // A timer of the control: it gets UiEvent::Timer with the id every elapse milliseconds until
+    // it is killed or the control is reaped. Setting it again restarts it.
+    bool SetTimer(CControlUI* control, win32::UINT id, win32::UINT elapseMs);
+    bool KillTimer(CControlUI* control, win32::UINT id);
+
     // Moves the keyboard focus, sending "killfocus" and "setfocus" at once.
     void SetFocus(CControlUI* control);
     // Tab order: the focusable controls in tree order, wrapping around.
@@ -169,6 +174,7 @@ private:
     void HandlePaint();
     void PaintLayeredGround(RenderTarget& target, const win32::RECT& area);
     bool HandleSetCursor(win32::WPARAM wParam, win32::LPARAM lParam);
+    bool HandleTimer(win32::WPARAM nativeId);
     void ShowTooltip(win32::POINT point);
     void HideTooltip();
     // Alt and a control's shortcut character: the control acts as if clicked (or is focused).
@@ -181,6 +187,15 @@ private:
     std::vector<IMessageFilterUI*> m_preFilters;
     std::vector<INotifyUI*> m_notifiers;
     std::vector<TNotifyUI> m_asyncNotifications;
+    struct ControlTimer {
+        CControlUI* control;
+        win32::UINT id;
+        win32::UINT_PTR nativeId;
+    };
+    std::vector<ControlTimer> m_timers;
+    win32::UINT_PTR m_nextTimerId = kFirstControlTimer;
+    // Native ids of control timers start here, clear of the window's own timer ids.
+    static constexpr win32::UINT_PTR kFirstControlTimer = 0x4000;
     CControlUI* m_focus = nullptr;
     CControlUI* m_hot = nullptr;
     CControlUI* m_pushed = nullptr;

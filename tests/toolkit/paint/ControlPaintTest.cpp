@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <set>
 #include <string>
@@ -398,6 +399,35 @@ TEST(ControlPaintTest, RichEditPassesTheWheelOnWhenItHasNothingToScroll) {
     host.desk.Wheel(SkinHost::Screen(host.Centre(u"r")), WHEEL_DELTA * 4);
     EXPECT_EQ(field->GetScrollPos(), 0);
     EXPECT_EQ(outer->GetScrollPos().cy, 0);
+}
+
+TEST(ControlPaintTest, RichEditCaretBlinksAtTheSystemRateAndStopsShownWhenIdle) {
+    SkinHost host(Window(u"<RichEdit name=\"r\" height=\"40\" textpadding=\"4,4,4,4\"/>"), 100,
+                  100);
+    auto* field = static_cast<CRichEditUI*>(host.Find(u"r"));
+    const std::chrono::milliseconds blink(GetCaretBlinkTime());
+    const auto caretShows = [&] {
+        host.Paint();
+        return host.CountNot(kWhite, RECT{3, 4, 7, 20}) > 0;
+    };
+    EXPECT_FALSE(caretShows()); // no caret without the focus
+    field->SetFocus();
+    EXPECT_TRUE(caretShows());
+    host.desk.Advance(blink);
+    EXPECT_FALSE(caretShows());
+    host.desk.Advance(blink);
+    EXPECT_TRUE(caretShows());
+    // A caret move shows it at once and blinks on from there.
+    host.desk.Advance(blink);
+    field->SetSel(0, 0);
+    EXPECT_TRUE(caretShows());
+    host.desk.Advance(blink);
+    EXPECT_FALSE(caretShows());
+    // Left idle, it stops blinking, shown.
+    host.desk.Advance(std::chrono::seconds(12));
+    EXPECT_TRUE(caretShows());
+    host.desk.Advance(blink);
+    EXPECT_TRUE(caretShows());
 }
 
 } // namespace
