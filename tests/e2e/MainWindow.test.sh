@@ -88,9 +88,13 @@ run_mode() {
         sleep 0.1
     done
     sleep 0.5
-    shot "$x0" "$y0" "$w" "$h" "$work/$mode-over.png"
+    # Only where the other window stands: elsewhere the caret blinks.
+    local lx=$((x0 + w / 2 - 150)) ly=$((y0 + h / 2 - 150))
+    shot "$lx" "$ly" 300 300 "$work/$mode-under.png"
+    convert "$work/$mode-start.png" -crop "300x300+$((w / 2 - 150))+$((h / 2 - 150))" +repage \
+        "$work/$mode-before.png"
     local covered
-    covered=$(differing "$work/$mode-start.png" "$work/$mode-over.png")
+    covered=$(differing "$work/$mode-before.png" "$work/$mode-under.png")
     [ "$covered" = 0 ] && pass "stays above a window opened later" ||
         fail "a later window covers $covered pixels of ours"
     kill "$logo" 2>/dev/null
