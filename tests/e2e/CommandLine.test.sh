@@ -110,7 +110,7 @@ expect "--scan of unreadable files exits 2" 2 3
 # --copy on an X display: it returns at once and the clipboard keeps both formats.
 start_display
 marker="copied by the command line $$"
-"$exe" --copy "$marker" >"$work/out" 2>"$work/err"
+timeout 30 "$exe" --copy "$marker" >"$work/out" 2>"$work/err"
 code=$?
 server=$(pgrep -f -- "--copy $marker" | head -1)
 [ -n "$server" ] && pids+=("$server")
@@ -136,7 +136,7 @@ done
 display -geometry +0+0 "$work/large.png" >/dev/null 2>&1 &
 pids+=("$!")
 for _ in $(seq 100); do
-    "$exe" --scan >"$work/out" 2>"$work/err" && break
+    timeout 30 "$exe" --scan >"$work/out" 2>"$work/err" && break
     sleep 0.1
 done
 [ "$(cat "$work/out")" = "the large code 大" ] && pass "--scan reads the code on the screen" ||
