@@ -58,8 +58,6 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& argv) {
             continue;
         }
         if (!option) {
-            if (chosen == nullptr)
-                return UsageError({"unexpected argument '", argv[i], "'"});
             parsed.line.arguments.push_back(argv[i]);
             continue;
         }
@@ -75,6 +73,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& argv) {
             return UsageError({"unknown option '", word, "'"});
         if (chosen != nullptr)
             return UsageError({"'", word, "' cannot be combined with '", chosen->longName, "'"});
+        if (!parsed.line.arguments.empty())
+            return UsageError({"'", word, "' must come before the files"});
         if (hasValue && spec->maxOperands == 0)
             return UsageError({"option '", word, "' takes no value"});
         chosen = spec;
@@ -94,8 +94,10 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& argv) {
 
 std::string UsageText() {
     return "Usage: vellora [OPTION]\n"
+           "  or:  vellora PICTURE...\n"
            "Make QR codes from text and read the QR codes on the screen or in pictures.\n"
-           "With no option, opens the window.\n"
+           "With no option, opens the window; with pictures, puts the text of the first\n"
+           "code found in them into its field.\n"
            "\n"
            "  --png FILE [TEXT]  write the QR code picture of TEXT (500 x 500 PNG) to FILE;\n"
            "                     reads the text from standard input when TEXT is missing or -\n"

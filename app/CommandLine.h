@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+// Window with arguments: picture files whose code goes into the field once the window shows.
 enum class Command { Window, Help, Version, Png, Scan, Copy };
 
 struct CommandLine {

@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
     }
     win32::SetDriver(driver.get());
     RegisterEmbeddedResources();
-    const int code = RunVellora(win32::GetModuleHandleW(nullptr));
+    const int code = RunVellora(win32::GetModuleHandleW(nullptr), parsed.line.arguments);
     // Through the driver, which hands the clipboard on before the process ends.
     win32::ExitProcess(static_cast<win32::UINT>(code));
 }

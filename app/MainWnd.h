@@ -13,6 +13,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The main window's private message: lParam is a notice text on the heap, released by the window.
 constexpr win32::UINT WM_NOTICE = win32::WM_USER + 1990;
@@ -51,6 +52,8 @@ public:
     void TakeDecodedText(std::u16string_view decoded);
     // The largest code of the first dropped file that holds one; releases the drop.
     void TakeDroppedFiles(win32::HDROP drop);
+    // The largest code of the first of these picture files that holds one, as a drop gives it.
+    void TakePictureFiles(const std::vector<std::string>& paths);
     // Ctrl+V in the field with an image and no text on the clipboard: the image's code. False
     // when the paste is the field's own.
     bool PasteImage();

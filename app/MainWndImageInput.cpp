@@ -8,6 +8,7 @@
 #include "decoder/ImageFile.h"
 
 #include <string>
+#include <vector>
 
 using namespace win32;
 
@@ -34,16 +35,23 @@ std::string LargestCodeInBitmap(HBITMAP bitmap) {
     return LargestQrCodeText(view);
 }
 
-std::string LargestCodeInDroppedFiles(HDROP drop) {
+// The first file that holds a code gives it.
+std::string LargestCodeInFiles(const std::vector<std::string>& paths) {
+    for (const std::string& path : paths)
+        if (std::string text = LargestQrCodeText(LoadImageFile(path)); !text.empty())
+            return text;
+    return {};
+}
+
+std::vector<std::string> DroppedPaths(HDROP drop) {
+    std::vector<std::string> paths;
     const UINT count = DragQueryFileW(drop, 0xFFFFFFFFu, nullptr, 0);
     for (UINT i = 0; i < count; ++i) {
         std::u16string path(DragQueryFileW(drop, i, nullptr, 0), u'\0');
         DragQueryFileW(drop, i, path.data(), static_cast<UINT>(path.size() + 1));
-        // The first file that holds a code gives it.
-        if (std::string text = LargestQrCodeText(LoadImageFile(Utf16ToUtf8(path))); !text.empty())
-            return text;
+        paths.push_back(Utf16ToUtf8(path));
     }
-    return {};
+    return paths;
 }
 
 } // namespace
@@ -62,9 +70,13 @@ void MainWnd::TakeDecodedText(std::u16string_view decoded) {
 }
 
 void MainWnd::TakeDroppedFiles(HDROP drop) {
-    const std::string text = LargestCodeInDroppedFiles(drop);
+    const std::vector<std::string> paths = DroppedPaths(drop);
     DragFinish(drop);
-    TakeDecodedText(Utf8ToUtf16(text));
+    TakePictureFiles(paths);
+}
+
+void MainWnd::TakePictureFiles(const std::vector<std::string>& paths) {
+    TakeDecodedText(Utf8ToUtf16(LargestCodeInFiles(paths)));
 }
 
 bool MainWnd::PasteImage() {

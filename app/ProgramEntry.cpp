@@ -9,7 +9,7 @@
 
 using namespace win32;
 
-int RunVellora(HINSTANCE instance) {
+int RunVellora(HINSTANCE instance, const std::vector<std::string>& pictures) {
     DuiLib::CPaintManagerUI::SetInstance(instance);
     if (FAILED(CoInitialize(nullptr)))
         return 0;
@@ -23,6 +23,8 @@ int RunVellora(HINSTANCE instance) {
                             CW_USEDEFAULT) != nullptr) {
         mainWnd->ShowNative(true, true);
         mainWnd->CentreOnOwner();
+        if (!pictures.empty())
+            mainWnd->TakePictureFiles(pictures);
         mainWnd->RunModal();
         DuiLib::CPaintManagerUI::MessageLoop();
     }

@@ -3,5 +3,9 @@
 
 #include "platform/win32.h"
 
-// Returns the program's exit code, 0.
-int RunVellora(win32::HINSTANCE instance);
+#include <string>
+#include <vector>
+
+// Returns the program's exit code, 0. Picture files given are read once the window shows, as
+// files dropped on it are.
+int RunVellora(win32::HINSTANCE instance, const std::vector<std::string>& pictures = {});

@@ -30,6 +30,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CommandLineTest,
     testing::Values(
         Case{"NoOptionOpensTheWindow", {}, Command::Window, {}},
+        Case{"PicturesOpenTheWindowToo", {"a.png", "b.gif"}, Command::Window, {"a.png", "b.gif"}},
         Case{"LongHelp", {"--help"}, Command::Help, {}},
         Case{"ShortHelp", {"-h"}, Command::Help, {}},
         Case{"ShortVersion", {"-v"}, Command::Version, {}},
@@ -67,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"HelpWithValue", {"--help=x"}, "option '--help' takes no value"},
         ErrorCase{
             "TwoCommands", {"--png", "a", "--copy"}, "'--copy' cannot be combined with '--png'"},
-        ErrorCase{"OperandWithoutCommand", {"file"}, "unexpected argument 'file'"}),
+        ErrorCase{"OptionAfterFiles", {"a.png", "--scan"}, "'--scan' must come before the files"}),
     [](const testing::TestParamInfo<ErrorCase>& info) { return info.param.name; });
 
 TEST(CommandLineTexts, HelpNamesEveryOptionAndVersionNamesTheProgram) {

@@ -142,5 +142,28 @@ done
 [ "$(cat "$work/out")" = "the large code 大" ] && pass "--scan reads the code on the screen" ||
     fail "--scan of the screen printed '$(cat "$work/out")', $(cat "$work/err")"
 
+# Pictures named on the command line, as "Open with" gives them: the window opens with the code's
+# text in its field ("copy_text" then hands it to another program).
+"$exe" "$work/none.png" "$work/two.png" >"$work/open.out" 2>"$work/open.err" &
+app=$!
+pids+=("$app")
+if win=$(find_main_window); then
+    geometry "$win"
+    copied=
+    for _ in $(seq 50); do
+        xdotool mousemove $((X + 154)) $((Y + 493)) click 1
+        copied=$(xclip -o -selection clipboard 2>/dev/null)
+        [ "$copied" = "the large code 大" ] && break
+        sleep 0.2
+    done
+    [ "$copied" = "the large code 大" ] && pass "a picture named on the command line fills the field" ||
+        fail "the field holds '$copied' after opening pictures"
+    xdotool key Escape
+    wait_for_program_exit
+    [ "$program_exit" = 0 ] || fail "the window ended with '${program_exit:-nothing}'"
+else
+    fail "no window for the pictures named on the command line"
+fi
+
 echo "$failures check(s) failed"
 [ "$failures" -eq 0 ]
