@@ -61,7 +61,7 @@ start_openbox() {
     # Ready once it really manages a window: a probe window is framed and mapped.
     xlogo -geometry 10x10+0+0 -title vellora-manager-probe >/dev/null 2>&1 &
     local probe=$! id=
-    for _ in $(seq 100); do
+    for _ in $(seq 300); do
         id=${id:-$(xdotool search --name '^vellora-manager-probe$' 2>/dev/null | head -1)}
         if [ -n "$id" ] && managed "$id"; then
             kill "$probe"

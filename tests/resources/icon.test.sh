@@ -25,7 +25,8 @@ for size in 16 24 32 48 64 128 256; do
 done
 
 entry=$resources/vellora.desktop
-for line in Type=Application Exec=vellora Icon=vellora StartupWMClass=vellora; do
+for line in Type=Application "Exec=vellora %F" Icon=vellora StartupWMClass=vellora \
+    "MimeType=image/png;image/jpeg;image/bmp;image/gif;"; do
     grep -qx "$line" "$entry" || fail "vellora.desktop lacks $line"
 done
 

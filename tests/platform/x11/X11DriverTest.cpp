@@ -193,7 +193,7 @@ protected:
         const Window probe = XCreateSimpleWindow(m_observer, root, 0, 0, 10, 10, 0, 0, 0);
         XMapWindow(m_observer, probe);
         XFlush(m_observer);
-        const bool managed = WaitFor([&] { return Managed(probe); }, 10000);
+        const bool managed = WaitFor([&] { return Managed(probe); }, 30000);
         XDestroyWindow(m_observer, probe);
         XSync(m_observer, False);
         ASSERT_TRUE(managed) << "openbox does not manage windows: " << ManagerState();
