@@ -59,6 +59,11 @@ void InvalidateClient(Window& w) {
 
 std::optional<HWND> WindowToPaint(HWND filter) {
     State& s = S();
+    // Mostly nothing waits to be painted, and one look at every window says so; the walk in
+    // z-order below visits the children of every window.
+    if (std::none_of(s.slots.begin(), s.slots.end(),
+                     [](const std::unique_ptr<Window>& w) { return w && w->update; }))
+        return std::nullopt;
     for (HWND top : s.zOrder) {
         std::vector<HWND> pending{top};
         while (!pending.empty()) {

@@ -79,19 +79,21 @@ void CPaintManagerUI::SetResourceZip(std::u16string_view fileName, const char* p
 bool CPaintManagerUI::TranslateMessage(const MSG* msg) {
     if (msg == nullptr || msg->hwnd == nullptr)
         return false;
-    // A copy: a filter may close a window and so end its manager.
-    const std::vector<CPaintManagerUI*> managers = Managers();
+    // The message's window and the windows it lies in, up to the first that is no child: only
+    // their managers filter it (looked up once, as many windows may be open).
+    std::vector<HWND> chain{msg->hwnd};
+    while ((static_cast<DWORD>(GetWindowLongW(chain.back(), GWL_STYLE)) & WS_CHILD) != 0 &&
+           GetParent(chain.back()) != nullptr)
+        chain.push_back(GetParent(chain.back()));
+    std::vector<CPaintManagerUI*> managers;
+    for (CPaintManagerUI* manager : Managers())
+        if (std::find(chain.begin(), chain.end(), manager->m_hwnd) != chain.end())
+            managers.push_back(manager);
     for (CPaintManagerUI* manager : managers) {
+        // A filter may close a window and so end its manager.
         if (std::find(Managers().begin(), Managers().end(), manager) == Managers().end())
             continue;
         if (manager->m_hwnd == nullptr || !IsWindow(manager->m_hwnd))
-            continue;
-        // The manager's own window, or a child window inside it.
-        HWND target = msg->hwnd;
-        while (target != nullptr && target != manager->m_hwnd &&
-               (static_cast<DWORD>(GetWindowLongW(target, GWL_STYLE)) & WS_CHILD) != 0)
-            target = GetParent(target);
-        if (target != manager->m_hwnd)
             continue;
         LRESULT result = 0;
         if (manager->PreMessageHandler(msg->message, msg->wParam, msg->lParam, result))

@@ -3,6 +3,7 @@
 
 #include "platform/Driver.h"
 #include "platform/drivers/x11/X11.h"
+#include "platform/drivers/x11/X11Blend.h"
 
 #include <cstdint>
 #include <map>
@@ -36,7 +37,8 @@ struct XWindow {
     bool mapped = false;           // as we asked the server
     bool layered = false;
     BYTE opacity = 255;
-    bool alphaShape = false; // opaque fallback: the shape follows the pixels' alpha
+    bool blended = false; // layered without a compositor: drawn over the screen beneath
+    Backdrop backdrop;    // what lay beneath when it was shown or moved
     bool transparentInput = false;
     bool skipTaskbar = false;
     bool takesFocus = true;
@@ -132,7 +134,8 @@ private:
     void HideAndWait(XWindow& window);
     void MapWindow(XWindow& window, const WindowDesc& desc);
     void PresentPixels(XWindow& window, const PixelView& pixels, const RECT& area);
-    void UpdateAlphaShape(XWindow& window, const PixelView& pixels);
+    // X11Blend.cpp
+    void CaptureBackdrop(XWindow& window, const RECT& bounds);
     void SetIcon(XWindow& window);
     // WM_CLASS of the program.
     void SetClassHint(XId window);
@@ -200,6 +203,7 @@ private:
     bool m_wmMoveResize = false;
     std::map<XId, XWindow> m_windows;
     std::map<HWND, XId> m_byHandle;
+    std::vector<XId> m_lastStack; // our mapped windows as last stacked, top first
     HWND m_captured = nullptr;
     bool m_popupGrab = false;
     _XIM* m_inputMethod = nullptr;

@@ -187,11 +187,16 @@ void X11Driver::WindowChanged(const WindowDesc& desc, unsigned changes) {
     if (changes & kChangeBounds) {
         const RECT& b = desc.bounds;
         if (std::memcmp(&b, &window->bounds, sizeof b) != 0) {
+            const bool blended = window->blended && window->mapped;
+            if (blended)
+                CaptureBackdrop(*window, b); // before it leaves the place it covers now
             window->lastConfigureSerial = NextRequest(m_display);
             window->bounds = b;
             const XGeometry geometry = GeometryOf(b);
             XMoveResizeWindow(m_display, window->window, geometry.x, geometry.y, geometry.width,
                               geometry.height);
+            if (auto pixels = blended ? host::WindowPixels(window->hwnd) : std::nullopt)
+                PresentPixels(*window, *pixels, {0, 0, pixels->width, pixels->height});
         }
     }
     if (changes & (kChangeRegion | kChangeAlpha | kChangeStyle)) {
@@ -345,14 +350,12 @@ void X11Driver::SetIcon(XWindow& window) {
 }
 
 void X11Driver::ApplyShape(XWindow& window) {
+    // Without a compositor a layered window is drawn blended over the screen beneath it; its
+    // shape stays its region, as a shape of its own for every transparent pixel would cost the
+    // server work for each window it overlaps.
+    window.blended = window.layered && !window.argb;
     if (!m_shape)
         return;
-    window.alphaShape = window.layered && !window.argb;
-    if (window.alphaShape) {
-        if (auto pixels = host::WindowPixels(window.hwnd))
-            UpdateAlphaShape(window, *pixels);
-        return;
-    }
     if (window.region.empty()) {
         XShapeCombineMask(m_display, window.window, ShapeBounding, 0, 0, None, ShapeSet);
         return;
@@ -366,38 +369,6 @@ void X11Driver::ApplyShape(XWindow& window) {
     }
     XShapeCombineRectangles(m_display, window.window, ShapeBounding, 0, 0, rects.data(),
                             static_cast<int>(rects.size()), ShapeSet, Unsorted);
-}
-
-// Without a compositor the server cannot blend, so a layered window keeps the pixels that are
-// mostly opaque, drawn as they are, and leaves out the rest (soft shadows, transparent margins).
-void X11Driver::UpdateAlphaShape(XWindow& window, const PixelView& pixels) {
-    std::vector<XRectangle> runs;
-    for (int y = 0; y < pixels.height; ++y) {
-        const std::uint8_t* row = pixels.bits + static_cast<std::ptrdiff_t>(y) * pixels.stride;
-        int x = 0;
-        while (x < pixels.width) {
-            while (x < pixels.width && row[4 * x + 3] < 128)
-                ++x;
-            const int start = x;
-            while (x < pixels.width && row[4 * x + 3] >= 128)
-                ++x;
-            if (x > start)
-                runs.push_back({static_cast<short>(start), static_cast<short>(y),
-                                static_cast<unsigned short>(x - start), 1});
-        }
-    }
-    XShapeCombineRectangles(m_display, window.window, ShapeBounding, 0, 0, runs.data(),
-                            static_cast<int>(runs.size()), ShapeSet, YXBanded);
-    if (!window.region.empty()) {
-        std::vector<XRectangle> rects;
-        for (const RECT& r : window.region)
-            if (r.right > r.left && r.bottom > r.top)
-                rects.push_back({static_cast<short>(r.left), static_cast<short>(r.top),
-                                 static_cast<unsigned short>(r.right - r.left),
-                                 static_cast<unsigned short>(r.bottom - r.top)});
-        XShapeCombineRectangles(m_display, window.window, ShapeBounding, 0, 0, rects.data(),
-                                static_cast<int>(rects.size()), ShapeIntersect, Unsorted);
-    }
 }
 
 void X11Driver::ApplyOpacity(XWindow& window) {
@@ -428,6 +399,8 @@ void X11Driver::ApplyTopmostState(XWindow& window) {
         SendNetWmState(window, window.topmost, m_atoms->stateAbove);
 }
 
+// Restacking every window of ours costs the server work for each of them; most changes only put
+// one window on top of an order it already has, which one raise does.
 void X11Driver::Restack() {
     std::vector<Window> order;
     std::vector<Window> popups;
@@ -439,15 +412,29 @@ void X11Driver::Restack() {
         if (window->overrideRedirect)
             popups.push_back(window->window);
     }
+    std::vector<Window> kept;
+    for (Window window : m_lastStack)
+        if (std::find(order.begin(), order.end(), window) != order.end())
+            kept.push_back(window);
+    const bool onlyTopChanged =
+        !order.empty() &&
+        (kept == order || std::equal(order.begin() + 1, order.end(), kept.begin(), kept.end()));
+    m_lastStack = order;
     if (!m_windowManager) {
         // Nobody else keeps the order: the top of ours goes above every other program's window.
         if (!order.empty()) {
             XRaiseWindow(m_display, order.front());
-            XRestackWindows(m_display, order.data(), static_cast<int>(order.size()));
+            if (!onlyTopChanged)
+                XRestackWindows(m_display, order.data(), static_cast<int>(order.size()));
         }
         return;
     }
     // The manager stacks its windows; ours that it does not manage are raised above them.
+    if (onlyTopChanged) {
+        if (!popups.empty() && popups.front() == order.front())
+            XRaiseWindow(m_display, order.front());
+        return;
+    }
     for (auto it = popups.rbegin(); it != popups.rend(); ++it)
         XRaiseWindow(m_display, *it);
 }
@@ -504,6 +491,8 @@ void X11Driver::MapWindow(XWindow& window, const WindowDesc& desc) {
                         static_cast<int>(states.size()));
         ApplyHints(window, desc);
     }
+    if (window.blended)
+        CaptureBackdrop(window, window.bounds); // what the window will be blended over
     window.mapped = true;
     window.lastConfigureSerial = NextRequest(m_display);
     window.lastStateSerial = window.lastConfigureSerial;
@@ -520,6 +509,7 @@ void X11Driver::MapWindow(XWindow& window, const WindowDesc& desc) {
 void X11Driver::HideAndWait(XWindow& window) {
     const bool managed = IsManaged(window);
     window.mapped = false;
+    window.backdrop = {};
     window.lastStateSerial = NextRequest(m_display);
     if (managed)
         XWithdrawWindow(m_display, window.window, m_screen);
@@ -545,8 +535,9 @@ void X11Driver::Present(HWND hwnd, const PixelView& pixels, const RECT& dirty) {
     XWindow* window = Find(hwnd);
     if (window == nullptr || pixels.bits == nullptr)
         return;
-    if (window->alphaShape)
-        UpdateAlphaShape(*window, pixels);
+    // A blended window is drawn once it shows, over what it then covers.
+    if (window->blended && !window->mapped)
+        return;
     PresentPixels(*window, pixels, dirty);
     XFlush(m_display);
     m_presented = true;
@@ -568,7 +559,13 @@ void X11Driver::PresentPixels(XWindow& window, const PixelView& pixels, const RE
     int stride = pixels.stride;
     int srcX = r.left;
     int srcY = r.top;
-    if (window.argb && !window.layered) {
+    if (window.blended) {
+        opaque = BlendOver(pixels, r, window.backdrop);
+        data = reinterpret_cast<const char*>(opaque.data());
+        stride = 4 * width;
+        srcX = 0;
+        srcY = 0;
+    } else if (window.argb && !window.layered) {
         opaque.resize(static_cast<std::size_t>(width) * height);
         for (int y = 0; y < height; ++y) {
             const auto* row =

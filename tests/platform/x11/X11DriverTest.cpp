@@ -560,13 +560,24 @@ TEST_P(X11DriverTest, DraggingTheCaptionMovesTheWindow) {
     EXPECT_EQ(rect.bottom - rect.top, 120);
 }
 
-TEST_P(X11DriverTest, LayeredWindowBlendsWithACompositorAndKeepsItsOpaquePixelsWithout) {
+TEST_P(X11DriverTest, LayeredWindowIsBlendedOverWhatLiesBeneathWithOrWithoutACompositor) {
+    // Another program's white window lies beneath.
+    const Window below =
+        XCreateSimpleWindow(m_observer, DefaultRootWindow(m_observer), 90, 90, 80, 40, 0, 0,
+                            WhitePixel(m_observer, DefaultScreen(m_observer)));
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    XChangeWindowAttributes(m_observer, below, CWOverrideRedirect, &attributes);
+    XMapWindow(m_observer, below);
+    XSync(m_observer, False);
+    ASSERT_TRUE(WaitFor([&] { return ScreenPixel(m_observer, 130, 110) == 0xFFFFFF; }, 5000));
+
     HWND hwnd = CreateWindowExW(WS_EX_LAYERED | WS_EX_TOOLWINDOW, u"X11DriverTest", u"测试窗口",
                                 WS_POPUP, 100, 100, 40, 20, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(hwnd, nullptr);
-    // Left half: opaque red; right half: a faint shadow.
-    HBITMAP bitmap =
-        PictureOf(40, 20, [](int x, int) { return x < 20 ? 0xFFFF0000u : 0x20000000u; });
+    // Columns 0-19: opaque red; 20-34: a quarter-dark shadow; 35-39: nothing at all.
+    HBITMAP bitmap = PictureOf(
+        40, 20, [](int x, int) { return x < 20 ? 0xFFFF0000u : x < 35 ? 0x40000000u : 0u; });
     HDC dc = CreateCompatibleDC(nullptr);
     HBITMAP previous = SelectObject(dc, bitmap);
     POINT origin{0, 0};
@@ -581,8 +592,9 @@ TEST_P(X11DriverTest, LayeredWindowBlendsWithACompositorAndKeepsItsOpaquePixelsW
     ASSERT_TRUE(WaitFor([&] { return Viewable(XWindowOf()); }, 5000));
 
     const Window window = XWindowOf();
-    XWindowAttributes attributes{};
-    XGetWindowAttributes(m_observer, window, &attributes);
+    XWindowAttributes shown{};
+    XGetWindowAttributes(m_observer, window, &shown);
+    EXPECT_EQ(shown.depth, GetParam() == Manager::Compositor ? 32 : 24);
     int count = 0;
     int ordering = 0;
     XRectangle* rects = XShapeGetRectangles(m_observer, window, ShapeBounding, &count, &ordering);
@@ -591,12 +603,26 @@ TEST_P(X11DriverTest, LayeredWindowBlendsWithACompositorAndKeepsItsOpaquePixelsW
         right = std::max(right, rects[i].x + rects[i].width);
     if (rects)
         XFree(rects);
-    if (GetParam() == Manager::Compositor) {
-        EXPECT_EQ(attributes.depth, 32) << "per-pixel alpha for the compositor";
-        EXPECT_EQ(right, 40);
-    } else {
-        EXPECT_EQ(right, 20) << "the faint half is left out where nothing blends";
-    }
+    EXPECT_EQ(right, 40);
+
+    // 0x40 of black over white leaves 0xBF; the opaque half is red.
+    const auto blended = [&] { return ScreenPixel(m_observer, 125, 110) == 0xBFBFBF; };
+    EXPECT_TRUE(WaitFor(blended, 5000)) << std::hex << ScreenPixel(m_observer, 125, 110);
+    EXPECT_TRUE(WaitFor([&] { return ScreenPixel(m_observer, 105, 110) == 0xFF0000; }, 5000));
+    EXPECT_EQ(ScreenPixel(m_observer, 137, 110), 0xFFFFFFu) << "the transparent edge shows through";
+
+    // Moved partly over its old place: the blend follows what lies beneath the new place, and
+    // never the window's own old picture.
+    SetWindowPos(hwnd, nullptr, 110, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const auto movedBlend = [&] {
+        return ScreenPixel(m_observer, 132, 110) == 0xBFBFBF &&
+               ScreenPixel(m_observer, 112, 110) == 0xFF0000;
+    };
+    EXPECT_TRUE(WaitFor(movedBlend, 5000)) << std::hex << ScreenPixel(m_observer, 132, 110);
+    EXPECT_EQ(ScreenPixel(m_observer, 147, 110), 0xFFFFFFu);
+    EXPECT_TRUE(WaitFor([&] { return ScreenPixel(m_observer, 105, 110) == 0xFFFFFF; }, 5000))
+        << "nothing left behind";
+    XDestroyWindow(m_observer, below);
 }
 
 TEST_P(X11DriverTest, WindowRegionShapesTheWindow) {
