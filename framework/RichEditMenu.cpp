@@ -57,7 +57,12 @@ void OpenRichEditMenu(TNotifyUI& msg, CPaintManagerUI& paintManager) {
     if (msg.sender == nullptr)
         return;
     POINT point{0, 0};
-    GetCursorPos(&point);
+    if (msg.wParam == CRichEditUI::kMenuAtCaret) {
+        point = POINT{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)};
+        ClientToScreen(paintManager.GetPaintWindow(), &point);
+    } else {
+        GetCursorPos(&point);
+    }
     CMenuWnd* menu = CMenuWnd::CreateMenu(nullptr, kRichEditMenuMarkup, point, &paintManager,
                                           nullptr, kMenuAlignment);
     if (menu == nullptr)

@@ -16,6 +16,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -139,6 +140,37 @@ TEST_F(RichEditMenuTest, TheMenuOpensAtTheMouseWithItsSixItems) {
     EXPECT_EQ(r.bottom - r.top, 6 * 30);
     EXPECT_GT(r.right - r.left, 80);
     EXPECT_EQ(desk.Focus(), hwnd);
+}
+
+TEST_F(RichEditMenuTest, TheMenuKeyAndShiftF10OpenTheMenuAtTheCaret) {
+    desk.Type(u"abc");
+    const auto pressMenuKey = [&] { desk.Press(VK_APPS); };
+    const auto pressShiftF10 = [&] {
+        desk.KeyDown(VK_SHIFT);
+        desk.Press(VK_F10);
+        desk.KeyUp(VK_SHIFT);
+    };
+    for (const auto& open :
+         {std::function<void()>(pressMenuKey), std::function<void()>(pressShiftF10)}) {
+        desk.MoveMouse({5, 5}); // far from the caret: the mouse plays no part
+        open();
+        CMenuWnd* menu = CMenuWnd::GetCurrentMenu();
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->GetTargetField(), field);
+        EXPECT_EQ(menu->GetMenuUI()->GetCount(), 6);
+        RECT r{};
+        GetWindowRect(menu->GetHWND(), &r);
+        // Just below the caret, after the three letters at the field's top left.
+        POINT fieldOrigin{field->GetPos().left, field->GetPos().top};
+        ClientToScreen(window.GetHWND(), &fieldOrigin);
+        EXPECT_GT(r.left, fieldOrigin.x + 5);
+        EXPECT_LT(r.left, fieldOrigin.x + 60);
+        EXPECT_GT(r.top, fieldOrigin.y + 5);
+        EXPECT_LT(r.top, fieldOrigin.y + 40);
+        desk.Press(VK_ESCAPE);
+        EXPECT_EQ(MenuWindows(), 0);
+    }
+    EXPECT_EQ(field->GetText(), u"abc");
 }
 
 TEST_F(RichEditMenuTest, TheMenuStaysInsideTheWorkArea) {

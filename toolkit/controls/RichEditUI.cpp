@@ -649,6 +649,18 @@ void CRichEditUI::DoEvent(TEventUI& event) {
     case UiEvent::SetFocus:
         RestartBlink();
         break;
+    case UiEvent::ContextMenu:
+        // From the keyboard the menu opens at the caret: wParam says so, lParam holds the
+        // client point under the caret.
+        if (m_manager != nullptr && IsShown() && IsEnabled() && !HoldsCapture()) {
+            const RECT text = TextRect();
+            const RichEditLayout::Place place = Layout().CaretPlace(m_buffer.Caret());
+            const int x = Sum(Sum(text.left, -static_cast<long long>(m_scrollX)), place.x);
+            const int y = Sum(Sum(text.top, -static_cast<long long>(m_scrollY)),
+                              static_cast<long long>(place.y) + place.height);
+            m_manager->SendNotify(this, u"rbtn_richedit", kMenuAtCaret, MAKELPARAM(x, y), false);
+        }
+        return;
     case UiEvent::KillFocus:
         m_selecting = false;
         if (m_manager != nullptr)

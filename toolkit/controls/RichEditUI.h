@@ -12,6 +12,10 @@ namespace DuiLib {
 
 class CRichEditUI : public CContainerUI {
 public:
+    // wParam of "rbtn_richedit" when the keyboard asked for the menu; lParam is then the client
+    // point under the caret (0 and 0 for a right click).
+    static constexpr win32::WPARAM kMenuAtCaret = 1;
+
     CRichEditUI();
     ~CRichEditUI() override;
 

@@ -440,6 +440,7 @@ bool CPaintManagerUI::MessageHandler(UINT msg, WPARAM wParam, LPARAM lParam, LRE
     case WM_KEYDOWN:
     case WM_KEYUP:
     case WM_CHAR:
+    case WM_SYSKEYDOWN:
         return HandleKeyboard(msg, wParam, lParam);
     case WM_SYSCHAR:
         // Other Alt combinations go on to the default procedure.
@@ -695,6 +696,14 @@ bool CPaintManagerUI::HandleKeyboard(UINT msg, WPARAM wParam, LPARAM lParam) {
         return false;
     if (msg == WM_CHAR && wParam == u'\t' && !m_focus->WantsTab())
         return true;
+    const bool shiftF10 =
+        msg == WM_SYSKEYDOWN && wParam == VK_F10 && GetKeyState(static_cast<int>(VK_SHIFT)) < 0;
+    if ((msg == WM_KEYDOWN && wParam == VK_APPS) || shiftF10) {
+        SendEvent(m_focus, UiEvent::ContextMenu, wParam, {}, wParam, lParam);
+        return true;
+    }
+    if (msg == WM_SYSKEYDOWN)
+        return false;
     const UiEvent type = msg == WM_KEYDOWN ? UiEvent::KeyDown
                          : msg == WM_KEYUP ? UiEvent::KeyUp
                                            : UiEvent::Char;
