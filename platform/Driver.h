@@ -132,6 +132,10 @@ public:
     // UTF-16 bytes without NUL, CF_BITMAP as a PNG file.
     virtual std::optional<std::vector<std::uint8_t>> ReadForeignClipboard(UINT format) = 0;
     virtual std::vector<UINT> ForeignClipboardFormats() = 0;
+    // The program has come to own the primary selection, or has let it go.
+    virtual void PrimaryChanged(bool /*owned*/) {}
+    // The text of the primary selection that another program holds, with CR LF line breaks.
+    virtual std::optional<std::u16string> ReadForeignPrimary() { return std::nullopt; }
     // Another program has the clipboard open right now, so that it cannot be opened.
     virtual bool ClipboardHeldOutside() { return false; }
 
@@ -205,6 +209,9 @@ std::optional<std::vector<std::uint8_t>> ClipboardData(UINT format);
 // Another program has taken the clipboard: what the core held is dropped, and reads go to the
 // driver's foreign content from now on.
 void ClipboardTakenOutside();
+// The text of the primary selection while the program owns it; another program has taken it.
+std::optional<std::u16string> PrimaryText();
+void PrimaryTakenOutside();
 // The pixels of the bitmap the program put on the clipboard, or nothing.
 std::optional<PixelView> ClipboardPicture();
 

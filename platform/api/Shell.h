@@ -3,6 +3,7 @@
 
 #include "platform/api/Types.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,15 @@ HANDLE GetClipboardData(UINT format);
 BOOL IsClipboardFormatAvailable(UINT format);
 BOOL CloseClipboard();
 HWND GetClipboardOwner();
+
+// The primary selection of X desktops (no part of the system we imitate): the text selected
+// last, which a middle click pastes elsewhere. Its owner gives the text only when asked, with
+// the program's line breaks; a new owner replaces the last one.
+void SetPrimarySelection(const void* owner, std::function<std::u16string()> text);
+void ReleasePrimarySelection(const void* owner); // only while owner holds it
+bool OwnsPrimarySelection(const void* owner);
+// Ours or another program's; nothing when there is none.
+std::optional<std::u16string> GetPrimarySelection();
 
 // The shell's "open" verb: the target is handed to the desktop's opener as one argument.
 HINSTANCE ShellExecuteW(HWND owner, LPCWSTR verb, LPCWSTR file, LPCWSTR parameters,

@@ -295,6 +295,7 @@ void NotifyChanged(HWND hwnd, unsigned changes) {
 void ResetForTests() {
     State& s = S();
     ResetClipboard();
+    ResetPrimarySelection();
     for (auto& slot : s.slots)
         if (slot && slot->regionHandle != nullptr)
             DeleteObject(slot->regionHandle);

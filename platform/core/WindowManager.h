@@ -210,6 +210,7 @@ std::optional<HWND> WindowToPaint(HWND filter);
 // Clipboard (Clipboard.cpp).
 void ForgetWindowClipboard(HWND hwnd);
 void ResetClipboard();
+void ResetPrimarySelection();
 
 // Monitors (Monitors.cpp).
 const std::vector<MonitorDesc>& Monitors();

@@ -16,6 +16,7 @@ enum class UiEvent {
     DoubleClick,
     RButtonDown,
     RButtonUp,
+    MButtonDown,
     ScrollWheel,
     KeyDown,
     KeyUp,

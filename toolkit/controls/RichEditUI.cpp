@@ -48,7 +48,9 @@ using render::Width;
 CRichEditUI::CRichEditUI() {
     EnableScrollBar(true, false);
 }
-CRichEditUI::~CRichEditUI() = default;
+CRichEditUI::~CRichEditUI() {
+    ReleasePrimarySelection(this);
+}
 
 std::u16string CRichEditUI::GetText() const {
     std::u16string text;
@@ -409,6 +411,16 @@ void CRichEditUI::KeyDown(WPARAM key) {
     CaretMoved();
 }
 
+// A non-empty selection of an editable field that shows its text owns the primary selection,
+// which gives the selected text when another program asks; an empty one lets it go.
+void CRichEditUI::UpdatePrimarySelection() {
+    const bool offers = m_buffer.HasSelection() && !m_readOnly && !m_password;
+    if (offers && !OwnsPrimarySelection(this))
+        SetPrimarySelection(this, [this] { return GetSelText(); });
+    else if (!offers)
+        ReleasePrimarySelection(this);
+}
+
 // The text changed: lay it out again and keep the caret in view.
 void CRichEditUI::Changed() {
     m_layoutValid = false;
@@ -416,6 +428,7 @@ void CRichEditUI::Changed() {
 }
 
 void CRichEditUI::CaretMoved() {
+    UpdatePrimarySelection();
     m_preferredX = -1;
     ScrollToCaret();
     RestartBlink();
@@ -649,6 +662,18 @@ void CRichEditUI::DoEvent(TEventUI& event) {
     case UiEvent::SetFocus:
         RestartBlink();
         break;
+    case UiEvent::MButtonDown:
+        // As in every X text field: the primary selection goes in where the middle button
+        // pressed, read before the caret moves (which may end our own selection).
+        if (IsEnabled() && !m_readOnly) {
+            const std::optional<std::u16string> text = GetPrimarySelection();
+            if (text && !text->empty()) {
+                m_buffer.SetCaret(PositionAt(event.mouse));
+                m_buffer.Replace(ToBreaks(*text));
+                Changed();
+            }
+        }
+        return;
     case UiEvent::ContextMenu:
         // From the keyboard the menu opens at the caret: wParam says so, lParam holds the
         // client point under the caret.

@@ -98,6 +98,7 @@ private:
     // The caret shows at once and blinks again, until the field has been left idle a while.
     void RestartBlink();
     void Blink();
+    void UpdatePrimarySelection();
     void ClipboardPut(std::u16string_view text);
     std::optional<std::u16string> ClipboardGet();
     // CR, LF and CR LF become one CR; a one-line field keeps the first line.

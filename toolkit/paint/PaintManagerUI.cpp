@@ -434,6 +434,7 @@ bool CPaintManagerUI::MessageHandler(UINT msg, WPARAM wParam, LPARAM lParam, LRE
     case WM_LBUTTONUP:
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP:
+    case WM_MBUTTONDOWN:
     case WM_MOUSEWHEEL:
     case WM_CAPTURECHANGED:
         return HandleMouse(msg, wParam, lParam);
@@ -527,6 +528,14 @@ bool CPaintManagerUI::HandleMouse(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CAPTURECHANGED:
         CaptureChanged(reinterpret_cast<HWND>(lParam));
         return false;
+    case WM_MBUTTONDOWN: {
+        const POINT point = PointOf(lParam);
+        CControlUI* target = FindEventTarget(point);
+        if (target == nullptr)
+            return false;
+        SendEvent(target, UiEvent::MButtonDown, 0, point, wParam);
+        return true;
+    }
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP:
         return RightButton(msg == WM_RBUTTONDOWN, wParam, PointOf(lParam));

@@ -157,7 +157,32 @@ void X11Driver::ClipboardChanged() {
     m_ownClipboard = XGetSelectionOwner(m_display, m_atoms->clipboard) == m_helper;
 }
 
+void X11Driver::PrimaryChanged(bool owned) {
+    if (!owned) {
+        if (m_ownPrimary)
+            XSetSelectionOwner(m_display, XA_PRIMARY, None, ServerTime());
+        m_ownPrimary = false;
+        XFlush(m_display);
+        return;
+    }
+    m_primaryTime = ServerTime();
+    XSetSelectionOwner(m_display, XA_PRIMARY, m_helper, m_primaryTime);
+    m_ownPrimary = XGetSelectionOwner(m_display, XA_PRIMARY) == m_helper;
+}
+
+std::optional<std::u16string> X11Driver::ReadForeignPrimary() {
+    if (m_ownPrimary)
+        return std::nullopt;
+    return ReadForeignText(XA_PRIMARY);
+}
+
 void X11Driver::OnSelectionClear(const XEvent& event) {
+    if (event.xselectionclear.selection == XA_PRIMARY && event.xselectionclear.window == m_helper &&
+        m_ownPrimary) {
+        m_ownPrimary = false;
+        host::PrimaryTakenOutside();
+        return;
+    }
     if (event.xselectionclear.selection == m_atoms->clipboard &&
         event.xselectionclear.window == m_helper && m_ownClipboard) {
         m_ownClipboard = false;
@@ -170,8 +195,12 @@ void X11Driver::OnSelectionRequest(const XEvent& event) {
     // Obsolete clients name no property: the target doubles as one.
     const XId property = request.property != None ? request.property : request.target;
     bool served = false;
-    const bool current = request.time == CurrentTime || request.time >= m_clipboardTime;
-    if (m_ownClipboard && request.selection == m_atoms->clipboard && current) {
+    const bool primary = request.selection == XA_PRIMARY;
+    const unsigned long since = primary ? m_primaryTime : m_clipboardTime;
+    const bool current = request.time == CurrentTime || request.time >= since;
+    const bool owned =
+        primary ? m_ownPrimary : m_ownClipboard && request.selection == m_atoms->clipboard;
+    if (owned && current) {
         if (request.target == m_atoms->multiple) {
             // MULTIPLE: a list of (target, property) pairs; each one we cannot serve is
             // replaced by None, as the ICCCM says.
@@ -183,8 +212,8 @@ void X11Driver::OnSelectionRequest(const XEvent& event) {
                     std::uint32_t into = 0;
                     std::memcpy(&target, pairs->bytes.data() + i, 4);
                     std::memcpy(&into, pairs->bytes.data() + i + 4, 4);
-                    const bool ok =
-                        target != m_atoms->multiple && ServeTarget(request.requestor, into, target);
+                    const bool ok = target != m_atoms->multiple &&
+                                    ServeTarget(request.selection, request.requestor, into, target);
                     answer.push_back(static_cast<long>(target));
                     answer.push_back(ok ? static_cast<long>(into) : 0);
                 }
@@ -194,7 +223,7 @@ void X11Driver::OnSelectionRequest(const XEvent& event) {
                 served = true;
             }
         } else {
-            served = ServeTarget(request.requestor, property, request.target);
+            served = ServeTarget(request.selection, request.requestor, property, request.target);
         }
     }
     XEvent reply{};
@@ -208,9 +237,13 @@ void X11Driver::OnSelectionRequest(const XEvent& event) {
     XFlush(m_display);
 }
 
-bool X11Driver::ServeTarget(XId requestor, XId property, XId target) {
-    const std::vector<UINT> formats = host::ClipboardFormats();
-    const bool hasText = std::count(formats.begin(), formats.end(), CF_UNICODETEXT) != 0;
+bool X11Driver::ServeTarget(XId selection, XId requestor, XId property, XId target) {
+    // PRIMARY holds the selected text, asked of its owner only now.
+    const bool primary = selection == XA_PRIMARY;
+    const std::optional<std::u16string> primaryText = primary ? host::PrimaryText() : std::nullopt;
+    const std::vector<UINT> formats = primary ? std::vector<UINT>{} : host::ClipboardFormats();
+    const bool hasText = primary ? primaryText.has_value()
+                                 : std::count(formats.begin(), formats.end(), CF_UNICODETEXT) != 0;
     const bool hasImage = std::count(formats.begin(), formats.end(), CF_BITMAP) != 0;
 
     if (target == m_atoms->targets) {
@@ -232,7 +265,7 @@ bool X11Driver::ServeTarget(XId requestor, XId property, XId target) {
         return true;
     }
     if (target == m_atoms->timestamp) {
-        const long time = static_cast<long>(m_clipboardTime);
+        const long time = static_cast<long>(primary ? m_primaryTime : m_clipboardTime);
         XChangeProperty(m_display, requestor, property, XA_INTEGER, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(&time), 1);
         return true;
@@ -240,7 +273,10 @@ bool X11Driver::ServeTarget(XId requestor, XId property, XId target) {
 
     std::optional<std::vector<std::uint8_t>> data;
     XId type = target;
-    if (hasText && IsTextTarget(target)) {
+    if (hasText && IsTextTarget(target) && primaryText) {
+        const std::string text = TextForTarget(*primaryText, target, &type);
+        data.emplace(text.begin(), text.end());
+    } else if (hasText && IsTextTarget(target)) {
         if (auto units = host::ClipboardData(CF_UNICODETEXT)) {
             const std::string text = TextForTarget(pixels::Utf16Text(*units), target, &type);
             data.emplace(text.begin(), text.end());

@@ -88,6 +88,8 @@ public:
     void ClipboardChanged() override;
     std::optional<std::vector<std::uint8_t>> ReadForeignClipboard(UINT format) override;
     std::vector<UINT> ForeignClipboardFormats() override;
+    void PrimaryChanged(bool owned) override;
+    std::optional<std::u16string> ReadForeignPrimary() override;
 
     int MessageBox(HWND owner, const std::u16string& text, const std::u16string& caption,
                    UINT type) override;
@@ -170,7 +172,7 @@ private:
     void OnIncrProperty(const _XEvent& event);
     void ExpireTransfers();
     unsigned long ServerTime();
-    bool ServeTarget(XId requestor, XId property, XId target);
+    bool ServeTarget(XId selection, XId requestor, XId property, XId target);
     std::optional<std::vector<std::uint8_t>> ConvertForeign(XId selection, XId target, XId* type);
     bool IsTextTarget(XId target) const;
     std::string TextForTarget(std::u16string_view text, XId target, XId* type) const;
@@ -215,6 +217,8 @@ private:
     std::vector<int> m_children; // processes started by ShellOpen, reaped in Wait
     unsigned long m_clipboardTime = 0;
     bool m_ownClipboard = false;
+    unsigned long m_primaryTime = 0;
+    bool m_ownPrimary = false;
     std::vector<IncrTransfer> m_incr;
     std::optional<std::vector<unsigned long>> m_icon; // _NET_WM_ICON items, read once
     bool m_iconRead = false;

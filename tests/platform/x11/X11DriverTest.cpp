@@ -576,8 +576,9 @@ TEST_P(X11DriverTest, LayeredWindowIsBlendedOverWhatLiesBeneathWithOrWithoutACom
                                 WS_POPUP, 100, 100, 40, 20, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(hwnd, nullptr);
     // Columns 0-19: opaque red; 20-34: a quarter-dark shadow; 35-39: nothing at all.
-    HBITMAP bitmap = PictureOf(
-        40, 20, [](int x, int) { return x < 20 ? 0xFFFF0000u : x < 35 ? 0x40000000u : 0u; });
+    HBITMAP bitmap = PictureOf(40, 20, [](int x, int) {
+        return x < 20 ? 0xFFFF0000u : x < 35 ? 0x40000000u : 0u;
+    });
     HDC dc = CreateCompatibleDC(nullptr);
     HBITMAP previous = SelectObject(dc, bitmap);
     POINT origin{0, 0};
