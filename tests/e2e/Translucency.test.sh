@@ -1,0 +1,108 @@
+#!/bin/bash
+# The notice and the field's menu without a compositor and with one: the notice lets the QR
+# picture beneath show through it, the menu casts a shadow darker than the field, and both look
+# the same either way.
+# Usage: Translucency.test.sh <build dir>
+set -u
+
+build=${1:?usage: Translucency.test.sh <build dir>}
+exe=$build/app/vellora
+here=$(cd "$(dirname "$0")" && pwd)
+if [ ! -x "$exe" ] || [ ! -x "$build/tests/wait-selection" ]; then
+    echo "skipped: the program or wait-selection has not been built"
+    exit 0
+fi
+for tool in Xvfb xdotool xwininfo xcompmgr convert zbarimg; do
+    command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed"; exit 1; }
+done
+source "$here/lib.sh"
+
+# The grey levels of a part of a picture, one per line.
+levels() { convert "$1" -crop "$2" +repage -colorspace Gray -depth 8 gray:- | od -An -v -tu1 | tr -s ' ' '\n' | sed '/^$/d'; }
+
+# Sets NX NY NW NH: the place of the first top-level window whose xwininfo line matches $1
+# (the smallest such window), once it shows.
+window_place() {
+    local line
+    for _ in $(seq 100); do
+        line=$(xwininfo -root -tree 2>/dev/null | grep -E "$1" |
+            sed -n 's/.* \([0-9]*\)x\([0-9]*\)+\(-\?[0-9]*\)+\(-\?[0-9]*\) .*/\1 \2 \3 \4/p' |
+            awk '{ print $1 * $2, $0 }' | sort -n | head -1 | cut -d' ' -f2-)
+        if [ -n "$line" ]; then
+            read -r NW NH NX NY <<<"$line"
+            return 0
+        fi
+        sleep 0.05
+    done
+    return 1
+}
+
+declare -A contrast shadow
+run_mode() {
+    mode=$1
+    start_display
+    if [ "$mode" = compositor ]; then
+        xcompmgr >/dev/null 2>&1 &
+        pids+=("$!")
+        "$build/tests/wait-selection" _NET_WM_CM_S0 10000 || { fail "xcompmgr did not start"; end_run; return; }
+    fi
+    start_program || { end_run; return; }
+    geometry "$win"
+    local text="pattern beneath the notice"
+    xdotool mousemove $((X + 200)) $((Y + 270)) click 1
+    xdotool type --delay 30 "$text"
+    xdotool key Tab
+    # The picture is built when the field loses the focus: wait until the screen shows it.
+    for _ in $(seq 50); do
+        import -window root "$work/$mode-before.png"
+        [ "$(zbarimg --raw -q "$work/$mode-before.png" 2>/dev/null)" = "$text" ] && break
+        sleep 0.1
+    done
+
+    # The notice: over the picture's black and white modules its pixels differ as they do.
+    xdotool mousemove $((X + 154)) $((Y + 493)) click 1
+    if window_place '"Toast"'; then
+        import -window root "$work/$mode-notice.png"
+        # A strip at the notice's right end, over the picture and away from its text.
+        local strip="20x$((NH - 8))+$((NX + NW - 24))+$((NY + 4))"
+        paste <(levels "$work/$mode-before.png" "$strip") <(levels "$work/$mode-notice.png" "$strip") >"$work/$mode-pairs"
+        local light dark
+        light=$(awk '$1 > 200 { s += $2; n++ } END { if (n) print int(s / n); else print -1 }' "$work/$mode-pairs")
+        dark=$(awk '$1 < 50 { s += $2; n++ } END { if (n) print int(s / n); else print -1 }' "$work/$mode-pairs")
+        contrast[$mode]=$((light - dark))
+        if [ "$light" -ge 0 ] && [ "$dark" -ge 0 ] && [ "$light" -lt 200 ] && [ $((light - dark)) -ge 15 ]; then
+            pass "the picture shows through the notice (grey $light over white, $dark over black)"
+        else
+            fail "the notice hides what lies beneath (grey $light over white, $dark over black)"
+        fi
+    else
+        fail "no notice appeared"
+    fi
+
+    # The menu: its shadow darkens the white field beside it.
+    xdotool mousemove $((X + 100)) $((Y + 150)) click 3
+    if window_place '\(has no name\): \("vellora"'; then
+        import -window root "$work/$mode-menu.png"
+        local below
+        below=$(levels "$work/$mode-menu.png" "1x1+$((NX + NW / 2))+$((NY + NH + 1))")
+        shadow[$mode]=$below
+        [ "$below" -lt 250 ] && [ "$below" -gt 150 ] &&
+            pass "the menu casts a shadow on the field (grey $below)" ||
+            fail "no shadow beneath the menu (grey $below)"
+        xdotool key Escape
+    else
+        fail "no menu appeared"
+    fi
+    end_run
+}
+
+run_mode bare
+run_mode compositor
+if [ -n "${contrast[bare]:-}" ] && [ -n "${contrast[compositor]:-}" ]; then
+    difference=$((contrast[bare] - contrast[compositor]))
+    [ "${difference#-}" -le 12 ] && pass "the notice looks the same with and without a compositor" ||
+        fail "the notice differs: contrast ${contrast[bare]} without, ${contrast[compositor]} with a compositor"
+fi
+
+echo "$failures check(s) failed"
+[ "$failures" -eq 0 ]
