@@ -41,6 +41,8 @@ void MainWnd::OnSkinReady() {
     m_textField = dynamic_cast<DuiLib::CRichEditUI*>(m_paintManager.FindControl(u"qrcode_content"));
     m_pictureLabel = dynamic_cast<DuiLib::CLabelUI*>(m_paintManager.FindControl(u"qrcode_img"));
     SetTopmost(true);
+    // The skin shows the window on top; a desktop that cannot keep it there gets the other look.
+    RefreshTopmostButton();
     DragAcceptFiles(m_hwnd, TRUE);
     if (m_textField != nullptr)
         m_textField->SetFocus();

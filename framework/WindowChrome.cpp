@@ -75,13 +75,10 @@ void WindowImplBase::HandleClick(TNotifyUI& msg) {
     } else if (name == u"btn_max") {
         SendMessageW(m_hwnd, WM_SYSCOMMAND, IsZoomed(m_hwnd) ? SC_RESTORE : SC_MAXIMIZE, 0);
     } else if (name == u"btn_top") {
-        if (IsTopmost()) {
-            SetWindowPos(m_hwnd, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-            SetButtonImages(*msg.sender, kTopOff);
-        } else {
-            SetWindowPos(m_hwnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-            SetButtonImages(*msg.sender, kTopOn);
-        }
+        SetWindowPos(m_hwnd, IsTopmost() ? HWND_NOTOPMOST : HWND_TOPMOST, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE);
+        // The look shows the state reached: a desktop may be unable to keep the window on top.
+        SetButtonImages(*msg.sender, IsTopmost() ? kTopOn : kTopOff);
     }
 }
 

@@ -118,6 +118,9 @@ public:
     virtual void Present(HWND hwnd, const PixelView& pixels, const RECT& dirty) = 0;
     // The core has given the window the keyboard focus and activation (null: none of ours).
     virtual void Activated(HWND hwnd) = 0;
+    // Whether the desktop keeps the window above other programs' windows when it asks to be:
+    // not where a window manager stacks it and offers no above state.
+    virtual bool KeepsAbove(const WindowDesc&) { return true; }
     // The core has set (hwnd) or released (null) the mouse capture: grab the pointer for it.
     virtual void CaptureChanged(HWND hwnd) = 0;
     // The user pressed the button on a caption or border of hwnd. Returns true when the driver

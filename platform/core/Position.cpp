@@ -53,6 +53,9 @@ void Raise(HWND hwnd, HWND insertAfter) {
     Window* w = FindQuiet(hwnd);
     if (w == nullptr || !IsTopLevel(*w) || insertAfter == hwnd)
         return;
+    // A window the desktop cannot keep above others does not claim the band.
+    if (insertAfter == HWND_TOPMOST && !D().KeepsAbove(Describe(*w)))
+        insertAfter = HWND_TOP;
     std::set<HWND> tree;
     OwnedTree(hwnd, tree);
     const bool makeTopmost = insertAfter == HWND_TOPMOST;

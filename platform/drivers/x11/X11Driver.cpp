@@ -214,6 +214,7 @@ XWindow* X11Driver::Find(HWND hwnd) {
 void X11Driver::RefreshWindowManager() {
     m_windowManager = false;
     m_wmMoveResize = false;
+    m_wmAbove = false;
     auto check = ReadWindowProperty(m_display, m_root, m_atoms->netSupportingWmCheck, XA_WINDOW);
     if (!check.empty()) {
         // The check window names itself too while the manager that made it still runs.
@@ -223,8 +224,10 @@ void X11Driver::RefreshWindowManager() {
     }
     if (m_windowManager) {
         for (unsigned long atom :
-             ReadWindowProperty(m_display, m_root, m_atoms->netSupported, XA_ATOM))
+             ReadWindowProperty(m_display, m_root, m_atoms->netSupported, XA_ATOM)) {
             m_wmMoveResize = m_wmMoveResize || atom == m_atoms->netWmMoveResize;
+            m_wmAbove = m_wmAbove || atom == m_atoms->stateAbove;
+        }
     }
     m_compositor = XGetSelectionOwner(m_display, m_atoms->compositor) != None;
 }

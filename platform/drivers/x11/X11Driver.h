@@ -82,6 +82,7 @@ public:
     void WindowDestroyed(HWND hwnd) override;
     void Present(HWND hwnd, const PixelView& pixels, const RECT& dirty) override;
     void Activated(HWND hwnd) override;
+    bool KeepsAbove(const WindowDesc& window) override;
     void CaptureChanged(HWND hwnd) override;
     bool BeginMoveSize(HWND hwnd, MoveSizeKind kind, LRESULT hitCode, POINT screen) override;
 
@@ -203,6 +204,7 @@ private:
     bool m_compositor = false;
     bool m_windowManager = false;
     bool m_wmMoveResize = false;
+    bool m_wmAbove = false; // the manager lists _NET_WM_STATE_ABOVE
     std::map<XId, XWindow> m_windows;
     std::map<HWND, XId> m_byHandle;
     std::vector<XId> m_lastStack; // our mapped windows as last stacked, top first

@@ -102,6 +102,11 @@ bool MatchWindowEvent(const XEvent& event, void* context) {
 
 } // namespace
 
+bool X11Driver::KeepsAbove(const WindowDesc& desc) {
+    // Without a manager the driver restacks itself; popups are never managed.
+    return !m_windowManager || IsPopupStyle(desc) || m_wmAbove;
+}
+
 bool X11Driver::IsManaged(const XWindow& window) const {
     return m_windowManager && !window.overrideRedirect;
 }

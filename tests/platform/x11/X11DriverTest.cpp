@@ -896,6 +896,50 @@ TEST_P(X11DriverTest, FocusMovedByOthersDismissesAPopupMenuOnlyWhenItLeavesOurWi
     XSync(m_observer, False);
 }
 
+// A manager of the test's own, one that manages nothing: the driver reads only its properties.
+TEST_P(X11DriverTest, WindowJoinsTheTopmostBandOnlyWhereTheManagerKeepsWindowsAbove) {
+    if (GetParam() != Manager::Bare)
+        GTEST_SKIP() << "the test stands in for the manager itself";
+    HWND hwnd = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ShowTestWindow(&hwnd));
+    const Window root = DefaultRootWindow(m_observer);
+    const Window check = XCreateSimpleWindow(m_observer, root, 0, 0, 1, 1, 0, 0, 0);
+    const Atom checkAtom = XInternAtom(m_observer, "_NET_SUPPORTING_WM_CHECK", False);
+    const Atom supported = XInternAtom(m_observer, "_NET_SUPPORTED", False);
+    for (Window on : {check, root})
+        XChangeProperty(m_observer, on, checkAtom, XA_WINDOW, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&check), 1);
+    auto topmost = [&] { return (GetWindowLongW(hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; };
+    struct Case {
+        const char* name;
+        std::vector<const char*> states;
+        bool keptAbove;
+    } cases[] = {{"no above state", {"_NET_WM_STATE", "_NET_WM_STATE_FULLSCREEN"}, false},
+                 {"the above state", {"_NET_WM_STATE", "_NET_WM_STATE_ABOVE"}, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Atom> atoms;
+        for (const char* state : c.states)
+            atoms.push_back(XInternAtom(m_observer, state, False));
+        XChangeProperty(m_observer, root, supported, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(atoms.data()),
+                        static_cast<int>(atoms.size()));
+        XSync(m_observer, False);
+        // Asked again until the driver has read the manager's new list.
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                SetWindowPos(hwnd, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+                SetWindowPos(hwnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+                return topmost() == c.keptAbove;
+            },
+            5000));
+    }
+    XDeleteProperty(m_observer, root, supported);
+    XDeleteProperty(m_observer, root, checkAtom);
+    XDestroyWindow(m_observer, check);
+    XSync(m_observer, False);
+}
+
 // Run by the test below in a process of its own: copies a text and ends the process.
 TEST(X11ClipboardOwnerProcess, CopiesAndExits) {
     const char* text = std::getenv("VELLORA_X11_COPY_AND_EXIT");

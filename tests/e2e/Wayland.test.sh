@@ -1,0 +1,167 @@
+#!/bin/bash
+# The real program on a Wayland desktop, as an X client of XWayland under a headless sway: the
+# right-click menu stays open while the compositor moves the focus and runs each command, and
+# the keep-on-top button tells the truth on a manager without the above state.
+# Usage: Wayland.test.sh <build dir>
+set -u
+
+build=${1:?usage: Wayland.test.sh <build dir>}
+exe=$build/app/vellora
+here=$(cd "$(dirname "$0")" && pwd)
+if [ ! -x "$exe" ]; then
+    echo "skipped: $exe has not been built"
+    exit 0
+fi
+for tool in sway Xwayland swaymsg grim xdotool xclip xwininfo xprop xdpyinfo compare; do
+    command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed"; exit 1; }
+done
+
+source "$here/lib.sh"
+mode=sway
+
+# sway with XWayland in a private runtime folder; sets WAYLAND_DISPLAY, SWAYSOCK and DISPLAY.
+start_sway() {
+    mkdir -p "$work/runtime" "$work/home"
+    chmod 0700 "$work/runtime"
+    unset DISPLAY WAYLAND_DISPLAY SWAYSOCK DBUS_SESSION_BUS_ADDRESS
+    export XDG_RUNTIME_DIR=$work/runtime HOME=$work/home XDG_CONFIG_HOME=$work/home/.config
+    # sway hands its children the display XWayland listens on.
+    printf 'output HEADLESS-1 mode 1920x1080 position 0 0\nxwayland enable\nexec echo $DISPLAY >%s\n' \
+        "$work/x-display" >"$work/sway.conf"
+    local as_user=()
+    # sway will not run as root; a user namespace maps root to an ordinary user for it.
+    [ "$(id -u)" -eq 0 ] && as_user=(unshare --user --map-user=1000 --map-group=1000)
+    env WLR_BACKENDS=headless WLR_RENDERER=pixman "${as_user[@]}" sway -c "$work/sway.conf" \
+        >"$work/sway.log" 2>&1 &
+    pids+=("$!")
+    for _ in $(seq 200); do
+        [ -s "$work/x-display" ] && break
+        sleep 0.05
+    done
+    [ -s "$work/x-display" ] || { echo "FAIL: sway did not start"; cat "$work/sway.log"; exit 1; }
+    export WAYLAND_DISPLAY=$(ls "$XDG_RUNTIME_DIR" | grep -E '^wayland-[0-9]+$' | head -1)
+    export SWAYSOCK=$(ls "$XDG_RUNTIME_DIR"/sway-ipc.*.sock | head -1)
+    export DISPLAY=$(cat "$work/x-display")
+    for _ in $(seq 100); do
+        xdpyinfo >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    echo "FAIL: XWayland did not answer on $DISPLAY"
+    exit 1
+}
+
+# XWayland gives no picture of its root window: the compositor's screen is read instead.
+wayland_shot() { grim -g "$1,$2 ${3}x${4}" "$5"; }
+
+# Polls the command every 20 ms for up to $1 seconds.
+wait_for() {
+    local tries=$(($1 * 50))
+    shift
+    for _ in $(seq "$tries"); do
+        "$@" >/dev/null 2>&1 && return 0
+        sleep 0.02
+    done
+    return 1
+}
+
+# Whether an override-redirect window of ours (the menu or its shadow) is on the screen.
+menu_shown() {
+    local w
+    for w in $(xwininfo -root -children | awk '/^ +0x/ {print $1}'); do
+        xwininfo -id "$w" | grep -q 'Map State: IsViewable' &&
+            xwininfo -id "$w" | grep -q 'Override Redirect State: yes' && return 0
+    done
+    return 1
+}
+menu_gone() { ! menu_shown; }
+
+clipboard_is() { [ "$(xclip -o -selection clipboard 2>/dev/null)" = "$1" ]; }
+put_clipboard() {
+    printf '%s' "$1" | xclip -selection clipboard
+    wait_for 5 clipboard_is "$1"
+}
+
+# A click that the compositor sees too: xdotool's pointer stays inside XWayland, so sway is told
+# to focus the window as a real click would make it.
+focus_main() { swaymsg "[class=\"Vellora\"] focus" >/dev/null; }
+
+# Opens the menu at the field's point and clicks its item $1 (1 = the first of six).
+menu_item() {
+    local px=$((X + 120)) py=$((Y + 120))
+    focus_main
+    xdotool mousemove "$px" "$py" click 3
+    wait_for 5 menu_shown || { fail "no menu for item $1"; return 1; }
+    xdotool mousemove $((px + 40)) $((py + 15 + 30 * ($1 - 1))) click 1
+    wait_for 5 menu_gone || fail "the menu stayed after choosing item $1"
+}
+
+menu_stays_open() {
+    local opened=0 i
+    for i in $(seq 20); do
+        focus_main
+        xdotool mousemove $((X + 120)) $((Y + 120)) click 3
+        wait_for 5 menu_shown || continue
+        # Longer than the compositor takes to hand the focus back.
+        sleep 0.3
+        menu_shown && opened=$((opened + 1))
+        xdotool key Escape
+        wait_for 5 menu_gone || fail "Escape left the menu open"
+    done
+    [ "$opened" -eq 20 ] && pass "the menu stayed open after 20 right clicks of 20" ||
+        fail "the menu stayed open after $opened right clicks of 20"
+}
+
+menu_commands() {
+    focus_main
+    xdotool mousemove $((X + 120)) $((Y + 120)) click 1
+    xdotool type abc
+    put_clipboard zzz
+    menu_item 6
+    wait_for 5 clipboard_is abc && pass "全选并复制 copies the whole text" ||
+        fail "全选并复制: the clipboard holds [$(xclip -o -selection clipboard)]"
+    menu_item 2
+    put_clipboard q
+    menu_item 1
+    menu_item 6
+    wait_for 5 clipboard_is abc && pass "剪切 then 撤销 gives the text back" ||
+        fail "剪切 and 撤销: the clipboard holds [$(xclip -o -selection clipboard)]"
+    put_clipboard xyz
+    menu_item 4
+    put_clipboard q
+    menu_item 5
+    menu_item 3
+    wait_for 5 clipboard_is xyz && pass "粘贴 replaces the selection; 全选 and 复制 copy it" ||
+        fail "粘贴, 全选, 复制: the clipboard holds [$(xclip -o -selection clipboard)]"
+}
+
+# wlroots' XWayland lists no _NET_WM_STATE_ABOVE: the button keeps its look of not on top.
+keep_on_top_look() {
+    xprop -root _NET_SUPPORTED | grep -q _NET_WM_STATE_ABOVE &&
+        { echo "note: this manager keeps windows above; look check skipped"; return; }
+    local bx=$((X + WIDTH - 6 - 35 * 4 + 17)) by=$((Y + 18))
+    xdotool mousemove $((X + 300)) $((Y + 300))
+    sleep 0.3
+    wayland_shot $((bx - 12)) $((by - 12)) 24 24 "$work/top-before.png"
+    xdotool mousemove "$bx" "$by" click 1
+    sleep 0.3
+    xdotool mousemove $((X + 300)) $((Y + 300))
+    sleep 0.3
+    wayland_shot $((bx - 12)) $((by - 12)) 24 24 "$work/top-after.png"
+    [ "$(differing "$work/top-before.png" "$work/top-after.png")" = 0 ] &&
+        pass "keep-on-top keeps its look of not on top where the manager cannot keep it there" ||
+        fail "the keep-on-top button claims a state the manager does not give"
+    xprop -id "$win" _NET_WM_STATE | grep -q ABOVE && fail "the window asked for the above state"
+}
+
+start_sway
+start_program || exit 1
+geometry "$win"
+menu_stays_open
+menu_commands
+keep_on_top_look
+
+if [ "$failures" -ne 0 ]; then
+    echo "$failures failure(s)"
+    exit 1
+fi
+echo "all Wayland checks passed"
