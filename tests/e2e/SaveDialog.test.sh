@@ -86,9 +86,10 @@ run_dialog() {
     check_main_repaints "$dialog" "$text"
     check_click_raises "$dialog"
 
-    # A name without an extension gets the selected PNG filter's.
+    # A name without an extension gets the selected PNG filter's. The dialog is in the folder
+    # the test chose: a bare name, since GTK completes typed paths while it reads their folders.
     xdotool key --delay 50 ctrl+a
-    xdotool type --delay 20 "$work/$mode/typed"
+    xdotool type --delay 20 "typed"
     xdotool key Return
     check_saved "$work/$mode/typed.png" "$text"
     [ -e "$work/$mode/typed" ] || [ -e "$work/$mode/typed.mv" ] &&
@@ -99,7 +100,7 @@ run_dialog() {
     type_into_field "$second"
     open_save_dialog || { end_run; return; }
     xdotool key --delay 50 ctrl+a
-    xdotool type --delay 20 "$work/$mode/typed.png"
+    xdotool type --delay 20 "typed.png"
     xdotool key Return
     local question
     if question=$(wait_for_transient "$dialog"); then
