@@ -191,6 +191,8 @@ void Char(char16_t unit);
 void CloseRequested(HWND hwnd); // the system close command
 void Exposed(HWND hwnd, const RECT& clientArea);
 void MovedOrSized(HWND hwnd, const RECT& bounds); // by the window manager or the user
+// Another program destroyed the window: the core destroys it too, as after a system close.
+void DestroyedOutside(HWND hwnd);
 void StateChangedOutside(HWND hwnd, ShowState state);
 void FocusChangedOutside(HWND activeOrNull);
 void MonitorsChanged();
@@ -202,6 +204,12 @@ std::optional<WindowDesc> DescribeWindow(HWND hwnd);
 std::optional<PixelView> WindowPixels(HWND hwnd);
 // Every top-level window from the top of the z-order down.
 std::vector<HWND> WindowsInZOrder();
+// The smallest and largest size the user may give the window (WM_GETMINMAXINFO's track sizes).
+struct TrackSizes {
+    SIZE min;
+    SIZE max;
+};
+TrackSizes TrackSizesOf(HWND hwnd);
 // The result of WM_NCHITTEST for a screen point (the driver asks before a button press).
 LRESULT HitTest(HWND hwnd, POINT screen);
 

@@ -2,6 +2,9 @@
 #include "platform/core/GdiInternal.h"
 #include "platform/core/WindowManager.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace win32::host {
 namespace {
 
@@ -39,9 +42,20 @@ void MovedOrSized(HWND hwnd, const RECT& bounds) {
     const core::Window* w = core::FindQuiet(hwnd);
     if (w == nullptr || !core::IsTopLevel(*w))
         return;
-    OutsideChange outside(hwnd);
-    core::SetPos(hwnd, nullptr, bounds.left, bounds.top, core::Width(bounds), core::Height(bounds),
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    {
+        OutsideChange outside(hwnd);
+        core::SetPos(hwnd, nullptr, bounds.left, bounds.top, core::Width(bounds),
+                     core::Height(bounds), SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    // A size the window refuses (below its minimum, say) is put back on the screen.
+    w = core::FindQuiet(hwnd);
+    if (w != nullptr && std::memcmp(&w->rect, &bounds, sizeof bounds) != 0)
+        core::NotifyChanged(hwnd, kChangeBounds);
+}
+
+void DestroyedOutside(HWND hwnd) {
+    if (core::FindQuiet(hwnd) != nullptr)
+        DestroyWindow(hwnd);
 }
 
 void StateChangedOutside(HWND hwnd, ShowState state) {
@@ -92,6 +106,13 @@ std::optional<PixelView> WindowPixels(HWND hwnd) {
 
 std::vector<HWND> WindowsInZOrder() {
     return core::S().zOrder;
+}
+
+TrackSizes TrackSizesOf(HWND hwnd) {
+    const MINMAXINFO info = core::QueryMinMax(hwnd);
+    return {{info.ptMinTrackSize.x, info.ptMinTrackSize.y},
+            {std::max(info.ptMaxTrackSize.x, info.ptMinTrackSize.x),
+             std::max(info.ptMaxTrackSize.y, info.ptMinTrackSize.y)}};
 }
 
 LRESULT HitTest(HWND hwnd, POINT screen) {

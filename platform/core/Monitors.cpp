@@ -182,6 +182,9 @@ int GetSystemMetrics(int index) {
     case SM_CXSMICON:
     case SM_CYSMICON:
         return 16;
+    case SM_CXDRAG:
+    case SM_CYDRAG:
+        return 4;
     case SM_CMONITORS:
         return static_cast<int>(monitors.size());
     default:

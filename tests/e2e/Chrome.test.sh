@@ -12,7 +12,7 @@ if [ ! -x "$exe" ]; then
     echo "skipped: $exe has not been built"
     exit 0
 fi
-for tool in Xvfb xdpyinfo xdotool xprop xwininfo openbox; do
+for tool in Xvfb xdpyinfo xdotool xprop xwininfo openbox xlogo; do
     command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed"; exit 1; }
 done
 
@@ -39,6 +39,44 @@ minimise() {
         sleep 0.1
     done
     [ "$shown" = no ] && pass "minimised off the screen" || fail "still viewable after minimise"
+}
+
+# Stacking position of window $1 among the root's children, bottom first.
+stack_index() {
+    xwininfo -root -children | grep -E '^ +0x' | awk '{print $1}' | tac | grep -n -x "$(printf '0x%x' "$1")" | cut -d: -f1
+}
+
+# Without a manager nothing could bring an unmapped window back: minimise lowers the window
+# below the others, and a click on it restores it.
+minimise_below_other() {
+    xlogo -geometry 300x200+0+0 >/dev/null 2>&1 &
+    pids+=("$!")
+    local logo=
+    for _ in $(seq 50); do
+        logo=$(xdotool search --onlyvisible --class xlogo 2>/dev/null | head -1)
+        [ -n "$logo" ] && break
+        sleep 0.1
+    done
+    geometry "$win"
+    click_at "$(button_x 3)" "$(button_y)"
+    local lowered=no
+    for _ in $(seq 30); do
+        [ "$(stack_index "$win")" -lt "$(stack_index "$logo")" ] && { lowered=yes; break; }
+        sleep 0.1
+    done
+    if [ "$lowered" = yes ] && xwininfo -id "$win" | grep -q 'Map State: IsViewable'; then
+        pass "minimised below the other window, still on the screen"
+    else
+        fail "minimise: lowered=$lowered, $(xwininfo -id "$win" | grep 'Map State')"
+    fi
+    click_at $((X + WIDTH / 2)) $((Y + HEIGHT - 30))
+    local back=no
+    for _ in $(seq 30); do
+        [ "$(stack_index "$win")" -gt "$(stack_index "$logo")" ] && { back=yes; break; }
+        sleep 0.1
+    done
+    [ "$back" = yes ] && pass "a click brought the minimised window back above" ||
+        fail "the minimised window stayed below after a click on it"
 }
 
 # The close button ends the program with 0.
@@ -109,12 +147,9 @@ run_mode() {
         fi
     fi
 
-    # Without a window manager nothing could bring a minimised window back: close it first and
-    # minimise a second one.
     if [ "$mode" = bare ]; then
+        minimise_below_other
         close_by_button
-        start_program || { end_run; return; }
-        minimise
     else
         minimise
         xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowmap "$win"

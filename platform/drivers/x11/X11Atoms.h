@@ -27,6 +27,11 @@ struct Atoms {
     XId stateSkipPager = 0;
     XId stateHidden = 0;
     XId stateModal = 0;
+    XId stateMaximizedVert = 0;
+    XId stateMaximizedHorz = 0;
+    XId netStartupId = 0;
+    XId netStartupInfoBegin = 0;
+    XId netStartupInfo = 0;
     XId netActiveWindow = 0;
     XId netWmMoveResize = 0;
     XId netSupported = 0;

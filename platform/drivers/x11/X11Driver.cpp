@@ -73,6 +73,11 @@ constexpr AtomName kAtomNames[] = {
     {"_NET_WM_STATE_SKIP_PAGER", &Atoms::stateSkipPager},
     {"_NET_WM_STATE_HIDDEN", &Atoms::stateHidden},
     {"_NET_WM_STATE_MODAL", &Atoms::stateModal},
+    {"_NET_WM_STATE_MAXIMIZED_VERT", &Atoms::stateMaximizedVert},
+    {"_NET_WM_STATE_MAXIMIZED_HORZ", &Atoms::stateMaximizedHorz},
+    {"_NET_STARTUP_ID", &Atoms::netStartupId},
+    {"_NET_STARTUP_INFO_BEGIN", &Atoms::netStartupInfoBegin},
+    {"_NET_STARTUP_INFO", &Atoms::netStartupInfo},
     {"_NET_ACTIVE_WINDOW", &Atoms::netActiveWindow},
     {"_NET_WM_MOVERESIZE", &Atoms::netWmMoveResize},
     {"_NET_SUPPORTED", &Atoms::netSupported},
@@ -174,6 +179,12 @@ bool Initialise(X11Driver& driver, std::string* error) {
     driver.RefreshWindowManager();
     driver.m_saveDialog = std::make_unique<SaveDialog>(
         display, [&driver](XId window) { return driver.Owns(window); });
+    // The launcher's startup sequence, ended when our first window maps; programs we start
+    // must not end it in our place.
+    if (const char* startupId = std::getenv("DESKTOP_STARTUP_ID")) {
+        driver.m_startupId = startupId;
+        unsetenv("DESKTOP_STARTUP_ID");
+    }
     XFlush(display);
     return true;
 }
@@ -369,6 +380,7 @@ bool X11Driver::DispatchPending() {
 }
 
 void X11Driver::Wait(std::optional<std::uint64_t> deadlineMs) {
+    MapPendingWindows();
     ReapChildren();
     ExpireTransfers();
     for (;;) {
@@ -421,6 +433,7 @@ Bool MatchClipboardTraffic(Display*, XEvent* event, XPointer context) {
 
 bool X11Driver::WaitForEvent(bool (*match)(const XEvent&, void*), void* context, int timeoutMs,
                              XEvent& out) {
+    MapPendingWindows();
     EventMatcher matcher{match, context, this};
     const std::uint64_t deadline = NowMs() + static_cast<std::uint64_t>(std::max(timeoutMs, 0));
     XFlush(m_display);
@@ -491,6 +504,12 @@ void X11Driver::HandleEvent(XEvent& event) {
         if (XWindow* window = Find(event.xconfigure.window))
             OnConfigure(*window, event);
         return;
+    case DestroyNotify:
+        // Ours that we destroy are forgotten before the server reports it.
+        if (XWindow* window = Find(event.xdestroywindow.window);
+            window != nullptr && event.xdestroywindow.event == event.xdestroywindow.window)
+            OnDestroyed(*window);
+        return;
     case MapNotify:
     case UnmapNotify:
     case ReparentNotify:
@@ -511,6 +530,8 @@ void X11Driver::HandleEvent(XEvent& event) {
         } else if (XWindow* window = Find(event.xproperty.window)) {
             if (event.xproperty.atom == m_atoms->wmState)
                 OnWmState(*window, event);
+            else if (event.xproperty.atom == m_atoms->netWmState)
+                OnNetWmState(*window, event);
         } else {
             m_saveDialog->OnEvent(event);
         }

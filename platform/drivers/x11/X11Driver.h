@@ -35,6 +35,8 @@ struct XWindow {
     bool argb = false;             // created on the 32-bit visual, alpha shown by the compositor
     bool overrideRedirect = false; // menus, notices and shadows: placed by us, not the manager
     bool mapped = false;           // as we asked the server
+    bool mapPending = false;       // shown, mapped once the program waits (at its final place)
+    bool destroyedOutside = false; // another program destroyed the X window
     bool layered = false;
     BYTE opacity = 255;
     bool blended = false; // layered without a compositor: drawn over the screen beneath
@@ -136,6 +138,11 @@ private:
     void RaiseTopmost();
     void HideAndWait(XWindow& window);
     void MapWindow(XWindow& window, const WindowDesc& desc);
+    void MapPendingWindows();
+    void ApplySizeHints(XWindow& window, const WindowDesc& desc);
+    void ApplyMaximizedState(XWindow& window, const WindowDesc& desc);
+    void SendNetWmState(XWindow& window, bool add, XId state, XId second = 0);
+    void EndStartupSequence();
     void PresentPixels(XWindow& window, const PixelView& pixels, const RECT& area);
     // X11Blend.cpp
     void CaptureBackdrop(XWindow& window, const RECT& bounds);
@@ -146,8 +153,9 @@ private:
     void OnExpose(XWindow& window, const _XEvent& event);
     void OnMapping(XWindow& window, const _XEvent& event);
     void OnWmState(XWindow& window, const _XEvent& event);
+    void OnNetWmState(XWindow& window, const _XEvent& event);
+    void OnDestroyed(XWindow& window);
     void DestroyXWindow(XWindow& window);
-    void SendNetWmState(XWindow& window, bool add, XId state);
     bool IsManaged(const XWindow& window) const;
 
     // X11Input.cpp
@@ -230,6 +238,7 @@ private:
     bool m_dropOffersFiles = false;
     POINT m_dropPoint{};
     std::unique_ptr<SaveDialog> m_saveDialog;
+    std::string m_startupId;       // DESKTOP_STARTUP_ID, until the first window maps
 };
 
 } // namespace x11

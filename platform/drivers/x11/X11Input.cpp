@@ -143,6 +143,12 @@ void X11Driver::OnKey(XWindow& window, XEvent& event) {
 void X11Driver::OnButton(XWindow& window, const XEvent& event) {
     const bool down = event.type == ButtonPress;
     const POINT screen{event.xbutton.x_root, event.xbutton.y_root};
+    if (down && window.show == ShowState::Minimized && !IsManaged(window)) {
+        // Minimised without a manager means lowered: a click brings the window back.
+        window.show = ShowState::Normal;
+        host::StateChangedOutside(window.hwnd, ShowState::Normal);
+        Restack();
+    }
     if (down && m_popupGrab) {
         // With the pointer held for a menu, presses outside every window of ours arrive here
         // with coordinates outside this one: the user went to another program.

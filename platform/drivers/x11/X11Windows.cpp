@@ -185,24 +185,31 @@ void X11Driver::WindowChanged(const WindowDesc& desc, unsigned changes) {
         return;
     if (changes & kChangeTitle)
         ApplyTitle(*window, desc);
+    const bool moved = (changes & kChangeBounds) != 0 &&
+                       std::memcmp(&desc.bounds, &window->bounds, sizeof desc.bounds) != 0;
+    // Hints describe the new bounds: a fixed size changes before the new size is asked for, or
+    // the manager holds the window to the old one.
+    if (moved)
+        window->bounds = desc.bounds;
     if (changes & (kChangeStyle | kChangeEnabled))
         ApplyHints(*window, desc);
+    else if (moved && (desc.style & WS_THICKFRAME) == 0)
+        ApplySizeHints(*window, desc);
     if (changes & kChangeStyle)
         ApplyDropTarget(*window, desc);
-    if (changes & kChangeBounds) {
-        const RECT& b = desc.bounds;
-        if (std::memcmp(&b, &window->bounds, sizeof b) != 0) {
-            const bool blended = window->blended && window->mapped;
-            if (blended)
-                CaptureBackdrop(*window, b); // before it leaves the place it covers now
-            window->lastConfigureSerial = NextRequest(m_display);
-            window->bounds = b;
-            const XGeometry geometry = GeometryOf(b);
-            XMoveResizeWindow(m_display, window->window, geometry.x, geometry.y, geometry.width,
-                              geometry.height);
-            if (auto pixels = blended ? host::WindowPixels(window->hwnd) : std::nullopt)
-                PresentPixels(*window, *pixels, {0, 0, pixels->width, pixels->height});
-        }
+    // Before the new bounds: the manager keeps the size it had before maximising for restoring.
+    if (changes & kChangeShow)
+        ApplyMaximizedState(*window, desc);
+    if (moved) {
+        const bool blended = window->blended && window->mapped && !window->mapPending;
+        if (blended)
+            CaptureBackdrop(*window, desc.bounds); // before it leaves the place it covers now
+        window->lastConfigureSerial = NextRequest(m_display);
+        const XGeometry geometry = GeometryOf(desc.bounds);
+        XMoveResizeWindow(m_display, window->window, geometry.x, geometry.y, geometry.width,
+                          geometry.height);
+        if (auto pixels = blended ? host::WindowPixels(window->hwnd) : std::nullopt)
+            PresentPixels(*window, *pixels, {0, 0, pixels->width, pixels->height});
     }
     if (changes & (kChangeRegion | kChangeAlpha | kChangeStyle)) {
         window->region = desc.region;
@@ -228,7 +235,8 @@ void X11Driver::DestroyXWindow(XWindow& window) {
         XDestroyIC(window.inputContext);
     if (window.gc)
         XFreeGC(m_display, window.gc);
-    XDestroyWindow(m_display, window.window);
+    if (!window.destroyedOutside) // its id may belong to a new window of ours by now
+        XDestroyWindow(m_display, window.window);
     if (window.colormap)
         XFreeColormap(m_display, window.colormap);
 }
@@ -237,7 +245,7 @@ void X11Driver::WindowDestroyed(HWND hwnd) {
     XWindow* window = Find(hwnd);
     if (window == nullptr)
         return;
-    if (window->mapped)
+    if (window->mapped && !window->destroyedOutside)
         HideAndWait(*window);
     if (m_captured == hwnd)
         CaptureChanged(nullptr);
@@ -270,14 +278,7 @@ void X11Driver::ApplyHints(XWindow& window, const WindowDesc& desc) {
     hints.initial_state = NormalState;
     XSetWMHints(m_display, window.window, &hints);
 
-    XSizeHints size{};
-    // Where the program puts its window is where it belongs: no placement by the manager, and
-    // the position is that of the window itself, not of a frame around it.
-    size.flags = USPosition | PPosition | PWinGravity;
-    size.x = GeometryOf(window.bounds).x;
-    size.y = GeometryOf(window.bounds).y;
-    size.win_gravity = StaticGravity;
-    XSetWMNormalHints(m_display, window.window, &size);
+    ApplySizeHints(window, desc);
 
     XId type = m_atoms->typeNormal;
     if (window.overrideRedirect)
@@ -320,6 +321,29 @@ void X11Driver::SetClassHint(XId window) {
     classHint.res_name = m_program.instanceName.data();
     classHint.res_class = m_program.className.data();
     XSetClassHint(m_display, window, &classHint);
+}
+
+void X11Driver::ApplySizeHints(XWindow& window, const WindowDesc& desc) {
+    XSizeHints size{};
+    // Where the program puts its window is where it belongs: no placement by the manager, and
+    // the position is that of the window itself, not of a frame around it.
+    size.flags = USPosition | PPosition | PWinGravity | PMinSize | PMaxSize;
+    const XGeometry geometry = GeometryOf(window.bounds);
+    size.x = geometry.x;
+    size.y = geometry.y;
+    size.win_gravity = StaticGravity;
+    if ((desc.style & WS_THICKFRAME) != 0) {
+        const host::TrackSizes track = host::TrackSizesOf(window.hwnd);
+        size.min_width = std::max<int>(track.min.cx, 1);
+        size.min_height = std::max<int>(track.min.cy, 1);
+        size.max_width = std::max<int>(track.max.cx, size.min_width);
+        size.max_height = std::max<int>(track.max.cy, size.min_height);
+    } else {
+        // Not resizable: a fixed size, which tiling managers float rather than stretch.
+        size.min_width = size.max_width = static_cast<int>(geometry.width);
+        size.min_height = size.max_height = static_cast<int>(geometry.height);
+    }
+    XSetWMNormalHints(m_display, window.window, &size);
 }
 
 void X11Driver::SetIcon(XWindow& window) {
@@ -387,7 +411,7 @@ void X11Driver::ApplyOpacity(XWindow& window) {
                     PropModeReplace, reinterpret_cast<const unsigned char*>(&value), 1);
 }
 
-void X11Driver::SendNetWmState(XWindow& window, bool add, XId state) {
+void X11Driver::SendNetWmState(XWindow& window, bool add, XId state, XId second) {
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = window.window;
@@ -395,8 +419,18 @@ void X11Driver::SendNetWmState(XWindow& window, bool add, XId state) {
     event.xclient.format = 32;
     event.xclient.data.l[0] = add ? 1 : 0;
     event.xclient.data.l[1] = static_cast<long>(state);
+    event.xclient.data.l[2] = static_cast<long>(second);
     event.xclient.data.l[3] = 1; // from an application
     XSendEvent(m_display, m_root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+}
+
+void X11Driver::ApplyMaximizedState(XWindow& window, const WindowDesc& desc) {
+    const bool was = window.show == ShowState::Maximized;
+    const bool now = desc.show == ShowState::Maximized;
+    if (was == now || !IsManaged(window) || !window.mapped || window.mapPending)
+        return;
+    window.lastStateSerial = NextRequest(m_display);
+    SendNetWmState(window, now, m_atoms->stateMaximizedVert, m_atoms->stateMaximizedHorz);
 }
 
 void X11Driver::ApplyTopmostState(XWindow& window) {
@@ -411,7 +445,8 @@ void X11Driver::Restack() {
     std::vector<Window> popups;
     for (HWND hwnd : host::WindowsInZOrder()) {
         XWindow* window = Find(hwnd);
-        if (window == nullptr || !window->mapped)
+        // A minimised window stays below the others when there is no manager.
+        if (window == nullptr || !window->mapped || window->show == ShowState::Minimized)
             continue;
         order.push_back(window->window);
         if (window->overrideRedirect)
@@ -448,7 +483,7 @@ void X11Driver::RaiseTopmost() {
     std::vector<Window> topmost;
     for (HWND hwnd : host::WindowsInZOrder()) {
         XWindow* window = Find(hwnd);
-        if (window && window->mapped && window->topmost)
+        if (window && window->mapped && window->topmost && window->show != ShowState::Minimized)
             topmost.push_back(window->window);
     }
     for (auto it = topmost.rbegin(); it != topmost.rend(); ++it)
@@ -468,15 +503,20 @@ void X11Driver::ApplyShow(XWindow& window, const WindowDesc& desc) {
         if (!window.mapped)
             break;
         window.lastStateSerial = NextRequest(m_display);
-        if (IsManaged(window))
+        if (IsManaged(window)) {
             XIconifyWindow(m_display, window.window, m_screen);
-        else
-            HideAndWait(window); // no manager, no taskbar: out of sight is all there is
+        } else if (!window.overrideRedirect) {
+            // No manager and no taskbar would ever bring an unmapped window back: it goes
+            // below the other windows, and a click on it restores it.
+            XLowerWindow(m_display, window.window);
+        }
         break;
     case ShowState::Normal:
     case ShowState::Maximized:
-        if (!window.mapped || previous == ShowState::Minimized)
+        if (!window.mapped || (previous == ShowState::Minimized && IsManaged(window)))
             MapWindow(window, desc);
+        else if (previous == ShowState::Minimized)
+            Restack();
         break;
     }
     UpdatePopupGrab();
@@ -496,25 +536,88 @@ void X11Driver::MapWindow(XWindow& window, const WindowDesc& desc) {
                         static_cast<int>(states.size()));
         ApplyHints(window, desc);
     }
-    if (window.blended)
-        CaptureBackdrop(window, window.bounds); // what the window will be blended over
-    window.mapped = true;
-    window.lastConfigureSerial = NextRequest(m_display);
-    window.lastStateSerial = window.lastConfigureSerial;
-    XMapWindow(m_display, window.window);
-    if (!IsManaged(window)) {
-        const XGeometry geometry = GeometryOf(window.bounds);
-        XMoveWindow(m_display, window.window, geometry.x, geometry.y);
-        Restack();
+    if (window.show == ShowState::Maximized && IsManaged(window)) {
+        XChangeProperty(m_display, window.window, m_atoms->netWmState, XA_ATOM, 32, PropModeAppend,
+                        reinterpret_cast<const unsigned char*>(&m_atoms->stateMaximizedVert), 1);
+        XChangeProperty(m_display, window.window, m_atoms->netWmState, XA_ATOM, 32, PropModeAppend,
+                        reinterpret_cast<const unsigned char*>(&m_atoms->stateMaximizedHorz), 1);
     }
-    if (m_pendingFocus == window.hwnd)
-        Activated(window.hwnd);
+    window.mapped = true;
+    // A program shows its window and then places it (centring it, say): the server sees the
+    // window only once the program waits, so that its first frame is at its final place.
+    window.mapPending = true;
+}
+
+void X11Driver::MapPendingWindows() {
+    bool mappedAny = false;
+    for (auto& [id, window] : m_windows) {
+        if (!window.mapPending)
+            continue;
+        window.mapPending = false;
+        mappedAny = true;
+        if (auto desc = host::DescribeWindow(window.hwnd))
+            ApplySizeHints(window, *desc);
+        const bool startup = !m_startupId.empty() && !window.overrideRedirect;
+        if (startup)
+            XChangeProperty(m_display, window.window, m_atoms->netStartupId, m_atoms->utf8String, 8,
+                            PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(m_startupId.data()),
+                            static_cast<int>(m_startupId.size()));
+        if (window.blended)
+            CaptureBackdrop(window, window.bounds); // what the window will be blended over
+        window.lastConfigureSerial = NextRequest(m_display);
+        window.lastStateSerial = window.lastConfigureSerial;
+        XMapWindow(m_display, window.window);
+        if (!IsManaged(window)) {
+            const XGeometry geometry = GeometryOf(window.bounds);
+            XMoveWindow(m_display, window.window, geometry.x, geometry.y);
+        }
+        if (startup)
+            EndStartupSequence();
+    }
+    if (!mappedAny)
+        return;
+    if (!m_windowManager)
+        Restack();
+    if (m_pendingFocus != nullptr)
+        if (XWindow* focus = Find(m_pendingFocus); focus != nullptr && focus->mapped)
+            Activated(m_pendingFocus);
+    UpdatePopupGrab();
+    XFlush(m_display);
+}
+
+// The startup-notification protocol: the launcher's sequence ends with a "remove" message,
+// sent to the root in pieces of 20 bytes.
+void X11Driver::EndStartupSequence() {
+    std::string message = "remove: ID=";
+    for (char c : m_startupId) {
+        if (c == ' ' || c == '"' || c == '\\')
+            message.push_back('\\');
+        message.push_back(c);
+    }
+    message.push_back('\0');
+    m_startupId.clear();
+    for (std::size_t offset = 0; offset < message.size(); offset += 20) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = m_helper;
+        event.xclient.message_type =
+            offset == 0 ? m_atoms->netStartupInfoBegin : m_atoms->netStartupInfo;
+        event.xclient.format = 8;
+        const std::size_t count = std::min<std::size_t>(20, message.size() - offset);
+        std::memcpy(event.xclient.data.b, message.data() + offset, count);
+        XSendEvent(m_display, m_root, False, PropertyChangeMask, &event);
+    }
 }
 
 void X11Driver::HideAndWait(XWindow& window) {
     const bool managed = IsManaged(window);
     window.mapped = false;
     window.backdrop = {};
+    if (window.mapPending) {
+        window.mapPending = false; // the server never saw it
+        return;
+    }
     window.lastStateSerial = NextRequest(m_display);
     if (managed)
         XWithdrawWindow(m_display, window.window, m_screen);
@@ -610,7 +713,8 @@ void X11Driver::OnExpose(XWindow& window, const XEvent& event) {
 }
 
 void X11Driver::OnConfigure(XWindow& window, const XEvent& event) {
-    if (!IsManaged(window) || event.xconfigure.serial < window.lastConfigureSerial)
+    // Without a manager another program may move our window too (xdotool windowmove, say).
+    if (event.xconfigure.serial < window.lastConfigureSerial)
         return;
     // A reparenting manager reports positions in its frame; the screen position is asked for.
     int x = event.xconfigure.x;
@@ -654,6 +758,28 @@ void X11Driver::OnWmState(XWindow& window, const XEvent& event) {
         window.show = ShowState::Normal;
         host::StateChangedOutside(window.hwnd, ShowState::Normal);
     }
+}
+
+void X11Driver::OnNetWmState(XWindow& window, const XEvent& event) {
+    if (!IsManaged(window) || !window.mapped || event.xproperty.serial < window.lastStateSerial ||
+        window.show == ShowState::Minimized)
+        return;
+    auto states = ReadWindowProperty(m_display, window.window, m_atoms->netWmState, XA_ATOM);
+    auto has = [&](XId atom) {
+        return std::find(states.begin(), states.end(), atom) != states.end();
+    };
+    const bool maximized = has(m_atoms->stateMaximizedVert) && has(m_atoms->stateMaximizedHorz);
+    if (maximized == (window.show == ShowState::Maximized))
+        return;
+    window.show = maximized ? ShowState::Maximized : ShowState::Normal;
+    host::StateChangedOutside(window.hwnd, window.show);
+}
+
+void X11Driver::OnDestroyed(XWindow& window) {
+    window.destroyedOutside = true;
+    window.mapped = false;
+    window.mapPending = false;
+    host::DestroyedOutside(window.hwnd);
 }
 
 bool X11Driver::BeginMoveSize(HWND hwnd, MoveSizeKind kind, LRESULT hitCode, POINT screen) {

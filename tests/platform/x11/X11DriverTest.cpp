@@ -10,6 +10,7 @@
 // Xlib's macros (None, Bool, Status) come last, after every header that could meet them.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/shape.h>
 
 #include <algorithm>
@@ -102,6 +103,9 @@ struct Received {
 };
 Received received;
 
+constexpr POINT kMinTrack{150, 100};
+constexpr POINT kMaxTrack{900, 700};
+
 LRESULT TestWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     received.messages.push_back(msg);
     if (msg == WM_CLOSE) {
@@ -114,6 +118,12 @@ LRESULT TestWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         received.moves.push_back(lParam);
     if (msg == WM_MOUSEWHEEL)
         received.wheel.push_back(GET_WHEEL_DELTA_WPARAM(wParam));
+    if (msg == WM_GETMINMAXINFO && (GetWindowLongW(hwnd, GWL_STYLE) & WS_THICKFRAME) != 0) {
+        auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+        info->ptMinTrackSize = kMinTrack;
+        info->ptMaxTrackSize = kMaxTrack;
+        return 0;
+    }
     if (msg == WM_NCHITTEST) {
         // The top 30 rows are a caption, as the window chrome makes them.
         POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
@@ -240,7 +250,8 @@ protected:
         XGetWindowAttributes(m_observer, window, &attributes);
         return "map state " + std::to_string(attributes.map_state) + ", WM_STATE " +
                std::to_string(WmState(window)) + ", at " + std::to_string(attributes.x) + "," +
-               std::to_string(attributes.y) + "; " + ManagerState();
+               std::to_string(attributes.y) + " size " + std::to_string(attributes.width) + "x" +
+               std::to_string(attributes.height) + "; " + ManagerState();
     }
 
     // Runs the program's side (messages and driver events) until done() holds.
@@ -477,18 +488,137 @@ TEST_P(X11DriverTest, WorkAreaLeavesOutAPanelTheManagerReserves) {
 }
 
 TEST_P(X11DriverTest, MinimisedWindowLeavesTheScreenAndComesBackOnRestore) {
+    if (GetParam() != Manager::Openbox)
+        GTEST_SKIP() << "without a manager minimising lowers the window (test below)";
     HWND hwnd = nullptr;
     ASSERT_NO_FATAL_FAILURE(ShowTestWindow(&hwnd));
     const Window window = XWindowOf();
     ShowWindow(hwnd, SW_MINIMIZE);
     EXPECT_TRUE(WaitFor([&] { return !Viewable(window) && !FrameShows(window); }, 5000));
-    if (GetParam() == Manager::Openbox) {
-        // Iconified by the manager, so that its taskbar can bring it back.
-        EXPECT_EQ(WmState(window), 3); // IconicState
-    }
+    // Iconified by the manager, so that its taskbar can bring it back.
+    EXPECT_EQ(WmState(window), 3); // IconicState
     ShowWindow(hwnd, SW_RESTORE);
     EXPECT_TRUE(WaitFor([&] { return Viewable(window); }, 5000));
     EXPECT_FALSE(IsIconic(hwnd));
+}
+
+TEST_P(X11DriverTest, MinimisedWithoutManagerGoesBelowOthersAndAClickBringsItBack) {
+    if (GetParam() == Manager::Openbox)
+        GTEST_SKIP() << "the manager iconifies (test above)";
+    HWND hwnd = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ShowTestWindow(&hwnd));
+    const Window window = XWindowOf();
+    const Window root = DefaultRootWindow(m_observer);
+    const Window other = XCreateSimpleWindow(m_observer, root, 50, 50, 150, 100, 0, 0, 0);
+    XMapWindow(m_observer, other);
+    XFlush(m_observer);
+    ShowWindow(hwnd, SW_MINIMIZE);
+    // Stacking order, bottom first.
+    auto below = [&] {
+        Window r = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        XQueryTree(m_observer, root, &r, &parent, &children, &count);
+        int ours = -1;
+        int theirs = -1;
+        for (unsigned int i = 0; i < count; ++i) {
+            if (children[i] == window)
+                ours = static_cast<int>(i);
+            if (children[i] == other)
+                theirs = static_cast<int>(i);
+        }
+        if (children)
+            XFree(children);
+        return ours >= 0 && ours < theirs;
+    };
+    EXPECT_TRUE(WaitFor(below, 5000)) << window << " " << other;
+    EXPECT_TRUE(Viewable(window));
+    EXPECT_TRUE(IsIconic(hwnd));
+    // The part left uncovered takes a click, which restores it above the other window.
+    RunToEnd({"xdotool", "mousemove", "280", "210", "click", "1"});
+    EXPECT_TRUE(WaitFor([&] { return !IsIconic(hwnd) && !below(); }, 5000));
+    XDestroyWindow(m_observer, other);
+    XFlush(m_observer);
+}
+
+TEST_P(X11DriverTest, SizeHintsCarryTheTrackSizesOfResizableWindowsAndFixOthers) {
+    HWND fixed = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ShowTestWindow(&fixed));
+    XSizeHints hints{};
+    long supplied = 0;
+    ASSERT_TRUE(XGetWMNormalHints(m_observer, XWindowOf(), &hints, &supplied));
+    EXPECT_EQ(hints.flags & (PMinSize | PMaxSize), PMinSize | PMaxSize);
+    EXPECT_EQ(hints.min_width, 200);
+    EXPECT_EQ(hints.max_width, 200);
+    EXPECT_EQ(hints.min_height, 120);
+    EXPECT_EQ(hints.max_height, 120);
+    DestroyWindow(fixed);
+
+    HWND sizable = CreateWindowExW(0, u"X11DriverTest", u"测试窗口", WS_POPUP | WS_THICKFRAME, 100,
+                                   100, 200, 120, nullptr, nullptr, nullptr, nullptr);
+    ShowWindow(sizable, SW_SHOWNORMAL);
+    ASSERT_TRUE(WaitFor([&] { return Ready(XWindowOf()); }, 5000)) << WindowState(XWindowOf());
+    ASSERT_TRUE(XGetWMNormalHints(m_observer, XWindowOf(), &hints, &supplied));
+    EXPECT_EQ(hints.min_width, kMinTrack.x);
+    EXPECT_EQ(hints.min_height, kMinTrack.y);
+    EXPECT_EQ(hints.max_width, kMaxTrack.x);
+    EXPECT_EQ(hints.max_height, kMaxTrack.y);
+    DestroyWindow(sizable);
+}
+
+TEST_P(X11DriverTest, MovesAndSizesFromOutsideReachTheCoreWithinTheTrackSizes) {
+    HWND hwnd = CreateWindowExW(0, u"X11DriverTest", u"测试窗口", WS_POPUP | WS_THICKFRAME, 100,
+                                100, 200, 120, nullptr, nullptr, nullptr, nullptr);
+    ShowWindow(hwnd, SW_SHOWNORMAL);
+    ASSERT_TRUE(WaitFor([&] { return Ready(XWindowOf()); }, 5000)) << WindowState(XWindowOf());
+    received = {};
+    RunToEnd({"xdotool", "windowmove", std::to_string(XWindowOf()), "300", "250"});
+    RECT rect{};
+    auto at = [&](RECT wanted) {
+        return [&, wanted] {
+            GetWindowRect(hwnd, &rect);
+            return std::memcmp(&rect, &wanted, sizeof rect) == 0;
+        };
+    };
+    EXPECT_TRUE(WaitFor(at({300, 250, 500, 370}), 5000))
+        << rect.left << "," << rect.top << " " << rect.right << "," << rect.bottom;
+    EXPECT_NE(std::find(received.messages.begin(), received.messages.end(), WM_MOVE),
+              received.messages.end());
+    RunToEnd({"xdotool", "windowsize", std::to_string(XWindowOf()), "260", "150"});
+    EXPECT_TRUE(WaitFor(at({300, 250, 560, 400}), 5000))
+        << rect.left << "," << rect.top << " " << rect.right << "," << rect.bottom;
+    EXPECT_NE(std::find(received.messages.begin(), received.messages.end(), WM_SIZE),
+              received.messages.end());
+    // Below the smallest size: the window keeps its minimum, on the screen too.
+    RunToEnd({"xdotool", "windowsize", std::to_string(XWindowOf()), "50", "40"});
+    auto screenSize = [&] {
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(m_observer, XWindowOf(), &attributes);
+        return std::pair{attributes.width, attributes.height};
+    };
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return at({300, 250, 300 + kMinTrack.x, 250 + kMinTrack.y})() &&
+                   screenSize() == std::pair{kMinTrack.x, kMinTrack.y};
+        },
+        5000))
+        << rect.left << "," << rect.top << " " << rect.right << "," << rect.bottom;
+    // A click where the window now is reaches it there.
+    received = {};
+    RunToEnd({"xdotool", "mousemove", "310", "300", "click", "1"});
+    ASSERT_TRUE(WaitFor([] { return !received.moves.empty(); }, 5000));
+    EXPECT_EQ(received.moves.back(), MAKELPARAM(10, 50));
+    DestroyWindow(hwnd);
+}
+
+TEST_P(X11DriverTest, WindowDestroyedByAnotherProgramIsDestroyedInTheCore) {
+    HWND hwnd = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ShowTestWindow(&hwnd));
+    RunToEnd({"xdotool", "windowclose", std::to_string(XWindowOf())});
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(hwnd); }, 5000));
+    EXPECT_NE(std::find(received.messages.begin(), received.messages.end(), WM_DESTROY),
+              received.messages.end());
 }
 
 TEST_P(X11DriverTest, MaximisedWindowFillsTheWorkArea) {
@@ -516,7 +646,9 @@ TEST_P(X11DriverTest, MaximisedWindowFillsTheWorkArea) {
             XGetWindowAttributes(m_observer, window, &attributes);
             return rect.left == 100 && attributes.width == 200;
         },
-        5000));
+        5000))
+        << "core " << rect.left << "," << rect.top << " " << rect.right - rect.left << "x"
+        << rect.bottom - rect.top << ", zoomed " << IsZoomed(hwnd) << "; " << WindowState(window);
 }
 
 TEST_P(X11DriverTest, CloseFromTheWindowManagerArrivesAsWmCloseWithZero) {
