@@ -249,7 +249,7 @@ void X11Driver::Activated(HWND hwnd) {
     XWindow* window = hwnd ? Find(hwnd) : nullptr;
     if (window == nullptr || !window->takesFocus)
         return;
-    if (!window->mapped) {
+    if (!window->mapped || window->mapPending) {
         m_pendingFocus = hwnd; // given when the window appears
         return;
     }
@@ -294,7 +294,7 @@ void X11Driver::GrabPointerFor(XWindow& window) {
 void X11Driver::CaptureChanged(HWND hwnd) {
     m_captured = hwnd;
     XWindow* window = hwnd ? Find(hwnd) : nullptr;
-    if (window && window->mapped) {
+    if (window && window->mapped && !window->mapPending) {
         XGrabPointer(m_display, window->window, True, kPointerMask, GrabModeAsync, GrabModeAsync,
                      None, None, CurrentTime);
         m_popupGrab = false;

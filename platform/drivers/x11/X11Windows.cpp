@@ -582,7 +582,10 @@ void X11Driver::MapPendingWindows() {
     if (m_pendingFocus != nullptr)
         if (XWindow* focus = Find(m_pendingFocus); focus != nullptr && focus->mapped)
             Activated(m_pendingFocus);
-    UpdatePopupGrab();
+    if (m_captured != nullptr)
+        CaptureChanged(m_captured); // a grab needs a window on the screen
+    else
+        UpdatePopupGrab();
     XFlush(m_display);
 }
 
