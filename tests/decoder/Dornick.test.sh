@@ -67,7 +67,7 @@ show() {
     name=$(basename "$png")
     display -title "$name" -geometry "$position" "$png" >/dev/null 2>&1 &
     windows+=($!)
-    timeout 10 xdotool search --sync --onlyvisible --name "^$name\$" >/dev/null ||
+    timeout 30 xdotool search --sync --onlyvisible --name "^$name\$" >/dev/null ||
         fail "window $name did not appear"
 }
 

@@ -106,7 +106,10 @@ run_mode() {
     local text='Hello Vellora 你好'
     xdotool mousemove $((x0 + 200)) $((y0 + 270)) click 1
     sleep 0.3
-    xdotool type --delay 120 "$text" # slow enough for the keys xdotool lends (你好)
+    # Keys of their own for 你好: xdotool would lend a spare key to each and take it back after a
+    # delay that a loaded program may miss.
+    xmodmap -e "keycode 250 = U4F60" -e "keycode 251 = U597D"
+    xdotool type --delay 50 "$text"
     sleep 0.3
     xdotool mousemove $((x0 + 154)) $((y0 + 493)) click 1
     sleep 1

@@ -820,9 +820,11 @@ TEST_P(X11DriverTest, TypedTextArrivesAsCharactersWithSurrogatePairs) {
     ASSERT_NO_FATAL_FAILURE(ShowTestWindow(&hwnd));
     const std::string window = std::to_string(XWindowOf());
     RunToEnd({"xdotool", "windowfocus", "--sync", window});
-    // xdotool lends a spare key to each character the keymap lacks and takes it back after
-    // the delay; a reader slower than that finds the key empty, so the delay is generous.
-    RunToEnd({"xdotool", "type", "--delay", "200", "a中😀"});
+    // Keys of their own for the characters the keymap lacks: xdotool would lend a spare key to
+    // each and take it back after a delay, which a loaded reader may miss. The server sends the
+    // change of mapping before the keys, so the driver reads them with the new one.
+    ASSERT_EQ(RunToEnd({"xmodmap", "-e", "keycode 250 = U4E2D", "-e", "keycode 251 = U1F600"}), 0);
+    RunToEnd({"xdotool", "type", "--delay", "50", "a中😀"});
     EXPECT_TRUE(WaitFor([] { return received.chars.size() >= 4; }, 5000));
     EXPECT_EQ(received.chars, u"a中😀");
 }
