@@ -82,9 +82,14 @@ run_mode() {
     # The menu: its shadow darkens the white field beside it.
     xdotool mousemove $((X + 100)) $((Y + 150)) click 3
     if window_place '\(has no name\): \("vellora"'; then
-        import -window root "$work/$mode-menu.png"
+        # The shadow is a window of its own, drawn just after the menu: wait for it.
         local below
-        below=$(levels "$work/$mode-menu.png" "1x1+$((NX + NW / 2))+$((NY + NH + 1))")
+        for _ in $(seq 50); do
+            import -window root "$work/$mode-menu.png"
+            below=$(levels "$work/$mode-menu.png" "1x1+$((NX + NW / 2))+$((NY + NH + 1))")
+            [ "$below" -lt 250 ] && [ "$below" -gt 150 ] && break
+            sleep 0.1
+        done
         shadow[$mode]=$below
         [ "$below" -lt 250 ] && [ "$below" -gt 150 ] &&
             pass "the menu casts a shadow on the field (grey $below)" ||
