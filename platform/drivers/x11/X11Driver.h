@@ -50,6 +50,7 @@ struct XWindow {
     std::vector<RECT> region;
     unsigned long lastConfigureSerial = 0; // events older than our last move are stale
     unsigned long lastStateSerial = 0;     // and those older than our last map or unmap
+    std::optional<bool> maximizeAsked;     // until the manager's state shows it
 };
 
 // The clipboard content another program reads in pieces (the INCR protocol of the ICCCM).

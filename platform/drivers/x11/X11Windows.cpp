@@ -430,6 +430,7 @@ void X11Driver::ApplyMaximizedState(XWindow& window, const WindowDesc& desc) {
     if (was == now || !IsManaged(window) || !window.mapped || window.mapPending)
         return;
     window.lastStateSerial = NextRequest(m_display);
+    window.maximizeAsked = now;
     SendNetWmState(window, now, m_atoms->stateMaximizedVert, m_atoms->stateMaximizedHorz);
 }
 
@@ -772,6 +773,12 @@ void X11Driver::OnNetWmState(XWindow& window, const XEvent& event) {
         return std::find(states.begin(), states.end(), atom) != states.end();
     };
     const bool maximized = has(m_atoms->stateMaximizedVert) && has(m_atoms->stateMaximizedHorz);
+    // The manager may rewrite its states (above, focused) before it takes up our request.
+    if (window.maximizeAsked) {
+        if (maximized != *window.maximizeAsked)
+            return;
+        window.maximizeAsked.reset();
+    }
     if (maximized == (window.show == ShowState::Maximized))
         return;
     window.show = maximized ? ShowState::Maximized : ShowState::Normal;
