@@ -6,6 +6,11 @@
 # picture.
 type_into_field() {
     geometry "$win"
+    # After a dialog the main window is enabled again and takes the keyboard: keys wait for it.
+    for _ in $(seq 100); do
+        focused "$win" && break
+        sleep 0.1
+    done
     xdotool mousemove $((X + 200)) $((Y + 270)) click 1
     sleep 0.2
     xdotool key --delay 30 ctrl+a BackSpace
