@@ -1,7 +1,8 @@
 #!/bin/bash
 # The save dialog of the real program on Xvfb, without a window manager and under openbox: the
 # desktop portal's chooser (xdg-desktop-portal with its GTK backend on a private session bus), and
-# GTK's chooser through zenity where no portal answers. Above the main window (stacking read from
+# GTK's chooser through zenity where no portal answers, and the program's own dialog where neither
+# exists. Above the main window (stacking read from
 # the server) with the keyboard, the main window painting while it is open, a click on the main
 # window bringing it back, a typed name saved as NAME.png and decoded back, the replace question.
 # Usage: SaveDialog.test.sh <build dir>
@@ -55,7 +56,7 @@ wait_for_bus_name() {
     return 1
 }
 
-# $1: portal or zenity; $2: bare (no window manager) or openbox.
+# $1: portal, zenity or own; $2: bare (no window manager) or openbox.
 run_dialog() {
     local path=$1
     manager=$2
@@ -65,11 +66,15 @@ run_dialog() {
     mkdir -p "$work/$mode"
     # zenity opens in the program's current folder.
     bus=unix:path=/nonexistent
+    local search=$PATH
     if [ "$path" = portal ]; then
         start_portal || { end_run; return; }
+    elif [ "$path" = own ]; then
+        search=$work/no-programs # no zenity either
+        mkdir -p "$search"
     fi
-    (cd "$work/$mode" && DBUS_SESSION_BUS_ADDRESS=$bus NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory \
-        exec "$exe" >"$work/$mode.out" 2>"$work/$mode.err") &
+    (cd "$work/$mode" && PATH=$search DBUS_SESSION_BUS_ADDRESS=$bus NO_AT_BRIDGE=1 \
+        GSETTINGS_BACKEND=memory exec "$exe" >"$work/$mode.out" 2>"$work/$mode.err") &
     app=$!
     pids+=("$app")
     win=$(find_main_window) || { fail "the main window did not appear"; cat "$work/$mode.err"; return; }
@@ -80,6 +85,7 @@ run_dialog() {
     open_save_dialog || { end_run; return; }
     local class=zenity
     [ "$path" = portal ] && class=xdg-desktop-portal-gtk
+    [ "$path" = own ] && class=vellora
     xprop -id "$dialog" WM_CLASS | grep -q "\"$class\"" && pass "the chooser is $class's" ||
         fail "the chooser is not $class's: $(xprop -id "$dialog" WM_CLASS)"
     check_dialog_owned "$dialog"
@@ -88,9 +94,7 @@ run_dialog() {
 
     # A name without an extension gets the selected PNG filter's. The dialog is in the folder
     # the test chose: a bare name, since GTK completes typed paths while it reads their folders.
-    xdotool key --delay 50 ctrl+a
-    xdotool type --delay 20 "typed"
-    xdotool key Return
+    type_name "typed"
     check_saved "$work/$mode/typed.png" "$text"
     [ -e "$work/$mode/typed" ] || [ -e "$work/$mode/typed.mv" ] &&
         fail "a file without the .png extension was written"
@@ -99,11 +103,13 @@ run_dialog() {
     local second="Replaced through $path"
     type_into_field "$second"
     open_save_dialog || { end_run; return; }
-    xdotool key --delay 50 ctrl+a
-    xdotool type --delay 20 "typed.png"
-    xdotool key Return
+    # GTK's chooser asks itself; ours leaves the question to the system's box, owned by the
+    # main window.
+    local asker=$dialog
+    [ "$path" = own ] && asker=$win
+    type_name "typed.png"
     local question
-    if question=$(wait_for_transient "$dialog"); then
+    if question=$(wait_for_transient "$asker"); then
         check_above "$question" "$win" "the replace question"
         check_focus "$question" "the replace question"
         shot_root "${SHOTS:-$work}/$mode-question.png"
@@ -115,9 +121,22 @@ run_dialog() {
     end_run
 }
 
+# Replaces the dialog's name field with $1 and accepts it.
+type_name() {
+    if [ "$path" = own ]; then
+        xdotool key End
+        xdotool key --repeat 80 --delay 5 BackSpace
+    else
+        xdotool key --delay 50 ctrl+a
+    fi
+    xdotool type --delay 20 "$1"
+    xdotool key Return
+}
+
 for wm in bare openbox; do
     run_dialog portal "$wm"
     run_dialog zenity "$wm"
+    run_dialog own "$wm"
 done
 
 if [ "$failures" -ne 0 ]; then

@@ -1,6 +1,7 @@
 // The paint manager of one window: the control tree, message routing to controls, focus and
 // notifications, and the message loops of the toolkit.
 #include "toolkit/paint/PaintManagerUI.h"
+#include "toolkit/window/SaveNameDialog.h"
 
 #include "toolkit/core/Values.h"
 #include "toolkit/markup/SkinFiles.h"
@@ -50,6 +51,8 @@ CPaintManagerUI::~CPaintManagerUI() {
 
 void CPaintManagerUI::SetInstance(HINSTANCE instance) {
     ::DuiLib::SetInstance(instance);
+    // The save dialog where the desktop has none of its own.
+    SetOwnSaveDialog(&RunSaveNameDialog);
 }
 
 HINSTANCE CPaintManagerUI::GetInstance() {

@@ -486,7 +486,8 @@ void X11Driver::HandleEvent(XEvent& event) {
     if ((event.type == MapNotify || event.type == ConfigureNotify) && event.xany.window == m_root) {
         const Window changed =
             event.type == MapNotify ? event.xmap.window : event.xconfigure.window;
-        if (!m_windowManager && !Owns(changed) && !m_saveDialog->IsDialogWindow(changed))
+        if (!m_windowManager && !Owns(changed) && changed != m_messageBox &&
+            !m_saveDialog->IsDialogWindow(changed))
             RaiseTopmost();
         m_saveDialog->OnEvent(event);
         return;

@@ -239,7 +239,8 @@ private:
     bool m_dropOffersFiles = false;
     POINT m_dropPoint{};
     std::unique_ptr<SaveDialog> m_saveDialog;
-    std::string m_startupId;       // DESKTOP_STARTUP_ID, until the first window maps
+    std::string m_startupId; // DESKTOP_STARTUP_ID, until the first window maps
+    XId m_messageBox = 0;    // the message box open now, above our other windows
 };
 
 } // namespace x11

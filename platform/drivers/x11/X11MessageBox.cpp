@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace win32::x11 {
@@ -284,6 +285,7 @@ int X11Driver::MessageBox(HWND owner, const std::u16string& text, const std::u16
                     reinterpret_cast<const unsigned char*>(states), 2);
     if (ownerWindow)
         XSetTransientForHint(m_display, box, ownerWindow->window);
+    const XId outerBox = std::exchange(m_messageBox, box);
     XMapRaised(m_display, box);
 
     cairo_surface_t* surface = cairo_xlib_surface_create(
@@ -360,6 +362,7 @@ int X11Driver::MessageBox(HWND owner, const std::u16string& text, const std::u16
         }
     }
     cairo_surface_destroy(surface);
+    m_messageBox = outerBox;
     XDestroyWindow(m_display, box);
     XSync(m_display, False);
     if (ownerWindow && Find(owner))
