@@ -123,12 +123,8 @@ run_dialog() {
 
 # Replaces the dialog's name field with $1 and accepts it.
 type_name() {
-    if [ "$path" = own ]; then
-        xdotool key End
-        xdotool key --repeat 80 --delay 5 BackSpace
-    else
-        xdotool key --delay 50 ctrl+a
-    fi
+    xdotool key --delay 50 ctrl+a
+    [ "$path" = own ] && shot_root "${SHOTS:-$work}/$mode-selected.png"
     xdotool type --delay 20 "$1"
     xdotool key Return
 }

@@ -11,6 +11,17 @@ namespace DuiLib {
 
 using namespace win32;
 
+namespace {
+
+constexpr DWORD kSelectionBack = 0xFF3399FF;
+constexpr DWORD kSelectionText = 0xFFFFFFFF;
+
+bool ControlHeld() {
+    return GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0;
+}
+
+} // namespace
+
 void CEditUI::SetText(std::u16string_view text) {
     // One line: a pasted line break ends the text.
     text = text.substr(0, text.find_first_of(u"\r\n"));
@@ -42,7 +53,9 @@ void CEditUI::DoEvent(TEventUI& event) {
         return;
     }
     if (event.type == UiEvent::KeyDown) {
-        if (event.key == VK_DELETE && !m_readOnly)
+        if (event.key == 'A' && ControlHeld())
+            m_buffer.SelectAll();
+        else if (event.key == VK_DELETE && !m_readOnly)
             m_buffer.Delete();
         else if (!m_buffer.MoveCaret(event.key))
             return;
@@ -86,10 +99,19 @@ void CEditUI::PaintText(RenderTarget& target) {
                                           : TextColours{}.defaultColour;
         extent = target.DrawText(shown, rect, colour | 0xFF000000u, font, flags);
     }
-    if (!IsFocused() || m_readOnly)
+    if (!IsFocused())
         return;
-    // The caret: after the characters before it, as high as the font, where the text sits.
+    // The line the text sits on, as high as the font.
     const int height = FontHeight(font);
+    int top = rect.top + (rect.bottom - rect.top - height) / 2;
+    if ((flags & DT_VCENTER) == 0)
+        top = (flags & DT_BOTTOM) != 0 ? rect.bottom - height : rect.top;
+    if (m_buffer.HasSelection())
+        PaintSelection(target, shown, RECT{extent.left, top, rect.right, top + height}, font,
+                       flags);
+    if (m_readOnly)
+        return;
+    // The caret: after the characters before it.
     int left = extent.left;
     if (shown.empty()) {
         const int width = rect.right - rect.left;
@@ -101,10 +123,23 @@ void CEditUI::PaintText(RenderTarget& target) {
     if (caret > 0)
         left +=
             MeasureText(std::u16string_view(shown).substr(0, caret), font, flags, 0x3FFFFFFF).cx;
-    int top = rect.top + (rect.bottom - rect.top - height) / 2;
-    if ((flags & DT_VCENTER) == 0)
-        top = (flags & DT_BOTTOM) != 0 ? rect.bottom - height : rect.top;
     target.FillRect(RECT{left, top, left + 1, top + height}, 0xFF000000u | StateTextColour());
+}
+
+// The selected characters in the selection's colours, over the text drawn from line's left.
+void CEditUI::PaintSelection(RenderTarget& target, std::u16string_view shown, RECT line,
+                             const FontSpec& font, UINT flags) {
+    flags &= ~(DT_CENTER | DT_RIGHT);
+    const std::size_t start = std::min(m_buffer.SelStart(), shown.size());
+    const std::size_t end = std::min(m_buffer.SelEnd(), shown.size());
+    const auto widthOf = [&](std::size_t count) {
+        return count == 0 ? 0 : MeasureText(shown.substr(0, count), font, flags, 0x3FFFFFFF).cx;
+    };
+    line.left += widthOf(start);
+    const int right = std::min<int>(line.right, line.left + widthOf(end) - widthOf(start));
+    target.FillRect(RECT{line.left, line.top, right, line.bottom}, kSelectionBack);
+    target.DrawText(shown.substr(start, end - start), line, kSelectionText, font,
+                    flags & ~(DT_VCENTER | DT_BOTTOM));
 }
 
 LPCWSTR CEditUI::CursorAt(POINT) const {

@@ -31,6 +31,8 @@ protected:
 
 private:
     bool Accepts(char16_t unit) const;
+    void PaintSelection(RenderTarget& target, std::u16string_view shown, win32::RECT line,
+                        const FontSpec& font, win32::UINT flags);
 
     EditBuffer m_buffer;
     ImageAttribute m_images[5]; // normal, hot, (pushed unused), focused, disabled

@@ -287,6 +287,28 @@ TEST(EditPaintTest, PlaceholderPasswordAndCaret) {
     EXPECT_NE(host.CountLike(0x0000FF, host.Rect(u"p")), stars);
 }
 
+// Ctrl+A selects the whole field, shown highlighted; what is typed then replaces it.
+TEST(EditPaintTest, CtrlASelectsAllShownHighlightedAndTypingReplacesIt) {
+    SkinHost host(u"<Window><VerticalLayout bkcolor=\"#FFFFFFFF\"><Edit name=\"e\" "
+                  u"height=\"30\" text=\"name-2026\"/></VerticalLayout></Window>",
+                  200, 100);
+    host.Find(u"e")->SetFocus();
+    host.Paint();
+    const win32::RECT e = host.Rect(u"e");
+    constexpr std::uint32_t kHighlight = 0x3399FF;
+    EXPECT_EQ(host.CountLike(kHighlight, e), 0);
+    host.desk.Press('A'); // without Ctrl: only a character would be typed
+    host.desk.KeyDown(VK_CONTROL);
+    host.desk.Press('A');
+    host.desk.KeyUp(VK_CONTROL);
+    host.Paint();
+    EXPECT_GT(host.CountLike(kHighlight, e), 100);
+    host.desk.Type(u"x");
+    EXPECT_EQ(host.Find(u"e")->GetText(), u"x");
+    host.Paint();
+    EXPECT_EQ(host.CountLike(kHighlight, e), 0);
+}
+
 // Of the kinds that keep the state images, the rich edit draws them.
 TEST(StateImagesTest, RichEditDrawsDisabledThenHotThenFocusedElseTheNormalImage) {
     SkinFolder skin;
