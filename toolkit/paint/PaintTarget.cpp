@@ -19,7 +19,7 @@ std::vector<std::pair<win32::HDC, RenderTarget*>>& Active() {
 
 } // namespace
 
-PaintTarget::PaintTarget(win32::HDC dc) : m_dc(dc) {
+PaintTarget::PaintTarget(win32::HDC dc) {
     if (dc == nullptr)
         return;
     auto& active = Active();

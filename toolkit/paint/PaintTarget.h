@@ -23,7 +23,6 @@ public:
     RenderTarget* Get() const { return m_target; }
 
 private:
-    win32::HDC m_dc = nullptr;
     RenderTarget* m_target = nullptr;
     std::unique_ptr<win32::pixels::DcPixelLock> m_lock;
     std::unique_ptr<RenderTarget> m_owned;
