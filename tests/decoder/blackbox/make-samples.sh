@@ -68,7 +68,7 @@ sample low-contrast-small "low contrast, small" 2 4 350 240 -level-colors '#7070
 sample no-quiet-zone "no quiet zone" 4 0 240 120
 sample no-quiet-zone-inverted "no quiet zone, inverted" 3 0 100 200 -negate
 sample blurred-large "large and blurred" 14 2 150 5 -blur 0x5 -resize 70%
-sample perspective "seen at an angle" 4 4 150 60 -background white -virtual-pixel background \
+sample at-an-angle "seen at an angle" 4 4 150 60 -background white -virtual-pixel background \
     -distort Perspective '0,0 20,0  196,0 176,30  0,196 0,196  196,196 196,166'
 sample chinese "二维码 Vellora 你好，世界" 4 4 220 90
 sample jpeg "compressed as a photo" 3 4 300 150 -quality 30
