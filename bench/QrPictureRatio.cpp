@@ -1,6 +1,7 @@
 // The QR picture against its peers, in pairs measured in one run: MainWnd::BuildQrImage against
-// libqrencode's encode alone, saving the picture against the qrencode program writing its PNG,
-// and copying the picture to the clipboard against one frame of a 60 Hz screen.
+// libqrencode's encode alone, saving the picture (in the process, and `vellora --png` as a whole)
+// against the qrencode program writing its PNG, and copying the picture to the clipboard against
+// one frame of a 60 Hz screen.
 #include "Paired.h"
 
 #include "app/ClipboardExport.h"
@@ -20,6 +21,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 extern char** environ;
 
@@ -57,16 +59,21 @@ bool SavePicture(HBITMAP picture, const std::u16string& path) {
     return saved;
 }
 
-bool RunQrencode(const std::string& text, const std::string& path) {
-    std::string args[] = {"qrencode", "-l", "L", "-s", "3", "-m", "0", "-o", path, text};
-    char* argv[] = {args[0].data(), args[1].data(), args[2].data(), args[3].data(),
-                    args[4].data(), args[5].data(), args[6].data(), args[7].data(),
-                    args[8].data(), args[9].data(), nullptr};
+// Runs a program to its end; true when it exited with 0.
+bool Run(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
     pid_t pid = 0;
-    if (posix_spawnp(&pid, "qrencode", nullptr, nullptr, argv, environ) != 0)
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
         return false;
     int status = 0;
     return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool RunQrencode(const std::string& text, const std::string& path) {
+    return Run({"qrencode", "-l", "L", "-s", "3", "-m", "0", "-o", path, text});
 }
 
 // The notices that copying posts are dropped, so that no notice window piles up.
@@ -125,6 +132,18 @@ int main() {
             bench::PrintTime("copy picture, version 40, PNG ready", copy.ours, 1000.0 / 60);
         });
         desk.Close(main);
+    }
+    // The whole program against the whole peer: start, build, encode, write, exit.
+    const std::string exe = std::string(VELLORA_BINARY_DIR) + "/app/vellora";
+    if (Run({exe, "--png", oursPath, kVersion40})) {
+        const bench::PairTiming whole = bench::TimePair(
+            [&] {
+                Run({exe, "--png", oursPath, kVersion40});
+            },
+            [&] { RunQrencode(kVersion40, peerPath); });
+        bench::PrintRatio("vellora --png, version 40", "qrencode -l L -s 3 -m 0 -o", whole, 1.0);
+    } else {
+        std::printf("vellora --png did not run: %s\n", exe.c_str());
     }
     fs::remove_all(folder);
     resources::ClearAll();
