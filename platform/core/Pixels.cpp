@@ -1,5 +1,8 @@
-// Decoding with stb_image, PNG encoding with libpng, BMP files of our own.
+// Decoding with stb_image (24-bit BMP files straight), PNG encoding with libpng, BMP files of our
+// own.
 #include "platform/core/Pixels.h"
+
+#include "platform/core/BmpReader.h"
 
 #include <png.h>
 #include <stb_image.h>
@@ -57,6 +60,24 @@ bool ConvertPixels(const stbi_uc* in, std::size_t count, Alpha alpha, DWORD mask
         hasAlpha = hasAlpha || a < 255;
     }
     return hasAlpha;
+}
+
+// Opaque B, G, R, A pixels equal to the mask become transparent; returns whether one did.
+bool MaskOpaquePixels(std::uint8_t* bgra, std::size_t count, Alpha alpha, DWORD mask) {
+    if ((mask >> 24) != 0xFF)
+        return false;
+    // Transparent: colour kept when straight, none when premultiplied.
+    const std::uint32_t cleared = alpha == Alpha::Straight ? mask & 0x00FFFFFFu : 0;
+    bool masked = false;
+    for (std::size_t i = 0; i < count; ++i, bgra += 4) {
+        std::uint32_t pixel;
+        std::memcpy(&pixel, bgra, 4);
+        if (pixel == mask) {
+            std::memcpy(bgra, &cleared, 4);
+            masked = true;
+        }
+    }
+    return masked;
 }
 
 struct Decoded {
@@ -139,6 +160,14 @@ std::optional<PixelBits> DibSectionBits(HBITMAP bitmap) {
 }
 
 std::optional<Image> DecodeImage(std::span<const std::uint8_t> file, Alpha alpha, DWORD mask) {
+    if (const std::optional<Bmp24Layout> bmp = ReadBmp24Layout(file)) {
+        Image image{
+            bmp->width, bmp->height,
+            std::vector<std::uint8_t>(static_cast<std::size_t>(bmp->width) * bmp->height * 4)};
+        CopyBmp24Pixels(file, *bmp, image.bgra.data());
+        image.hasAlpha = MaskOpaquePixels(image.bgra.data(), image.bgra.size() / 4, alpha, mask);
+        return image;
+    }
     const std::optional<Decoded> decoded = Decode(file);
     if (!decoded)
         return std::nullopt;
@@ -149,6 +178,16 @@ std::optional<Image> DecodeImage(std::span<const std::uint8_t> file, Alpha alpha
 }
 
 std::optional<DecodedBitmap> DecodeBitmap(std::span<const std::uint8_t> file, DWORD mask) {
+    if (const std::optional<Bmp24Layout> bmp = ReadBmp24Layout(file)) {
+        const std::optional<NewBitmap> made = CreateBitmap(bmp->width, bmp->height);
+        if (!made)
+            return std::nullopt;
+        CopyBmp24Pixels(file, *bmp, made->bits);
+        const bool hasAlpha =
+            MaskOpaquePixels(made->bits, static_cast<std::size_t>(bmp->width) * bmp->height,
+                             Alpha::Premultiplied, mask);
+        return DecodedBitmap{made->bitmap, bmp->width, bmp->height, hasAlpha};
+    }
     const std::optional<Decoded> decoded = Decode(file);
     if (!decoded)
         return std::nullopt;

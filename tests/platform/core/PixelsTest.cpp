@@ -6,7 +6,9 @@
 
 #include <stb/stb_image.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -89,6 +91,65 @@ TEST(DecodeBitmap, BmpEitherWayUpGivesAnOpaqueTopDownDibSection) {
         EXPECT_EQ(PixelAt(image->bitmap, 1, 1), 0xFFFF0000u);
         DeleteObject(image->bitmap);
     }
+}
+
+// A 24-bit BMP of varied pixels, with the given header size and padding bytes that are no pixels.
+std::vector<std::uint8_t> VariedBmp24(int width, int height, std::uint32_t infoBytes) {
+    const std::size_t stride = (width * 3 + 3) & ~3;
+    const std::uint32_t offset = 14 + infoBytes;
+    std::vector<std::uint8_t> file(offset + stride * std::abs(height), 0x77);
+    BITMAPFILEHEADER header{0x4D42, static_cast<DWORD>(file.size()), 0, 0, offset};
+    BITMAPINFOHEADER info{infoBytes, width, height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    std::memcpy(file.data(), &header, 14);
+    std::fill_n(file.data() + 14, infoBytes, 0);
+    std::memcpy(file.data() + 14, &info, 40);
+    for (int y = 0; y < std::abs(height); ++y)
+        for (int i = 0; i < width * 3; ++i)
+            file[offset + y * stride + i] = static_cast<std::uint8_t>(y * 31 + i * 7 + 1);
+    return file;
+}
+
+TEST(DecodeImage, Bmp24PixelsAreStbImagesOfAnyWidthAndRowOrder) {
+    struct Case {
+        int width, height;
+        std::uint32_t infoBytes;
+    };
+    const Case cases[] = {{1, 1, 40},  {3, -2, 40}, {4, 3, 40},
+                          {5, -3, 40}, {9, 2, 124}, {13, -4, 40}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.width << " x " << c.height << ", header " << c.infoBytes);
+        const auto file = VariedBmp24(c.width, c.height, c.infoBytes);
+        int width = 0, height = 0;
+        const Rgba rgba = DecodeWithStb(file, width, height);
+        const auto image = pixels::DecodeImage(file);
+        ASSERT_TRUE(rgba && image);
+        ASSERT_EQ(image->width, width);
+        ASSERT_EQ(image->height, height);
+        EXPECT_FALSE(image->hasAlpha);
+        std::vector<std::uint8_t> expected(image->bgra.size());
+        for (std::size_t i = 0; i < expected.size(); i += 4) {
+            const std::uint8_t* p = rgba.get() + i;
+            std::copy_n(std::array<std::uint8_t, 4>{p[2], p[1], p[0], p[3]}.data(), 4,
+                        &expected[i]);
+        }
+        EXPECT_EQ(image->bgra, expected);
+    }
+}
+
+TEST(DecodeImage, Bmp24MaskClearsEqualPixelsPremultipliedOrStraight) {
+    const auto bytes = Bmp24(true); // blue, white; black, red
+    const auto premultiplied = pixels::DecodeImage(bytes, pixels::Alpha::Premultiplied, 0xFFFFFFFF);
+    const auto straight = pixels::DecodeImage(bytes, pixels::Alpha::Straight, 0xFF0000FF);
+    ASSERT_TRUE(premultiplied && straight);
+    EXPECT_TRUE(premultiplied->hasAlpha);
+    EXPECT_EQ(premultiplied->bgra, (std::vector<std::uint8_t>{255, 0, 0, 255, 0, 0, 0, 0, 0, 0, 0,
+                                                              255, 0, 0, 255, 255}));
+    EXPECT_EQ(straight->bgra, (std::vector<std::uint8_t>{255, 0, 0, 0, 255, 255, 255, 255, 0, 0, 0,
+                                                         255, 0, 0, 255, 255}));
+    const auto unmasked = pixels::DecodeImage(bytes, pixels::Alpha::Premultiplied, 0x00FFFFFF);
+    ASSERT_TRUE(unmasked);
+    EXPECT_FALSE(unmasked->hasAlpha) << "a key without alpha matches no opaque pixel";
 }
 
 TEST(DecodeBitmap, PngAlphaIsPremultipliedAndReported) {
