@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <memory>
 
 namespace win32::gdi {
 namespace {
@@ -87,14 +89,145 @@ inline std::uint8_t Clamp(std::int32_t value, std::int32_t high) {
     return static_cast<std::uint8_t>(value < 0 ? 0 : value > high ? high : value);
 }
 
-// A cubic kernel overshoots at edges: keep colours within [0, alpha], as premultiplied requires.
-inline void ClampPremultiplied(const std::int32_t* sum, std::uint8_t* out) {
-    constexpr std::int32_t kHalf = kWeightOne / 2;
-    const std::uint8_t alpha = Clamp((sum[3] + kHalf) >> kWeightBits, 255);
-    out[0] = Clamp((sum[0] + kHalf) >> kWeightBits, alpha);
-    out[1] = Clamp((sum[1] + kHalf) >> kWeightBits, alpha);
-    out[2] = Clamp((sum[2] + kHalf) >> kWeightBits, alpha);
-    out[3] = alpha;
+inline std::int32_t Rounded(std::int32_t sum) {
+    return (sum + kWeightOne / 2) >> kWeightBits;
+}
+
+// Premultiplied B, G, R, A: a cubic kernel overshoots at edges, so colours stay within
+// [0, alpha].
+struct Colour {
+    static constexpr int kChannels = 4;
+    static void Put(const std::int32_t* sum, std::uint8_t* out) {
+        const std::uint8_t alpha = Clamp(Rounded(sum[3]), 255);
+        out[0] = Clamp(Rounded(sum[0]), alpha);
+        out[1] = Clamp(Rounded(sum[1]), alpha);
+        out[2] = Clamp(Rounded(sum[2]), alpha);
+        out[3] = alpha;
+    }
+};
+
+// Opaque grey, one level per pixel: the weights sum to one, so alpha stays 255 and B, G and R
+// stay equal, and one channel gives what four would.
+struct Grey {
+    static constexpr int kChannels = 1;
+    static void Put(const std::int32_t* sum, std::uint8_t* out) {
+        const std::uint32_t level = Clamp(Rounded(*sum), 255);
+        const std::uint32_t pixel = 0xFF000000u | level << 16 | level << 8 | level;
+        std::memcpy(out, &pixel, 4);
+    }
+};
+
+bool OpaqueGrey(const PixelBuffer& source) {
+    for (int y = 0; y < source.height; ++y) {
+        const std::uint8_t* p = source.bits + static_cast<std::ptrdiff_t>(y) * source.stride;
+        for (int x = 0; x < source.width; ++x, p += 4)
+            if (p[3] != 255 || p[0] != p[1] || p[1] != p[2])
+                return false;
+    }
+    return true;
+}
+
+// Source rows with kChannels bytes per pixel: B, G, R, A, or the grey level alone.
+struct Rows {
+    const std::uint8_t* bits;
+    std::ptrdiff_t stride;
+    int step; // bytes from one used pixel to the next
+};
+
+// First pass: every source row to the target width, rows of width * kChannels bytes. A run of
+// equal source rows is scaled once; sameAs gives each row the first row of its run.
+template <class Form>
+std::unique_ptr<std::uint8_t[]> ScaleRows(const Rows& in, int sourceWidth, int sourceHeight,
+                                          const Taps& across, int width, std::vector<int>& sameAs) {
+    constexpr int C = Form::kChannels;
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * C;
+    auto between = std::make_unique_for_overwrite<std::uint8_t[]>(rowBytes * sourceHeight);
+    sameAs.resize(sourceHeight);
+    for (int y = 0; y < sourceHeight; ++y) {
+        sameAs[y] = y;
+        const std::uint8_t* row = in.bits + y * in.stride;
+        std::uint8_t* out = between.get() + y * rowBytes;
+        // Pictures of blocks repeat their rows: a repeated row scales to the same row.
+        if (y > 0 && std::equal(row, row + static_cast<std::ptrdiff_t>(sourceWidth) * in.step,
+                                row - in.stride)) {
+            sameAs[y] = sameAs[y - 1];
+            std::copy_n(out - rowBytes, rowBytes, out);
+            continue;
+        }
+        for (int x = 0; x < width; ++x) {
+            std::int32_t sum[C] = {};
+            const std::uint8_t* p = row + static_cast<std::ptrdiff_t>(across.first[x]) * in.step;
+            const std::int32_t* w = &across.weights[static_cast<std::size_t>(x) * across.count];
+            for (int k = 0; k < across.count; ++k, p += in.step)
+                for (int c = 0; c < C; ++c)
+                    sum[c] += p[c] * w[k];
+            if constexpr (C == 1)
+                out[x] = Clamp(Rounded(sum[0]), 255);
+            else
+                Colour::Put(sum, out + x * 4);
+        }
+    }
+    return between;
+}
+
+// Second pass: down the columns, a whole row at a time for the cache, into B, G, R, A rows.
+template <class Form>
+void ScaleColumns(const std::uint8_t* between, const std::vector<int>& sameAs, const Taps& down,
+                  int width, int height, std::uint8_t* result) {
+    constexpr int C = Form::kChannels;
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * C;
+    std::vector<std::int32_t> sums(rowBytes);
+    for (int y = 0; y < height; ++y) {
+        const std::int32_t* w = &down.weights[static_cast<std::size_t>(y) * down.count];
+        std::uint8_t* out = result + static_cast<std::size_t>(y) * width * 4;
+        // Taps over one run of equal rows give that row: the weights sum to one.
+        int run = -1;
+        bool flat = true;
+        for (int k = 0; k < down.count && flat; ++k) {
+            if (w[k] == 0)
+                continue;
+            const int id = sameAs[down.first[y] + k];
+            flat = run < 0 || run == id;
+            run = id;
+        }
+        if (flat && run >= 0) {
+            const std::uint8_t* same = between + run * rowBytes;
+            if constexpr (C == 1) {
+                for (int x = 0; x < width; ++x) {
+                    const std::int32_t level = std::int32_t{same[x]} << kWeightBits;
+                    Grey::Put(&level, out + x * 4);
+                }
+            } else {
+                std::copy_n(same, rowBytes, out);
+            }
+            continue;
+        }
+        std::fill(sums.begin(), sums.end(), 0);
+        for (int k = 0; k < down.count; ++k) {
+            const std::int32_t weight = w[k];
+            if (weight == 0)
+                continue;
+            const std::uint8_t* in = between + (down.first[y] + k) * rowBytes;
+            for (std::size_t i = 0; i < rowBytes; ++i)
+                sums[i] += in[i] * weight;
+        }
+        for (int x = 0; x < width; ++x)
+            Form::Put(&sums[static_cast<std::size_t>(x) * C], out + x * 4);
+    }
+}
+
+template <class Form>
+ScaledPicture Convolve(const PixelBuffer& source, int width, int height, ScaleFilter filter) {
+    const Taps across = MakeTaps(source.width, width, filter);
+    const Taps down = MakeTaps(source.height, height, filter);
+    // Grey reads one byte of each pixel, its blue.
+    const Rows rows{source.bits, source.stride, 4};
+    std::vector<int> sameAs;
+    const auto between = ScaleRows<Form>(rows, source.width, source.height, across, width, sameAs);
+    ScaledPicture result{std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 4),
+                         width, height};
+    ScaleColumns<Form>(between.get(), sameAs, down, width, height, result.bits.data());
+    return result;
 }
 
 ScaledPicture Nearest(const PixelBuffer& source, int width, int height) {
@@ -120,67 +253,9 @@ std::optional<ScaledPicture> Scale(const PixelBuffer& source, int width, int hei
         return std::nullopt;
     if (filter == ScaleFilter::Nearest)
         return Nearest(source, width, height);
-    const Taps across = MakeTaps(source.width, width, filter);
-    const Taps down = MakeTaps(source.height, height, filter);
-
-    // First pass: every source row to the target width.
-    const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
-    std::vector<std::uint8_t> between(rowBytes * source.height);
-    // The first row of each run of equal rows.
-    std::vector<int> sameAs(source.height);
-    for (int y = 0; y < source.height; ++y) {
-        sameAs[y] = y;
-        const std::uint8_t* in = source.bits + static_cast<std::ptrdiff_t>(y) * source.stride;
-        std::uint8_t* out = between.data() + y * rowBytes;
-        // Pictures of blocks repeat their rows: a repeated row scales to the same row.
-        if (y > 0 && std::equal(in, in + source.width * 4, in - source.stride)) {
-            sameAs[y] = sameAs[y - 1];
-            std::copy_n(out - rowBytes, rowBytes, out);
-            continue;
-        }
-        for (int x = 0; x < width; ++x) {
-            std::int32_t sum[4] = {0, 0, 0, 0};
-            const std::uint8_t* p = in + across.first[x] * 4;
-            const std::int32_t* w = &across.weights[static_cast<std::size_t>(x) * across.count];
-            for (int k = 0; k < across.count; ++k, p += 4)
-                for (int c = 0; c < 4; ++c)
-                    sum[c] += p[c] * w[k];
-            ClampPremultiplied(sum, out + x * 4);
-        }
-    }
-
-    // Second pass: down the columns, a whole row at a time for the cache.
-    ScaledPicture result{std::vector<std::uint8_t>(rowBytes * height), width, height};
-    std::vector<std::int32_t> sums(rowBytes);
-    for (int y = 0; y < height; ++y) {
-        const std::int32_t* w = &down.weights[static_cast<std::size_t>(y) * down.count];
-        std::uint8_t* out = result.bits.data() + y * rowBytes;
-        // Taps over one run of equal rows give that row: the weights sum to one.
-        int run = -1;
-        bool flat = true;
-        for (int k = 0; k < down.count && flat; ++k) {
-            if (w[k] == 0)
-                continue;
-            const int id = sameAs[down.first[y] + k];
-            flat = run < 0 || run == id;
-            run = id;
-        }
-        if (flat && run >= 0) {
-            std::copy_n(between.data() + run * rowBytes, rowBytes, out);
-            continue;
-        }
-        std::fill(sums.begin(), sums.end(), 0);
-        for (int k = 0; k < down.count; ++k) {
-            if (w[k] == 0)
-                continue;
-            const std::uint8_t* in = between.data() + (down.first[y] + k) * rowBytes;
-            for (std::size_t i = 0; i < rowBytes; ++i)
-                sums[i] += in[i] * w[k];
-        }
-        for (int x = 0; x < width; ++x)
-            ClampPremultiplied(&sums[x * 4], out + x * 4);
-    }
-    return result;
+    if (OpaqueGrey(source))
+        return Convolve<Grey>(source, width, height, filter);
+    return Convolve<Colour>(source, width, height, filter);
 }
 
 } // namespace win32::gdi

@@ -256,6 +256,33 @@ TEST(BicubicScaling, AgreesWithPixmansCubicConvolution) {
     DeleteObject(board);
 }
 
+// Opaque grey pictures take a one-channel path: it must give what the four channels give.
+TEST(BicubicScaling, GreyPicturesScaleAsTheirColouredTwinsDo) {
+    constexpr int kSide = 64;
+    std::vector<std::uint8_t> grey(kSide * kSide * 4);
+    for (int i = 0; i < kSide * kSide; ++i) {
+        const auto level = static_cast<std::uint8_t>((i * 37 + i / kSide * 11) % 256);
+        grey[i * 4] = grey[i * 4 + 1] = grey[i * 4 + 2] = level;
+        grey[i * 4 + 3] = 255;
+    }
+    std::vector<std::uint8_t> coloured = grey;
+    coloured[1] ^= 1; // the top left pixel is no grey: the whole picture takes four channels
+    for (const auto& [width, height] : {std::pair{45, 50}, std::pair{100, 71}}) {
+        const auto fromGrey = gdi::Scale({grey.data(), kSide, kSide, kSide * 4}, width, height,
+                                         gdi::ScaleFilter::CatmullRom);
+        const auto fromColour = gdi::Scale({coloured.data(), kSide, kSide, kSide * 4}, width,
+                                           height, gdi::ScaleFilter::CatmullRom);
+        ASSERT_TRUE(fromGrey && fromColour);
+        // Far from the changed pixel the two agree exactly.
+        for (int y = 8; y < height; ++y)
+            for (int x = 8; x < width; ++x)
+                for (int c = 0; c < 4; ++c)
+                    ASSERT_EQ(fromGrey->bits[(y * width + x) * 4 + c],
+                              fromColour->bits[(y * width + x) * 4 + c])
+                        << width << " x " << height << " at " << x << "," << y;
+    }
+}
+
 TEST(BicubicScaling, TinySourcesAndEnlargingStayInBounds) {
     HBITMAP one = Checkerboard(1, 1);
     const auto scaled = gdi::Scale(*gdi::BitmapPixels(one), 7, 3, gdi::ScaleFilter::CatmullRom);
