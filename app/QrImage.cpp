@@ -123,7 +123,7 @@ std::optional<ByteBuffer> BuildBmpFile(std::span<const std::uint8_t> pixels,
     if (!file)
         return std::nullopt;
     std::uint8_t* b = file->data();
-    std::memset(b, 0, file->size());
+    std::memset(b, 0, kHeadersSize); // the pixels follow in full
     // BITMAPFILEHEADER
     Put16(b + 0, 0x4D42); // "BM"
     Put32(b + 2, static_cast<std::uint32_t>(file->size()));

@@ -224,15 +224,14 @@ ScaledPicture Convolve(const PixelBuffer& source, int width, int height, ScaleFi
     const Rows rows{source.bits, source.stride, 4};
     std::vector<int> sameAs;
     const auto between = ScaleRows<Form>(rows, source.width, source.height, across, width, sameAs);
-    ScaledPicture result{std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 4),
-                         width, height};
+    ScaledPicture result{PixelBytes(static_cast<std::size_t>(width) * height * 4), width, height};
     ScaleColumns<Form>(between.get(), sameAs, down, width, height, result.bits.data());
+    result.opaque = Form::kChannels == 1;
     return result;
 }
 
 ScaledPicture Nearest(const PixelBuffer& source, int width, int height) {
-    ScaledPicture result{std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 4),
-                         width, height};
+    ScaledPicture result{PixelBytes(static_cast<std::size_t>(width) * height * 4), width, height};
     for (int y = 0; y < height; ++y) {
         const int sy = static_cast<int>((2 * std::int64_t(y) + 1) * source.height / (2 * height));
         const std::uint8_t* in = source.bits + static_cast<std::ptrdiff_t>(sy) * source.stride;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/core/GdiInternal.h"
+#include "platform/core/PixelBytes.h"
 
 #include <cstdint>
 #include <optional>
@@ -16,9 +17,10 @@ enum class ScaleFilter {
 };
 
 struct ScaledPicture {
-    std::vector<std::uint8_t> bits; // top-down B, G, R, A rows of width * 4 bytes, premultiplied
+    PixelBytes bits;     // top-down B, G, R, A rows of width * 4 bytes, premultiplied
     int width = 0;
     int height = 0;
+    bool opaque = false; // known to be opaque everywhere
 };
 
 // Scales the whole source to width x height. For a reduction the kernel is widened by the scale

@@ -20,8 +20,7 @@ using Image = std::unique_ptr<pixman_image_t, ImageDeleter>;
 std::optional<ScaledPicture> ScaleWithPixman(const PixelBuffer& source, int width, int height) {
     if (!source.bits || source.width <= 0 || source.height <= 0 || width <= 0 || height <= 0)
         return std::nullopt;
-    ScaledPicture result{std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 4),
-                         width, height};
+    ScaledPicture result{PixelBytes(static_cast<std::size_t>(width) * height * 4), width, height};
     // pixman's a8r8g8b8 is premultiplied B, G, R, A in memory on a little-endian machine.
     Image from(pixman_image_create_bits(PIXMAN_a8r8g8b8, source.width, source.height,
                                         reinterpret_cast<std::uint32_t*>(source.bits),

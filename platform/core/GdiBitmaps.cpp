@@ -20,7 +20,7 @@ std::optional<int> RowBytes(int width, int bitsPerPixel, int alignment) {
 }
 
 HBITMAP MakeBitmap(int width, int height, int bitsPerPixel, int alignment, bool topDown,
-                   bool dibSection) {
+                   bool dibSection, bool zeroed = true) {
     if (width <= 0 || height <= 0 || (bitsPerPixel != 24 && bitsPerPixel != 32)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
@@ -37,7 +37,7 @@ HBITMAP MakeBitmap(int width, int height, int bitsPerPixel, int alignment, bool 
     bitmap.stride = *stride;
     bitmap.topDown = topDown;
     bitmap.dibSection = dibSection;
-    bitmap.bits = AllocatePixels(static_cast<std::size_t>(*stride) * height);
+    bitmap.bits = AllocatePixels(static_cast<std::size_t>(*stride) * height, zeroed);
     if (!bitmap.bits) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
@@ -73,6 +73,15 @@ namespace win32 {
 
 HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
                          DWORD) {
+    return gdi::MakeDibSection(info, usage, bits, section, true);
+}
+
+} // namespace win32
+
+namespace win32::gdi {
+
+HBITMAP MakeDibSection(const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
+                       bool zeroed) {
     if (bits)
         *bits = nullptr;
     // File-mapped sections and palettes are not offered; nothing here asks for them.
@@ -85,10 +94,11 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, H
     const BITMAPINFOHEADER& header = info->bmiHeader;
     const bool topDown = header.biHeight < 0;
     const int height = topDown ? -header.biHeight : header.biHeight;
-    HBITMAP handle = gdi::MakeBitmap(header.biWidth, height, header.biBitCount, 4, topDown, true);
+    HBITMAP handle =
+        MakeBitmap(header.biWidth, height, header.biBitCount, 4, topDown, true, zeroed);
     if (!handle)
         return nullptr;
-    gdi::Bitmap* bitmap = gdi::FindBitmap(handle);
+    gdi::Bitmap* bitmap = FindBitmap(handle);
     bitmap->dib.dsBm = BITMAP{0,
                               bitmap->width,
                               bitmap->height,
@@ -103,6 +113,10 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, H
         *bits = bitmap->bits.get();
     return handle;
 }
+
+} // namespace win32::gdi
+
+namespace win32 {
 
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits) {
     if (width == 0 || height == 0)

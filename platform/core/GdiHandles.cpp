@@ -75,8 +75,10 @@ HGDIOBJ MakeStock(int index) {
 
 } // namespace
 
-PixelMemory AllocatePixels(std::size_t size) {
-    return PixelMemory(static_cast<std::uint8_t*>(std::calloc(size == 0 ? 1 : size, 1)));
+PixelMemory AllocatePixels(std::size_t size, bool zeroed) {
+    const std::size_t bytes = size == 0 ? 1 : size;
+    return PixelMemory(
+        static_cast<std::uint8_t*>(zeroed ? std::calloc(bytes, 1) : std::malloc(bytes)));
 }
 
 HGDIOBJ InsertObject(ObjectData data, bool stock) {

@@ -16,7 +16,12 @@ struct FreeDeleter {
 using PixelMemory = std::unique_ptr<std::uint8_t, FreeDeleter>;
 
 // Zeroed memory, or null when it cannot be had; the system's bitmaps start black.
-PixelMemory AllocatePixels(std::size_t size);
+// CreateDIBSection, whose pixels are left unset when zeroed is false.
+HBITMAP MakeDibSection(const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
+                       bool zeroed);
+
+// Zeroed unless zeroed is false, when the caller writes every byte.
+PixelMemory AllocatePixels(std::size_t size, bool zeroed = true);
 
 struct Bitmap {
     int width = 0;

@@ -55,7 +55,7 @@ std::unique_ptr<ImageObject> MakeImage(int width, int height, PixelFormat format
     image->width = width;
     image->height = height;
     image->format = format;
-    image->bits.resize(static_cast<std::size_t>(width) * height * 4);
+    image->bits.resize(static_cast<std::size_t>(width) * height * 4); // left for the caller to set
     return image;
 }
 
@@ -117,7 +117,9 @@ Status GdipCreateBitmapFromScan0(INT width, INT height, INT stride, PixelFormat 
         return NotImplemented;
     if (static_cast<std::int64_t>(width) * height > (std::int64_t{1} << 28))
         return OutOfMemory;
-    *bitmap = detail::AddImage(MakeImage(width, height, format));
+    auto image = MakeImage(width, height, format);
+    std::fill(image->bits.begin(), image->bits.end(), 0); // transparent black
+    *bitmap = detail::AddImage(std::move(image));
     return Ok;
 }
 
@@ -164,7 +166,8 @@ Status GdipCreateHBITMAPFromBitmap(GpBitmap* bitmap, HBITMAP* hbitmap, ARGB back
     ImageObject* image = FindImage(bitmap);
     if (!image)
         return InvalidParameter;
-    const std::optional<pixels::NewBitmap> made = pixels::CreateBitmap(image->width, image->height);
+    const std::optional<pixels::NewBitmap> made =
+        pixels::CreateBitmap(image->width, image->height, false);
     if (!made)
         return OutOfMemory;
     // Composited over the background: result = pixel + background * (1 - pixel alpha).
@@ -294,6 +297,10 @@ Status GdipDrawImageRectRectI(GpGraphics* graphics, GpImage* image, INT dstX, IN
             (static_cast<std::size_t>(y - dstY) * dstWidth + (left - dstX)) * 4;
         std::uint8_t* out =
             target->bits.data() + (static_cast<std::size_t>(y) * target->width + left) * 4;
+        if (scaled->opaque) { // covers what lies beneath
+            std::memcpy(out, in, static_cast<std::size_t>(std::max(right - left, 0)) * 4);
+            continue;
+        }
         for (int x = left; x < right; ++x, in += 4, out += 4) {
             const unsigned inverse = 255 - in[3];
             if (inverse == 0) {

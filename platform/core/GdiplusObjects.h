@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/core/GdiInternal.h"
+#include "platform/core/PixelBytes.h"
 
 #include <array>
 #include <map>
@@ -15,7 +16,7 @@ struct ImageObject {
     int width = 0;
     int height = 0;
     PixelFormat format = PixelFormat32bppARGB;
-    std::vector<std::uint8_t> bits; // width * 4 bytes per row, top-down
+    gdi::PixelBytes bits; // width * 4 bytes per row, top-down
 };
 
 struct GraphicsObject {

@@ -3,6 +3,7 @@
 #include "platform/core/Pixels.h"
 
 #include "platform/core/BmpReader.h"
+#include "platform/core/GdiObjects.h"
 
 #include <png.h>
 #include <stb_image.h>
@@ -135,7 +136,7 @@ void PutLe(std::uint8_t*& out, std::uint32_t value, int bytes) {
 
 } // namespace
 
-std::optional<NewBitmap> CreateBitmap(int width, int height) {
+std::optional<NewBitmap> CreateBitmap(int width, int height, bool zeroed) {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     info.bmiHeader.biWidth = width;
@@ -144,7 +145,7 @@ std::optional<NewBitmap> CreateBitmap(int width, int height) {
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    const HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const HBITMAP bitmap = gdi::MakeDibSection(&info, DIB_RGB_COLORS, &bits, nullptr, zeroed);
     if (bitmap == nullptr)
         return std::nullopt;
     return NewBitmap{bitmap, static_cast<std::uint8_t*>(bits)};
@@ -179,7 +180,7 @@ std::optional<Image> DecodeImage(std::span<const std::uint8_t> file, Alpha alpha
 
 std::optional<DecodedBitmap> DecodeBitmap(std::span<const std::uint8_t> file, DWORD mask) {
     if (const std::optional<Bmp24Layout> bmp = ReadBmp24Layout(file)) {
-        const std::optional<NewBitmap> made = CreateBitmap(bmp->width, bmp->height);
+        const std::optional<NewBitmap> made = CreateBitmap(bmp->width, bmp->height, false);
         if (!made)
             return std::nullopt;
         CopyBmp24Pixels(file, *bmp, made->bits);
@@ -191,7 +192,7 @@ std::optional<DecodedBitmap> DecodeBitmap(std::span<const std::uint8_t> file, DW
     const std::optional<Decoded> decoded = Decode(file);
     if (!decoded)
         return std::nullopt;
-    const std::optional<NewBitmap> made = CreateBitmap(decoded->width, decoded->height);
+    const std::optional<NewBitmap> made = CreateBitmap(decoded->width, decoded->height, false);
     if (!made)
         return std::nullopt;
     const bool hasAlpha = ConvertPixels(decoded->rgba.get(), decoded->Count(), Alpha::Premultiplied,

@@ -65,7 +65,8 @@ struct NewBitmap {
     HBITMAP bitmap;
     std::uint8_t* bits;
 };
-std::optional<NewBitmap> CreateBitmap(int width, int height);
+// With zeroed false its pixels are left unset, for a caller that writes every one.
+std::optional<NewBitmap> CreateBitmap(int width, int height, bool zeroed = true);
 
 // Writable pixels: top-down rows of B, G, R, A bytes, premultiplied.
 struct PixelBits {
