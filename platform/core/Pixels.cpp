@@ -114,14 +114,37 @@ std::uint8_t OnWhite(unsigned colour, unsigned alpha) {
     return static_cast<std::uint8_t>(std::min(255u, colour + 255 - alpha));
 }
 
-bool Opaque(const PixelView& pixels) {
+// What a PNG needs to hold of a picture: grey levels, colours, or colours and alpha.
+enum class PngForm { Grey, Colour, ColourAndAlpha };
+
+PngForm FormOf(const PixelView& pixels) {
+    bool grey = true;
     for (int y = 0; y < pixels.height; ++y) {
-        const std::uint8_t* row = pixels.bits + static_cast<std::ptrdiff_t>(y) * pixels.stride;
-        for (int x = 0; x < pixels.width; ++x)
-            if (row[x * 4 + 3] != 255)
-                return false;
+        const std::uint8_t* p = pixels.bits + static_cast<std::ptrdiff_t>(y) * pixels.stride;
+        for (int x = 0; x < pixels.width; ++x, p += 4) {
+            if (p[3] != 255)
+                return PngForm::ColourAndAlpha;
+            grey = grey && p[0] == p[1] && p[1] == p[2];
+        }
     }
-    return true;
+    return grey ? PngForm::Grey : PngForm::Colour;
+}
+
+constexpr int kPngColourType[] = {PNG_COLOR_TYPE_GRAY, PNG_COLOR_TYPE_RGB,
+                                  PNG_COLOR_TYPE_RGB_ALPHA};
+
+// One row as the PNG takes it: grey levels, or straight B, G, R, A.
+void PngRow(const std::uint8_t* row, int width, PngForm form, std::uint8_t* out) {
+    for (int x = 0; x < width; ++x, row += 4) {
+        if (form == PngForm::Grey) {
+            out[x] = row[0];
+            continue;
+        }
+        const unsigned a = row[3];
+        for (int c = 0; c < 3; ++c)
+            out[x * 4 + c] = Unpremultiply(row[c], a);
+        out[x * 4 + 3] = static_cast<std::uint8_t>(a);
+    }
 }
 
 void AppendPngBytes(png_structp png, png_bytep bytes, png_size_t length) {
@@ -217,29 +240,23 @@ std::optional<std::vector<std::uint8_t>> EncodePng(const PixelView& pixels) {
         return std::nullopt;
     }
     png_set_write_fn(png, &file, AppendPngBytes, nullptr);
-    const bool opaque = Opaque(pixels);
+    const PngForm form = FormOf(pixels);
     png_set_IHDR(png, info, static_cast<png_uint_32>(pixels.width),
-                 static_cast<png_uint_32>(pixels.height), 8,
-                 opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+                 static_cast<png_uint_32>(pixels.height), 8, kPngColourType[static_cast<int>(form)],
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     // One pass, no filtering, fast deflate: pictures of flat areas compress well anyway.
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_set_compression_level(png, 1);
     png_write_info(png, info);
     png_set_bgr(png);
-    if (opaque) // an opaque picture is straight already: its rows go in as they are
+    if (form == PngForm::Colour) // opaque colours are straight already: rows go in as they are
         png_set_filler(png, 0, PNG_FILLER_AFTER);
     else
-        straight.resize(static_cast<std::size_t>(pixels.width) * 4);
+        straight.resize(static_cast<std::size_t>(pixels.width) * (form == PngForm::Grey ? 1 : 4));
     for (int y = 0; y < pixels.height; ++y) {
         const std::uint8_t* row = pixels.bits + static_cast<std::ptrdiff_t>(y) * pixels.stride;
-        if (!opaque) {
-            for (std::size_t x = 0; x < straight.size(); x += 4) {
-                const unsigned a = row[x + 3];
-                for (int c = 0; c < 3; ++c)
-                    straight[x + c] = Unpremultiply(row[x + c], a);
-                straight[x + 3] = static_cast<std::uint8_t>(a);
-            }
+        if (form != PngForm::Colour) {
+            PngRow(row, pixels.width, form, straight.data());
             row = straight.data();
         }
         png_write_row(png, row);

@@ -224,6 +224,37 @@ TEST(EncodePng, WritesStraightAlphaThatDecodesBackPixelForPixel) {
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), rgba.get()));
 }
 
+TEST(EncodePng, OpaquePicturesTakeTheSmallestColourTypeAndDecodeBackPixelForPixel) {
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bgra; // two pixels in a row, the row followed by 4 other bytes
+        int colourType;                 // of the IHDR chunk
+    };
+    const Case cases[] = {
+        {"grey", {0, 0, 0, 255, 130, 130, 130, 255, 7, 7, 7, 7}, 0},
+        {"colour", {0, 0, 0, 255, 130, 130, 131, 255, 7, 7, 7, 7}, 2},
+        {"alpha", {0, 0, 0, 254, 130, 130, 130, 255, 7, 7, 7, 7}, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto png = pixels::EncodePng({c.bgra.data(), 2, 1, 12});
+        ASSERT_TRUE(png);
+        ASSERT_GT(png->size(), 25u);
+        EXPECT_EQ((*png)[25], c.colourType);
+        int width = 0, height = 0;
+        const Rgba rgba = DecodeWithStb(*png, width, height);
+        ASSERT_TRUE(rgba);
+        for (int i = 0; i < 2; ++i) {
+            const std::uint8_t* in = &c.bgra[i * 4];
+            const std::uint8_t* out = rgba.get() + i * 4;
+            EXPECT_EQ(out[3], in[3]);
+            if (in[3] == 255) {
+                EXPECT_EQ((std::array{out[2], out[1], out[0]}), (std::array{in[0], in[1], in[2]}));
+            }
+        }
+    }
+}
+
 TEST(EncodePngAndBmp, RefuseAnEmptyPicture) {
     std::uint8_t pixel[4] = {};
     for (const PixelView view : {PixelView{pixel, 0, 1, 4}, PixelView{nullptr, 1, 1, 4},
