@@ -165,5 +165,4 @@ else
     fail "no window for the pictures named on the command line"
 fi
 
-echo "$failures check(s) failed"
-[ "$failures" -eq 0 ]
+finish

@@ -135,8 +135,4 @@ for wm in bare openbox; do
     run_dialog own "$wm"
 done
 
-if [ "$failures" -ne 0 ]; then
-    echo "$failures check(s) failed"
-    exit 1
-fi
-echo "all checks passed"
+finish

@@ -109,5 +109,4 @@ if [ -n "${contrast[bare]:-}" ] && [ -n "${contrast[compositor]:-}" ]; then
         fail "the notice differs: contrast ${contrast[bare]} without, ${contrast[compositor]} with a compositor"
 fi
 
-echo "$failures check(s) failed"
-[ "$failures" -eq 0 ]
+finish

@@ -184,8 +184,4 @@ run_mode() {
 run_mode bare
 run_mode openbox
 
-if [ "$failures" -ne 0 ]; then
-    echo "$failures check(s) failed"
-    exit 1
-fi
-echo "all checks passed"
+finish

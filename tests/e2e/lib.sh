@@ -36,6 +36,15 @@ fail() {
 }
 pass() { echo "ok [$mode]: $*"; }
 
+# Ends the script with the outcome of its checks.
+finish() {
+    if [ "$failures" -ne 0 ]; then
+        echo "$failures check(s) failed"
+        exit 1
+    fi
+    echo "all checks passed"
+}
+
 start_display() {
     # The server picks a free display itself and tells us which. Without -noreset it resets
     # whenever its last client leaves and refuses connections meanwhile.

@@ -95,5 +95,4 @@ else
     echo "skipped: installing the package (VELLORA_PACKAGE_INSTALL=1 as root does it)"
 fi
 
-echo "$failures check(s) failed"
-[ "$failures" -eq 0 ]
+finish
