@@ -44,6 +44,11 @@ for mode in bare openbox; do
         fail "after the drop the field holds '$got'"
 
     xclip -selection clipboard -t image/png -i "$samples/two-codes.png"
+    # xclip goes on in the background: the paste waits until it owns the clipboard.
+    for _ in $(seq 50); do
+        xclip -o -selection clipboard -t TARGETS 2>/dev/null | grep -qx 'image/png' && break
+        sleep 0.1
+    done
     geometry "$win"
     xdotool mousemove $((X + 200)) $((Y + 270)) click 1
     sleep 0.2
