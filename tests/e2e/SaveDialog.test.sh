@@ -94,7 +94,10 @@ run_dialog() {
 
     # A name without an extension gets the selected PNG filter's. The dialog is in the folder
     # the test chose: a bare name, since GTK completes typed paths while it reads their folders.
-    type_name "typed"
+    # Our own dialog proposes its name with the part before ".png" selected: typing replaces it.
+    local keep=
+    [ "$path" = own ] && keep=keep-selection
+    type_name "typed" $keep
     check_saved "$work/$mode/typed.png" "$text"
     [ -e "$work/$mode/typed" ] || [ -e "$work/$mode/typed.mv" ] &&
         fail "a file without the .png extension was written"
@@ -121,9 +124,10 @@ run_dialog() {
     end_run
 }
 
-# Replaces the dialog's name field with $1 and accepts it.
+# Replaces the dialog's name field with $1 and accepts it; with $2 keep-selection, replaces what
+# the dialog selected.
 type_name() {
-    xdotool key --delay 50 ctrl+a
+    [ "${2:-}" = keep-selection ] || xdotool key --delay 50 ctrl+a
     [ "$path" = own ] && shot_root "${SHOTS:-$work}/$mode-selected.png"
     xdotool type --delay 20 "$1"
     xdotool key Return

@@ -31,6 +31,11 @@ void CEditUI::SetText(std::u16string_view text) {
     Invalidate();
 }
 
+void CEditUI::SetSel(std::size_t start, std::size_t end) {
+    m_buffer.Select(start, end);
+    Invalidate();
+}
+
 bool CEditUI::Accepts(char16_t unit) const {
     if (m_numberOnly && (unit < u'0' || unit > u'9'))
         return false;

@@ -13,6 +13,8 @@ public:
     bool AcceptsFocus() const override { return true; }
     std::u16string GetText() const override { return m_buffer.Text(); }
     void SetText(std::u16string_view text) override;
+    // Selects the units from start to end (the caret at end), as EM_SETSEL does.
+    void SetSel(std::size_t start, std::size_t end);
     bool IsReadOnly() const { return m_readOnly; }
     void SetReadOnly(bool readOnly) { m_readOnly = readOnly; }
     bool IsNumberOnly() const { return m_numberOnly; }

@@ -1,6 +1,7 @@
 // The toolkit's own save dialog: built from markup held here, run modal for its owner.
 #include "toolkit/window/SaveNameDialog.h"
 
+#include "toolkit/controls/EditUI.h"
 #include "toolkit/markup/DialogBuilder.h"
 #include "toolkit/paint/PaintManagerUI.h"
 #include "toolkit/window/NotifyUI.h"
@@ -91,11 +92,18 @@ private:
             title->SetText(m_title);
         if (CControlUI* folder = m_paintManager.FindControl(u"folder"))
             folder->SetText(m_folder);
-        m_field = m_paintManager.FindControl(u"name");
+        m_field = dynamic_cast<CEditUI*>(m_paintManager.FindControl(u"name"));
         if (m_field != nullptr) {
             m_field->SetText(m_name);
+            m_field->SetSel(0, StemLength(m_name));
             m_paintManager.SetFocus(m_field);
         }
+    }
+
+    // The proposed name is selected up to its extension, so typing replaces the name only.
+    static std::size_t StemLength(std::u16string_view name) {
+        const std::size_t dot = name.rfind(u'.');
+        return dot == std::u16string_view::npos || dot == 0 ? name.size() : dot;
     }
 
     // An empty name chooses nothing: the field keeps the focus.
@@ -111,7 +119,7 @@ private:
     std::u16string m_title;
     std::u16string m_folder;
     std::u16string m_name;
-    CControlUI* m_field = nullptr;
+    CEditUI* m_field = nullptr;
     std::optional<std::u16string> m_chosen;
 };
 
