@@ -194,6 +194,9 @@ class FailedSaveTest : public ClipboardExport, public ::testing::WithParamInterf
 
 TEST_P(FailedSaveTest, WritesNothingAndShowsNoNotice) {
     const FailedSave& c = GetParam();
+    // Without a picture the field is left while still empty, so that the click moves no focus.
+    if (!c.buildPicture)
+        Focus(u"save_img");
     SetText(u"not saved");
     if (c.buildPicture) {
         desk->Run([&] { Window().BuildQrImage(); });
@@ -257,10 +260,7 @@ TEST_F(ClipboardExport, LeavingTheFieldWithATooLongTextSaysSoOnce) {
 
 TEST_F(ClipboardExport, ClickOnCopyImageFromTheFieldAnnouncesATooLongTextOnce) {
     SetText(kTooLong);
-    RECT r{};
-    desk->Run([&] { r = Window().GetPaintManager().FindControl(u"copy_img")->GetPos(); });
-    POINT centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-    desk->Run([&] { ClientToScreen(main, &centre); });
+    const POINT centre = CentreOf(u"copy_img");
     desk->Click(centre); // leaves the field, then runs the command
     EXPECT_EQ(Notices(), Texts{std::u16string(MainWnd::kTooLongNotice)});
     EXPECT_EQ(desk->ClipboardFormats(), std::vector<UINT>{});

@@ -110,10 +110,14 @@ TEST_F(MainWndCommands, DecoderRunsWhileTheWindowIsHidden) {
 
 TEST_F(MainWndCommands, NothingFoundKeepsTheFieldAndThePicture) {
     SetText(u"kept");
+    // Leaving the field builds its picture; the click then moves no focus.
+    Focus(u"detect_qrcode");
+    const HBITMAP picture = Picture();
+    ASSERT_NE(picture, nullptr);
     UseDecoder("exit 0");
     ClickButton(u"detect_qrcode");
     EXPECT_EQ(Text(), u"kept");
-    EXPECT_EQ(Picture(), nullptr);
+    EXPECT_EQ(Picture(), picture);
     EXPECT_EQ(desk->Describe(main)->show, ShowState::Normal);
     EXPECT_EQ(Notices(), Texts{u"没有发现二维码"});
 }
@@ -126,11 +130,7 @@ TEST_F(MainWndCommands, MissingDecoderReadsAsNothingFound) {
 
 TEST_F(MainWndCommands, RealClickOnCopyTextCopiesTheTypedText) {
     desk->Type(u"typed");
-    RECT r{};
-    desk->Run([&] { r = Window().GetPaintManager().FindControl(u"copy_text")->GetPos(); });
-    POINT centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-    desk->Run([&] { ClientToScreen(main, &centre); });
-    desk->Click(centre);
+    ClickButton(u"copy_text");
     EXPECT_EQ(desk->ClipboardText(), u"typed");
     EXPECT_EQ(Notices(), Texts{u"文本复制成功"});
 }

@@ -59,16 +59,24 @@ protected:
         return picture;
     }
 
-    // The click notification of a button, as the window base routes it.
-    void ClickButton(std::u16string_view name) {
+    // The centre of a control of the main window, on the screen.
+    win32::POINT CentreOf(std::u16string_view name) {
+        win32::POINT centre{};
         desk->Run([&] {
-            DuiLib::TNotifyUI msg;
-            msg.type = u"click";
-            msg.sender = Window().GetPaintManager().FindControl(name);
-            ASSERT_NE(msg.sender, nullptr) << "no control of that name";
-            Window().HandleClick(msg);
+            const DuiLib::CControlUI* control = Window().GetPaintManager().FindControl(name);
+            ASSERT_NE(control, nullptr) << "no control of that name";
+            const win32::RECT r = control->GetPos();
+            centre = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+            win32::ClientToScreen(main, &centre);
         });
+        return centre;
     }
+    // Gives the control the keyboard focus, as the Tab key would.
+    void Focus(std::u16string_view name) {
+        desk->Run([&] { Window().GetPaintManager().FindControl(name)->SetFocus(); });
+    }
+    // A user's click on the button: pressed and released at its centre.
+    void ClickButton(std::u16string_view name) { desk->Click(CentreOf(name)); }
 
     // The texts of the notices on the screen, top of the z-order first.
     std::vector<std::u16string> Notices() {
