@@ -1,6 +1,7 @@
 // The screen decoder runner, run by a copy of this program with stand-in decoders beside it.
 #include "app/DecoderRunner.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -72,7 +73,10 @@ protected:
         PlaceTool(s_toolFolder);
     }
     static void TearDownTestSuite() { fs::remove_all(s_root); }
-    void SetUp() override { fs::remove(s_toolFolder / "Dornick"); }
+    void SetUp() override {
+        fs::remove(s_toolFolder / "Dornick");
+        fs::remove(s_toolFolder / "sleeper");
+    }
 
     // Beside the test program, so that a copy of it can be a hard link.
     static fs::path ScratchRoot() {
@@ -158,7 +162,9 @@ INSTANTIATE_TEST_SUITE_P(
                    u"a\uFFFDb\uFFFD\uFFFDc\uFFFD"},
         OutputCase{"NulEndsTheText", "printf 'before\\000after'", u"before"},
         OutputCase{"NothingWrittenIsTheEmptyText", "exit 3", u""},
-        OutputCase{"ExitCodeIsNotRead", "printf found; exit 1", u"found"}),
+        OutputCase{"ExitCodeIsNotRead", "printf found; exit 1", u"found"},
+        OutputCase{"PauseWithinTheBoundIsReadToTheEnd", "printf early; sleep 0.3; printf ' late'",
+                   u"early late"}),
     [](const testing::TestParamInfo<OutputCase>& info) { return std::string(info.param.name); });
 
 // On a Wayland desktop the tool is an XWayland client; the decoder chooses the portal by these.
@@ -200,65 +206,64 @@ TEST_F(DecoderRunner, OutputUpToTheBoundComesBackWholeAndInOrder) {
     EXPECT_TRUE(RunTool(s_toolFolder).text == std::u16string(data.begin(), data.end()));
 }
 
-TEST_F(DecoderRunner, HungDecoderIsEndedAtTheBoundWithWhatItWrote) {
-    // The sleeper stands for anything the decoder started: it holds the pipe open too.
-    PlaceDecoder(s_toolFolder / "Dornick",
-                 "sleep 60 & echo $! > \"$(dirname \"$0\")/sleeper\"; printf partial; wait");
-    const ToolRun run = RunTool(s_toolFolder, 300);
-    EXPECT_EQ(run.text, u"partial");
-    EXPECT_GE(run.elapsedMs, 300);
-    EXPECT_LT(run.elapsedMs, 3000);
-    const std::string sleeper = ReadFile(s_toolFolder / "sleeper");
-    ASSERT_FALSE(sleeper.empty());
-    EXPECT_TRUE(EndedWithin(sleeper.substr(0, sleeper.find('\n')), std::chrono::seconds(5)));
-}
+// A decoder that does not end in time, and what it started, are ended at the bound; the text is
+// what came before it. A screen of codes holds far less than a flood: the text is cut there,
+// never inside a character (lines of "二维" put the bound inside "维").
+struct BoundCase {
+    const char* name;
+    std::string script;
+    win32::DWORD timeoutMs;
+    long minElapsedMs;
+    long maxElapsedMs;
+    testing::Matcher<const std::u16string&> text;
+    bool startsSleeper; // writes the id of a process that holds the pipe open to "sleeper"
+};
 
-TEST_F(DecoderRunner, WhatAnEndedDecoderLeftHoldingThePipeIsEndedAtTheBound) {
-    PlaceDecoder(s_toolFolder / "Dornick",
-                 "sleep 60 & echo $! > \"$(dirname \"$0\")/sleeper\"; printf partial");
-    const ToolRun run = RunTool(s_toolFolder, 300);
-    EXPECT_EQ(run.text, u"partial");
-    EXPECT_LT(run.elapsedMs, 3000);
-    const std::string sleeper = ReadFile(s_toolFolder / "sleeper");
-    ASSERT_FALSE(sleeper.empty());
-    EXPECT_TRUE(EndedWithin(sleeper.substr(0, sleeper.find('\n')), std::chrono::seconds(5)));
-}
+class BoundedDecoder : public DecoderRunner, public testing::WithParamInterface<BoundCase> {};
 
-TEST_F(DecoderRunner, DecoderThatKeepsWritingIsEndedAtTheBound) {
-    PlaceDecoder(s_toolFolder / "Dornick", "while :; do printf x; sleep 0.01; done");
-    const ToolRun run = RunTool(s_toolFolder, 300);
-    EXPECT_LT(run.elapsedMs, 3000);
-    EXPECT_FALSE(run.text.empty());
-    EXPECT_EQ(run.text.find_first_not_of(u'x'), std::u16string::npos);
-}
-
-// A screen of codes holds far less than a flood: the text is cut there, never inside a character
-// (lines of "二维" put the bound inside "维").
-TEST_F(DecoderRunner, FloodingDecoderIsEndedAndCutAtTheBoundBeforeASplitCharacter) {
-    struct Case {
-        const char* what;
-        std::string line;
-        std::u16string_view unit;
-    };
-    const Case cases[] = {{"one byte a character", "y", u"y"},
-                          {"three bytes a character", "二维", u"二"}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        PlaceDecoder(s_toolFolder / "Dornick", "exec yes '" + c.line + "'");
-        const ToolRun run = RunTool(s_toolFolder, 10000);
-        EXPECT_LT(run.elapsedMs, 10000);
-        const std::size_t bytes = Utf8Size(run.text);
-        EXPECT_LE(bytes, kMaxDecoderOutputBytes);
-        EXPECT_GT(bytes, kMaxDecoderOutputBytes - 4);
-        EXPECT_EQ(run.text.find(u'\uFFFD'), std::u16string::npos);
-        EXPECT_EQ(run.text.substr(0, 1), c.unit);
+TEST_P(BoundedDecoder, IsEndedAtTheBoundWithWhatItWrote) {
+    const BoundCase& c = GetParam();
+    PlaceDecoder(s_toolFolder / "Dornick", c.script);
+    const ToolRun run = RunTool(s_toolFolder, c.timeoutMs);
+    EXPECT_THAT(run.text, c.text);
+    EXPECT_GE(run.elapsedMs, c.minElapsedMs);
+    EXPECT_LT(run.elapsedMs, c.maxElapsedMs);
+    if (c.startsSleeper) {
+        const std::string sleeper = ReadFile(s_toolFolder / "sleeper");
+        ASSERT_FALSE(sleeper.empty());
+        EXPECT_TRUE(EndedWithin(sleeper.substr(0, sleeper.find('\n')), std::chrono::seconds(5)));
     }
 }
 
-TEST_F(DecoderRunner, DecoderWithinTheBoundIsReadToItsEnd) {
-    PlaceDecoder(s_toolFolder / "Dornick", "printf early; sleep 0.3; printf ' late'");
-    EXPECT_EQ(RunTool(s_toolFolder, 5000).text, u"early late");
+std::u16string FirstUnit(const std::u16string& text) {
+    return text.substr(0, 1);
 }
+
+// The whole flood up to the bound, less at most the bytes of one character, and no broken one.
+testing::Matcher<const std::u16string&> FloodCutBefore(std::u16string_view unit) {
+    using namespace testing;
+    return AllOf(
+        ResultOf(Utf8Size, AllOf(Le(kMaxDecoderOutputBytes), Gt(kMaxDecoderOutputBytes - 4))),
+        Not(Contains(u'\uFFFD')), ResultOf(FirstUnit, Eq(std::u16string(unit))));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BoundedDecoder,
+    testing::Values(
+        // The sleeper stands for anything the decoder started: it holds the pipe open too.
+        BoundCase{"HungDecoderWithWhatItStarted",
+                  "sleep 60 & echo $! > \"$(dirname \"$0\")/sleeper\"; printf partial; wait", 300,
+                  300, 3000, testing::Eq(u"partial"), true},
+        BoundCase{"WhatAnEndedDecoderLeftHoldingThePipe",
+                  "sleep 60 & echo $! > \"$(dirname \"$0\")/sleeper\"; printf partial", 300, 0,
+                  3000, testing::Eq(u"partial"), true},
+        BoundCase{"DecoderThatKeepsWriting", "while :; do printf x; sleep 0.01; done", 300, 0, 3000,
+                  testing::AllOf(testing::Not(testing::IsEmpty()), testing::Each(u'x')), false},
+        BoundCase{"FloodOfOneByteCharacters", "exec yes 'y'", 10000, 0, 10000, FloodCutBefore(u"y"),
+                  false},
+        BoundCase{"FloodOfThreeByteCharacters", "exec yes '二维'", 10000, 0, 10000,
+                  FloodCutBefore(u"二"), false}),
+    [](const testing::TestParamInfo<BoundCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DecoderRunner, FolderWithSpacesQuotesAndShellCharactersStartsThatDecoderOnly) {
     const fs::path parent = s_root / "my tools";
