@@ -1,7 +1,6 @@
 // The button: pressed and hot states, a click on release inside it, its state images and
 // state colours.
 #include "toolkit/controls/ButtonUI.h"
-#include "toolkit/controls/AttributeTable.h"
 
 #include "toolkit/core/UIString.h"
 #include "toolkit/core/Values.h"
@@ -105,7 +104,7 @@ DWORD CButtonUI::StateTextColour() const {
     return m_textColour;
 }
 
-void CButtonUI::SetAttribute(std::u16string_view name, std::u16string_view value) {
+std::span<const AttributeRow<CButtonUI>> CButtonUI::AttributeRows() {
     using B = CButtonUI;
     using V = std::u16string_view;
     static constexpr AttributeRow<B> kRows[] = {
@@ -134,8 +133,12 @@ void CButtonUI::SetAttribute(std::u16string_view name, std::u16string_view value
         {u"pushedtextcolor", [](B& b, V v) { b.m_pushedTextColour = ParseColour(v); }},
         {u"focusedtextcolor", [](B& b, V v) { b.m_focusedTextColour = ParseColour(v); }},
     };
-    // "fivestatusimage" and "fadedelta" are kept as custom values by the base.
-    if (!ApplyAttribute<B>(kRows, *this, name, value))
+    return kRows;
+}
+
+// "fivestatusimage" and "fadedelta" are kept as custom values by the base.
+void CButtonUI::SetAttribute(std::u16string_view name, std::u16string_view value) {
+    if (!ApplyAttribute(AttributeRows(), *this, name, value))
         CLabelUI::SetAttribute(name, value);
 }
 

@@ -23,6 +23,8 @@ public:
     void SetFocusedImage(std::u16string_view image);
     const std::u16string& GetDisabledImage() const { return m_images[kDisabledImage].text; }
     void SetDisabledImage(std::u16string_view image);
+    const std::u16string& GetForeImage() const { return m_foreImage.text; }
+    const std::u16string& GetHotForeImage() const { return m_hotForeImage.text; }
     win32::DWORD GetPushedBkColor() const { return m_background.pushed; }
     win32::DWORD GetHotTextColor() const { return m_hotTextColour; }
     win32::DWORD GetPushedTextColor() const { return m_pushedTextColour; }
@@ -30,6 +32,8 @@ public:
 
     void DoEvent(TEventUI& event) override;
     bool Activate() override;
+    // The attributes this kind reads before its base.
+    static std::span<const AttributeRow<CButtonUI>> AttributeRows();
     void SetAttribute(std::u16string_view name, std::u16string_view value) override;
 
 protected:

@@ -325,40 +325,54 @@ void CContainerUI::DoPaint(HDC dc, const RECT& paintArea) {
     PaintCover(dc, area);
 }
 
+std::span<const AttributeRow<CContainerUI>> CContainerUI::AttributeRows() {
+    using C = CContainerUI;
+    using V = std::u16string_view;
+    struct Apply {
+        // The alignment of the children: one of the words, else unchanged.
+        static void Align(C& c, UINT& align, V v, std::initializer_list<std::pair<V, UINT>> words) {
+            for (const auto& [word, flag] : words) {
+                if (v == word) {
+                    align = flag;
+                    c.NeedParentUpdate();
+                }
+            }
+        }
+        static void BarStyle(C& c, bool vertical, V v) {
+            if (!c.Bar(vertical))
+                c.EnableScrollBar(vertical || c.m_vBar != nullptr,
+                                  !vertical || c.m_hBar != nullptr);
+            c.Bar(vertical)->ApplyAttributeList(v);
+            // The bar's side belongs to the container, whatever the list says.
+            c.Bar(vertical)->SetHorizontal(!vertical);
+            c.NeedParentUpdate();
+        }
+    };
+    static constexpr AttributeRow<C> kRows[] = {
+        {u"inset", [](C& c, V v) { c.SetInset(ParseRect(v)); }},
+        {u"childpadding", [](C& c, V v) { c.SetChildPadding(ParseInt(v).value); }},
+        {u"childalign",
+         [](C& c, V v) {
+             Apply::Align(c, c.m_childAlign, v,
+                          {{u"left", DT_LEFT}, {u"center", DT_CENTER}, {u"right", DT_RIGHT}});
+         }},
+        {u"childvalign",
+         [](C& c, V v) {
+             Apply::Align(c, c.m_childVAlign, v,
+                          {{u"top", DT_TOP}, {u"vcenter", DT_VCENTER}, {u"bottom", DT_BOTTOM}});
+         }},
+        {u"mousechild", [](C& c, V v) { c.SetMouseChildEnabled(ParseBool(v)); }},
+        {u"vscrollbar", [](C& c, V v) { c.EnableScrollBar(ParseBool(v), c.m_hBar != nullptr); }},
+        {u"hscrollbar", [](C& c, V v) { c.EnableScrollBar(c.m_vBar != nullptr, ParseBool(v)); }},
+        {u"vscrollbarstyle", [](C& c, V v) { Apply::BarStyle(c, true, v); }},
+        {u"hscrollbarstyle", [](C& c, V v) { Apply::BarStyle(c, false, v); }},
+    };
+    return kRows;
+}
+
 void CContainerUI::SetAttribute(std::u16string_view name, std::u16string_view value) {
-    if (name == u"inset") {
-        SetInset(ParseRect(value));
-    } else if (name == u"childpadding") {
-        SetChildPadding(ParseInt(value).value);
-    } else if (name == u"childalign") {
-        if (value == u"left" || value == u"center" || value == u"right") {
-            m_childAlign = value == u"center" ? DT_CENTER : value == u"right" ? DT_RIGHT : DT_LEFT;
-            NeedParentUpdate();
-        }
-    } else if (name == u"childvalign") {
-        if (value == u"top" || value == u"vcenter" || value == u"bottom") {
-            m_childVAlign = value == u"vcenter"  ? DT_VCENTER
-                            : value == u"bottom" ? DT_BOTTOM
-                                                 : DT_TOP;
-            NeedParentUpdate();
-        }
-    } else if (name == u"mousechild") {
-        SetMouseChildEnabled(ParseBool(value));
-    } else if (name == u"vscrollbar") {
-        EnableScrollBar(ParseBool(value), m_hBar != nullptr);
-    } else if (name == u"hscrollbar") {
-        EnableScrollBar(m_vBar != nullptr, ParseBool(value));
-    } else if (name == u"vscrollbarstyle" || name == u"hscrollbarstyle") {
-        const bool vertical = name[0] == u'v';
-        if (!Bar(vertical))
-            EnableScrollBar(vertical || m_vBar != nullptr, !vertical || m_hBar != nullptr);
-        Bar(vertical)->ApplyAttributeList(value);
-        // The bar's side belongs to the container, whatever the list says.
-        Bar(vertical)->SetHorizontal(!vertical);
-        NeedParentUpdate();
-    } else {
+    if (!ApplyAttribute(AttributeRows(), *this, name, value))
         CControlUI::SetAttribute(name, value);
-    }
 }
 
 } // namespace DuiLib

@@ -57,6 +57,8 @@ public:
     void ForEach(const std::function<void(CControlUI&)>& visit) override;
     CControlUI* FindControlAt(win32::POINT point, unsigned flags) override;
     void DoPaint(win32::HDC dc, const win32::RECT& paintArea) override;
+    // The attributes this kind reads before its base.
+    static std::span<const AttributeRow<CContainerUI>> AttributeRows();
     void SetAttribute(std::u16string_view name, std::u16string_view value) override;
 
 protected:

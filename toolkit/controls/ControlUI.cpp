@@ -1,6 +1,5 @@
 // The plain control: name, text, state, geometry, colours, images, painting and the cover.
 #include "toolkit/controls/ControlUI.h"
-#include "toolkit/controls/AttributeTable.h"
 
 #include "toolkit/core/Values.h"
 #include "toolkit/paint/PaintManagerUI.h"
@@ -431,7 +430,7 @@ void CControlUI::Invalidate() {
         m_manager->Invalidate(m_rect);
 }
 
-void CControlUI::SetAttribute(std::u16string_view name, std::u16string_view value) {
+std::span<const AttributeRow<CControlUI>> CControlUI::AttributeRows() {
     using C = CControlUI;
     using V = std::u16string_view;
     struct Apply {
@@ -502,7 +501,11 @@ void CControlUI::SetAttribute(std::u16string_view name, std::u16string_view valu
         {u"menu", [](C& c, V v) { c.m_menu = ParseBool(v); }},
         {u"virtualwnd", [](C& c, V v) { c.m_virtualWnd = v; }},
     };
-    if (!ApplyAttribute<C>(kRows, *this, name, value))
+    return kRows;
+}
+
+void CControlUI::SetAttribute(std::u16string_view name, std::u16string_view value) {
+    if (!ApplyAttribute(AttributeRows(), *this, name, value))
         AddCustomAttribute(name, value);
 }
 

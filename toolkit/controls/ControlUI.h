@@ -1,6 +1,7 @@
 // The plain control: name, text, state, geometry, colours, images, painting and the cover.
 #pragma once
 
+#include "toolkit/controls/AttributeTable.h"
 #include "toolkit/controls/EventUI.h"
 #include "toolkit/render/ControlPainting.h"
 #include "toolkit/render/ImageDescriptor.h"
@@ -162,6 +163,8 @@ public:
     // The cursor while the mouse is at point over the control; null for the window's own.
     virtual win32::LPCWSTR CursorAt(win32::POINT point) const;
 
+    // The attributes this kind reads, each a name and how its value is applied.
+    static std::span<const AttributeRow<CControlUI>> AttributeRows();
     // One markup attribute; names this kind does not know are kept as custom values.
     virtual void SetAttribute(std::u16string_view name, std::u16string_view value);
     // A list of name="value" pairs separated by single spaces.

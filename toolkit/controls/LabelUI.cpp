@@ -1,7 +1,6 @@
 // The label: text with placement flags, fonts and colours, formatted text, and its size
 // estimate; keeps GDI+ started while it lives.
 #include "toolkit/controls/LabelUI.h"
-#include "toolkit/controls/AttributeTable.h"
 
 #include "toolkit/core/UIString.h"
 #include "toolkit/core/Values.h"
@@ -202,7 +201,7 @@ void CLabelUI::PaintText(RenderTarget& target) {
     DrawLabelText(target, text, TextRect(), StateTextColour());
 }
 
-void CLabelUI::SetAttribute(std::u16string_view name, std::u16string_view value) {
+std::span<const AttributeRow<CLabelUI>> CLabelUI::AttributeRows() {
     using L = CLabelUI;
     using V = std::u16string_view;
     struct Apply {
@@ -269,8 +268,12 @@ void CLabelUI::SetAttribute(std::u16string_view name, std::u16string_view value)
         {u"endellipsis", &Apply::EndEllipsis},
         {u"showhtml", [](L& l, V v) { l.SetShowHtml(ParseBool(v)); }},
     };
-    // The drawn text effects ("enabledeffect", "strokecolor", ...) are kept as custom values.
-    if (!ApplyAttribute<L>(kRows, *this, name, value))
+    return kRows;
+}
+
+// The drawn text effects ("enabledeffect", "strokecolor", ...) are kept as custom values.
+void CLabelUI::SetAttribute(std::u16string_view name, std::u16string_view value) {
+    if (!ApplyAttribute(AttributeRows(), *this, name, value))
         CControlUI::SetAttribute(name, value);
 }
 

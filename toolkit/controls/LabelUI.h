@@ -37,6 +37,8 @@ public:
 
     win32::SIZE EstimateSize(win32::SIZE available) override;
     void SetText(std::u16string_view text) override;
+    // The attributes this kind reads before its base.
+    static std::span<const AttributeRow<CLabelUI>> AttributeRows();
     void SetAttribute(std::u16string_view name, std::u16string_view value) override;
 
 protected:

@@ -793,45 +793,42 @@ template <auto Parse, auto Set> void Apply(CRichEditUI& edit, std::u16string_vie
     (edit.*Set)(Parse(value));
 }
 
-struct AttributeRow {
-    std::u16string_view name;
-    void (*apply)(CRichEditUI&, std::u16string_view); // null: only the container reads it
-    bool alsoContainer;                               // the container reads the name too
-};
+using Row = AttributeRow<CRichEditUI>;
+constexpr NameMatch kExact = NameMatch::kExact;
 
 // Every other name goes to the container's attributes.
-constexpr AttributeRow kAttributes[] = {
-    {u"text", Apply<Text, &CRichEditUI::SetText>, false},
-    {u"vscrollbar", Apply<IsTrue, &CRichEditUI::SetVScrollBar>, true},
-    {u"hscrollbar", Apply<IsTrue, &CRichEditUI::SetHScrollBar>, true},
-    {u"wanttab", Apply<IsTrue, &CRichEditUI::SetWantTab>, false},
-    {u"wantreturn", Apply<IsTrue, &CRichEditUI::SetWantReturn>, false},
-    {u"wantctrlreturn", Apply<IsTrue, &CRichEditUI::SetWantCtrlReturn>, false},
-    {u"transparent", Apply<IsTrue, &CRichEditUI::SetTransparent>, false},
-    {u"multiline", Apply<IsNotFalse, &CRichEditUI::SetMultiLine>, false},
-    {u"readonly", Apply<IsTrue, &CRichEditUI::SetReadOnly>, false},
-    {u"password", Apply<IsTrue, &CRichEditUI::SetPassword>, false},
-    {u"align", Apply<Align, &CRichEditUI::SetAlign>, false},
-    {u"font", Apply<FontId, &CRichEditUI::SetFont>, false},
-    {u"textcolor", Apply<Colour, &CRichEditUI::SetTextColor>, false},
-    {u"textpadding", Apply<ParseRect, &CRichEditUI::SetTextPadding>, false},
-    {u"placeholder", Apply<Text, &CRichEditUI::SetPlaceholder>, false},
-    {u"placeholdercolor", Apply<Colour, &CRichEditUI::SetPlaceholderColor>, false},
+constexpr Row kAttributes[] = {
+    {u"text", Apply<Text, &CRichEditUI::SetText>},
+    {u"vscrollbar", Apply<IsTrue, &CRichEditUI::SetVScrollBar>, kExact, BaseToo::kYes},
+    {u"hscrollbar", Apply<IsTrue, &CRichEditUI::SetHScrollBar>, kExact, BaseToo::kYes},
+    {u"wanttab", Apply<IsTrue, &CRichEditUI::SetWantTab>},
+    {u"wantreturn", Apply<IsTrue, &CRichEditUI::SetWantReturn>},
+    {u"wantctrlreturn", Apply<IsTrue, &CRichEditUI::SetWantCtrlReturn>},
+    {u"transparent", Apply<IsTrue, &CRichEditUI::SetTransparent>},
+    {u"multiline", Apply<IsNotFalse, &CRichEditUI::SetMultiLine>},
+    {u"readonly", Apply<IsTrue, &CRichEditUI::SetReadOnly>},
+    {u"password", Apply<IsTrue, &CRichEditUI::SetPassword>},
+    {u"align", Apply<Align, &CRichEditUI::SetAlign>},
+    {u"font", Apply<FontId, &CRichEditUI::SetFont>},
+    {u"textcolor", Apply<Colour, &CRichEditUI::SetTextColor>},
+    {u"textpadding", Apply<ParseRect, &CRichEditUI::SetTextPadding>},
+    {u"placeholder", Apply<Text, &CRichEditUI::SetPlaceholder>},
+    {u"placeholdercolor", Apply<Colour, &CRichEditUI::SetPlaceholderColor>},
     // Accepted and kept as custom values: the caret is always kept in view, and the field
     // holds plain text.
-    {u"autovscroll", nullptr, true},
-    {u"autohscroll", nullptr, true},
-    {u"rich", nullptr, true},
+    {u"autovscroll", nullptr, kExact, BaseToo::kYes},
+    {u"autohscroll", nullptr, kExact, BaseToo::kYes},
+    {u"rich", nullptr, kExact, BaseToo::kYes},
 };
 
 } // namespace
 
+std::span<const AttributeRow<CRichEditUI>> CRichEditUI::AttributeRows() {
+    return kAttributes;
+}
+
 void CRichEditUI::SetAttribute(std::u16string_view name, std::u16string_view value) {
-    const auto row = std::find_if(std::begin(kAttributes), std::end(kAttributes),
-                                  [name](const AttributeRow& r) { return r.name == name; });
-    if (row != std::end(kAttributes) && row->apply != nullptr)
-        row->apply(*this, value);
-    if (row == std::end(kAttributes) || row->alsoContainer)
+    if (!ApplyAttribute(AttributeRows(), *this, name, value))
         CContainerUI::SetAttribute(name, value);
 }
 

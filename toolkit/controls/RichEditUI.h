@@ -37,18 +37,24 @@ public:
     void SetWantTab(bool want) { m_wantTab = want; }
     bool WantsReturn() const { return m_wantReturn; }
     void SetWantReturn(bool want) { m_wantReturn = want; }
+    bool WantsCtrlReturn() const { return m_wantCtrlReturn; }
     void SetWantCtrlReturn(bool want) { m_wantCtrlReturn = want; }
     // Without a background of its own the control's background shows through the text.
     bool IsTransparent() const { return m_transparent; }
     void SetTransparent(bool transparent);
     // The vertical bar shows even while the text fits.
+    bool IsVScrollBarAlways() const { return m_vScrollBar; }
     void SetVScrollBar(bool always);
     // A horizontal bar shows, and lines no longer wrap but scroll sideways.
+    bool IsHScrollBar() const { return m_hScrollBar; }
     void SetHScrollBar(bool shown);
+    TextAlign GetAlign() const { return m_align; }
     void SetAlign(TextAlign align);
+    const win32::RECT& GetTextPadding() const { return m_textPadding; }
     void SetTextPadding(const win32::RECT& padding);
     const std::u16string& GetPlaceholder() const { return m_placeholder; }
     void SetPlaceholder(std::u16string_view text);
+    win32::DWORD GetPlaceholderColor() const { return m_placeholderColour; }
     void SetPlaceholderColor(win32::DWORD colour);
     int GetFont() const { return m_font; }
     void SetFont(int id);
@@ -83,6 +89,8 @@ public:
     void OnScrollBarMoved() override;
     void DoEvent(TEventUI& event) override;
     void DoPaint(win32::HDC dc, const win32::RECT& paintArea) override;
+    // The attributes this kind reads before its base.
+    static std::span<const AttributeRow<CRichEditUI>> AttributeRows();
     void SetAttribute(std::u16string_view name, std::u16string_view value) override;
 
 protected:

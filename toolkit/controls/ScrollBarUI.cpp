@@ -1,6 +1,5 @@
 // The scroll bar: track, thumb and optional arrow buttons; scrolls its container or stands alone.
 #include "toolkit/controls/ScrollBarUI.h"
-#include "toolkit/controls/AttributeTable.h"
 
 #include "toolkit/controls/ContainerUI.h"
 #include "toolkit/core/Values.h"
@@ -258,6 +257,11 @@ void CScrollBarUI::SetAttribute(std::u16string_view name, std::u16string_view va
             }
         }
     }
+    if (!ApplyAttribute(AttributeRows(), *this, name, value))
+        CControlUI::SetAttribute(name, value);
+}
+
+std::span<const AttributeRow<CScrollBarUI>> CScrollBarUI::AttributeRows() {
     using S = CScrollBarUI;
     using V = std::u16string_view;
     static constexpr AttributeRow<S> kRows[] = {
@@ -282,8 +286,7 @@ void CScrollBarUI::SetAttribute(std::u16string_view name, std::u16string_view va
              s.Invalidate();
          }},
     };
-    if (!ApplyAttribute<S>(kRows, *this, name, value))
-        CControlUI::SetAttribute(name, value);
+    return kRows;
 }
 
 } // namespace DuiLib

@@ -45,6 +45,8 @@ public:
     win32::RECT ThumbRect() const;
 
     void DoEvent(TEventUI& event) override;
+    // The attributes this kind reads before its base.
+    static std::span<const AttributeRow<CScrollBarUI>> AttributeRows();
     void SetAttribute(std::u16string_view name, std::u16string_view value) override;
 
 protected:
