@@ -85,6 +85,43 @@ std::u16string DecoderCommandLine() {
     return QuotePath(directory + u"Dornick") + u" qrcode";
 }
 
+namespace {
+
+// What the child writes until the pipe ends, the bound is passed or the time is up; a child still
+// running then is ended, and what it wrote meanwhile is read for a short while longer.
+std::string ReadUntilEnd(HANDLE readEnd, HANDLE child, DWORD timeoutMs) {
+    char buffer[kReadChunkBytes] = {};
+    std::string output;
+    auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    bool ended = false;
+    for (;;) {
+        if (Clock::now() >= deadline) {
+            if (ended)
+                break;
+            TerminateProcess(child, 1);
+            ended = true;
+            deadline = Clock::now() + kDrainAfterEnd;
+        }
+        const DWORD wait = WaitForSingleObject(readEnd, MillisecondsLeft(deadline));
+        if (wait == WAIT_TIMEOUT)
+            continue;
+        if (wait != WAIT_OBJECT_0)
+            break;
+        DWORD read = 0;
+        if (!ReadFile(readEnd, buffer, kReadChunkBytes, &read, nullptr))
+            break; // normally the broken pipe after the child's exit
+        output.append(buffer, read);
+        if (output.size() > kMaxDecoderOutputBytes) {
+            if (!ended)
+                TerminateProcess(child, 1);
+            break;
+        }
+    }
+    return output;
+}
+
+} // namespace
+
 std::u16string CaptureProcessOutput(LPWSTR commandLine, DWORD timeoutMs) {
     SECURITY_ATTRIBUTES attributes{};
     attributes.nLength = sizeof(attributes);
@@ -113,34 +150,7 @@ std::u16string CaptureProcessOutput(LPWSTR commandLine, DWORD timeoutMs) {
     // Only the child's copies may keep the pipe open, so the read end sees the end of the data.
     CloseHandle(writeEnd);
 
-    char buffer[kReadChunkBytes] = {};
-    std::string output;
-    auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    bool ended = false;
-    for (;;) {
-        if (Clock::now() >= deadline) {
-            if (ended)
-                break;
-            TerminateProcess(process.hProcess, 1);
-            ended = true;
-            deadline = Clock::now() + kDrainAfterEnd;
-        }
-        const DWORD wait = WaitForSingleObject(readEnd, MillisecondsLeft(deadline));
-        if (wait == WAIT_TIMEOUT)
-            continue;
-        if (wait != WAIT_OBJECT_0)
-            break;
-        DWORD read = 0;
-        if (!ReadFile(readEnd, buffer, kReadChunkBytes, &read, nullptr))
-            break; // normally the broken pipe after the child's exit
-        output.append(buffer, read);
-        if (output.size() > kMaxDecoderOutputBytes) {
-            if (!ended)
-                TerminateProcess(process.hProcess, 1);
-            break;
-        }
-    }
-
+    std::string output = ReadUntilEnd(readEnd, process.hProcess, timeoutMs);
     CloseHandle(readEnd);
     CloseHandle(process.hProcess);
     CloseHandle(process.hThread);

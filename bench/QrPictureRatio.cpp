@@ -83,6 +83,52 @@ void DropNotices(HWND main) {
         std::unique_ptr<char16_t[]>(reinterpret_cast<char16_t*>(msg.lParam)).reset();
 }
 
+// The pairs measured inside the running program, on its main window.
+void TimeInProgram(HWND main, const std::string& oursPath, const std::string& peerPath) {
+    MainWnd& window = Window(main);
+    for (const auto& [text, name, goal] :
+         {std::tuple{kVersion1, "BuildQrImage, version 1", 30.0},
+          std::tuple{kVersion40, "BuildQrImage, version 40", 2.0}}) {
+        SetText(window, text);
+        const bench::PairTiming timing =
+            bench::TimePair([&] { window.BuildQrImage(); }, [&] { EncodeQrSymbol(text); });
+        bench::PrintRatio(name, "libqrencode encode", timing, goal);
+    }
+
+    // The version-40 picture stands from the last build.
+    const std::u16string path(oursPath.begin(), oursPath.end());
+    const bench::PairTiming save =
+        bench::TimePair([&] { SavePicture(window.CurrentPicture(), path); },
+                        [&] { RunQrencode(kVersion40, peerPath); });
+    bench::PrintRatio("save version 40 to PNG (in process)", "qrencode -l L -s 3 -m 0 -o", save,
+                      1.0);
+
+    // The command, then the PNG that the clipboard serves to other programs.
+    const bench::PairTiming copy = bench::TimePair(
+        [&] {
+            window.CopyPicture();
+            host::ClipboardData(CF_BITMAP);
+            DropNotices(main);
+        },
+        [] {});
+    bench::PrintTime("copy picture, version 40, PNG ready", copy.ours, 1000.0 / 60);
+}
+
+// The whole program against the whole peer: start, build, encode, write, exit.
+void TimeWholeProgram(const std::string& oursPath, const std::string& peerPath) {
+    const std::string exe = std::string(VELLORA_BINARY_DIR) + "/app/vellora";
+    if (!Run({exe, "--png", oursPath, kVersion40})) {
+        std::printf("vellora --png did not run: %s\n", exe.c_str());
+        return;
+    }
+    const bench::PairTiming whole = bench::TimePair(
+        [&] {
+            Run({exe, "--png", oursPath, kVersion40});
+        },
+        [&] { RunQrencode(kVersion40, peerPath); });
+    bench::PrintRatio("vellora --png, version 40", "qrencode -l L -s 3 -m 0 -o", whole, 1.0);
+}
+
 } // namespace
 
 int main() {
@@ -102,49 +148,10 @@ int main() {
             std::fprintf(stderr, "the main window did not open\n");
             return 1;
         }
-        desk.Run([&] {
-            MainWnd& window = Window(main);
-            for (const auto& [text, name, goal] :
-                 {std::tuple{kVersion1, "BuildQrImage, version 1", 30.0},
-                  std::tuple{kVersion40, "BuildQrImage, version 40", 2.0}}) {
-                SetText(window, text);
-                const bench::PairTiming timing =
-                    bench::TimePair([&] { window.BuildQrImage(); }, [&] { EncodeQrSymbol(text); });
-                bench::PrintRatio(name, "libqrencode encode", timing, goal);
-            }
-
-            // The version-40 picture stands from the last build.
-            const std::u16string path(oursPath.begin(), oursPath.end());
-            const bench::PairTiming save =
-                bench::TimePair([&] { SavePicture(window.CurrentPicture(), path); },
-                                [&] { RunQrencode(kVersion40, peerPath); });
-            bench::PrintRatio("save version 40 to PNG (in process)", "qrencode -l L -s 3 -m 0 -o",
-                              save, 1.0);
-
-            // The command, then the PNG that the clipboard serves to other programs.
-            const bench::PairTiming copy = bench::TimePair(
-                [&] {
-                    window.CopyPicture();
-                    host::ClipboardData(CF_BITMAP);
-                    DropNotices(main);
-                },
-                [] {});
-            bench::PrintTime("copy picture, version 40, PNG ready", copy.ours, 1000.0 / 60);
-        });
+        desk.Run([&] { TimeInProgram(main, oursPath, peerPath); });
         desk.Close(main);
     }
-    // The whole program against the whole peer: start, build, encode, write, exit.
-    const std::string exe = std::string(VELLORA_BINARY_DIR) + "/app/vellora";
-    if (Run({exe, "--png", oursPath, kVersion40})) {
-        const bench::PairTiming whole = bench::TimePair(
-            [&] {
-                Run({exe, "--png", oursPath, kVersion40});
-            },
-            [&] { RunQrencode(kVersion40, peerPath); });
-        bench::PrintRatio("vellora --png, version 40", "qrencode -l L -s 3 -m 0 -o", whole, 1.0);
-    } else {
-        std::printf("vellora --png did not run: %s\n", exe.c_str());
-    }
+    TimeWholeProgram(oursPath, peerPath);
     fs::remove_all(folder);
     resources::ClearAll();
     DuiLib::ResetForTests();

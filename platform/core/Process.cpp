@@ -242,9 +242,20 @@ private:
     posix_spawn_file_actions_t m_actions;
 };
 
+// Its own process group, so that ending it ends what it started; default signal handling.
 class SpawnAttributes {
 public:
-    SpawnAttributes() { posix_spawnattr_init(&m_attributes); }
+    SpawnAttributes() {
+        posix_spawnattr_init(&m_attributes);
+        posix_spawnattr_setflags(&m_attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK |
+                                                    POSIX_SPAWN_SETSIGDEF);
+        posix_spawnattr_setpgroup(&m_attributes, 0);
+        sigset_t signals;
+        sigemptyset(&signals);
+        posix_spawnattr_setsigmask(&m_attributes, &signals);
+        sigfillset(&signals);
+        posix_spawnattr_setsigdefault(&m_attributes, &signals);
+    }
     ~SpawnAttributes() { posix_spawnattr_destroy(&m_attributes); }
     SpawnAttributes(const SpawnAttributes&) = delete;
     SpawnAttributes& operator=(const SpawnAttributes&) = delete;
@@ -253,6 +264,47 @@ public:
 private:
     posix_spawnattr_t m_attributes;
 };
+
+// The command line's arguments, else the application name alone; in UTF-8.
+std::vector<std::string> ArgumentsOf(LPCWSTR applicationName, LPWSTR commandLine) {
+    std::vector<std::u16string> args;
+    if (commandLine != nullptr)
+        args = process::SplitCommandLine(commandLine);
+    if (args.empty() && applicationName != nullptr)
+        args.emplace_back(applicationName);
+    std::vector<std::string> utf8Args;
+    for (const auto& arg : args)
+        utf8Args.push_back(ToUtf8(arg));
+    return utf8Args;
+}
+
+// The standard handles the child is given, and the folder it starts in.
+void AddFileActions(SpawnActions& actions, const STARTUPINFOW& startupInfo, BOOL inheritHandles,
+                    bool changesDirectory, const std::string& directory) {
+    if (startupInfo.dwFlags & STARTF_USESTDHANDLES) {
+        const HANDLE handles[3] = {startupInfo.hStdInput, startupInfo.hStdOutput,
+                                   startupInfo.hStdError};
+        for (int target = 0; target < 3; ++target) {
+            const int fd = InheritedFd(handles[target], inheritHandles);
+            if (fd >= 0 && fd != target)
+                posix_spawn_file_actions_adddup2(actions.Get(), fd, target);
+        }
+    }
+    // Descriptors that other code opened without close-on-exec stay with us too.
+    posix_spawn_file_actions_addclosefrom_np(actions.Get(), 3);
+    if (changesDirectory)
+        posix_spawn_file_actions_addchdir_np(actions.Get(), directory.c_str());
+}
+
+// A name without a slash is looked up on PATH; never through a shell.
+int Spawn(pid_t& pid, const std::string& program, SpawnActions& actions,
+          SpawnAttributes& attributes, const std::vector<char*>& argv) {
+    const bool hasSlash = program.find('/') != std::string::npos;
+    return hasSlash ? posix_spawn(&pid, program.c_str(), actions.Get(), attributes.Get(),
+                                  argv.data(), environ)
+                    : posix_spawnp(&pid, program.c_str(), actions.Get(), attributes.Get(),
+                                   argv.data(), environ);
+}
 
 } // namespace
 
@@ -333,64 +385,25 @@ BOOL CreateProcessW(LPCWSTR applicationName, LPWSTR commandLine, SECURITY_ATTRIB
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    std::vector<std::u16string> args;
-    if (commandLine != nullptr)
-        args = process::SplitCommandLine(commandLine);
-    if (args.empty() && applicationName != nullptr)
-        args.emplace_back(applicationName);
-    if (args.empty()) {
-        SetLastError(ERROR_FILE_NOT_FOUND);
-        return FALSE;
-    }
-    const std::string program = ToUtf8(applicationName != nullptr ? applicationName : args[0]);
+    std::vector<std::string> args = ArgumentsOf(applicationName, commandLine);
+    const std::string program = args.empty()                 ? std::string()
+                                : applicationName != nullptr ? ToUtf8(applicationName)
+                                                             : args[0];
     if (program.empty()) {
         SetLastError(ERROR_FILE_NOT_FOUND);
         return FALSE;
     }
-    std::vector<std::string> utf8Args;
-    for (const auto& arg : args)
-        utf8Args.push_back(ToUtf8(arg));
     std::vector<char*> argv;
-    for (auto& arg : utf8Args)
+    for (auto& arg : args)
         argv.push_back(arg.data());
     argv.push_back(nullptr);
 
+    const std::string directory = currentDirectory != nullptr ? ToUtf8(currentDirectory) : "";
     SpawnActions actions;
-    if (startupInfo->dwFlags & STARTF_USESTDHANDLES) {
-        const HANDLE handles[3] = {startupInfo->hStdInput, startupInfo->hStdOutput,
-                                   startupInfo->hStdError};
-        for (int target = 0; target < 3; ++target) {
-            const int fd = InheritedFd(handles[target], inheritHandles);
-            if (fd >= 0 && fd != target)
-                posix_spawn_file_actions_adddup2(actions.Get(), fd, target);
-        }
-    }
-    // Descriptors that other code opened without close-on-exec stay with us too.
-    posix_spawn_file_actions_addclosefrom_np(actions.Get(), 3);
-    std::string directory;
-    if (currentDirectory != nullptr) {
-        directory = ToUtf8(currentDirectory);
-        posix_spawn_file_actions_addchdir_np(actions.Get(), directory.c_str());
-    }
-
-    // Its own process group, so that ending it ends what it started; default signal handling.
+    AddFileActions(actions, *startupInfo, inheritHandles, currentDirectory != nullptr, directory);
     SpawnAttributes attributes;
-    posix_spawnattr_setflags(attributes.Get(), POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK |
-                                                   POSIX_SPAWN_SETSIGDEF);
-    posix_spawnattr_setpgroup(attributes.Get(), 0);
-    sigset_t signals;
-    sigemptyset(&signals);
-    posix_spawnattr_setsigmask(attributes.Get(), &signals);
-    sigfillset(&signals);
-    posix_spawnattr_setsigdefault(attributes.Get(), &signals);
-
     pid_t pid = 0;
-    // A name without a slash is looked up on PATH; never through a shell.
-    const bool hasSlash = program.find('/') != std::string::npos;
-    const int error = hasSlash ? posix_spawn(&pid, program.c_str(), actions.Get(), attributes.Get(),
-                                             argv.data(), environ)
-                               : posix_spawnp(&pid, program.c_str(), actions.Get(),
-                                              attributes.Get(), argv.data(), environ);
+    const int error = Spawn(pid, program, actions, attributes, argv);
     if (error != 0) {
         SetLastError(ErrorFromErrno(error));
         return FALSE;

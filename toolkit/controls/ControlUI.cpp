@@ -430,37 +430,42 @@ void CControlUI::Invalidate() {
         m_manager->Invalidate(m_rect);
 }
 
+// The setters of the attribute table that take more than one call.
+struct CControlUI::Apply {
+    using C = CControlUI;
+    using V = std::u16string_view;
+
+    static void Float(C& c, V v) {
+        if (v.find(u',') != V::npos) {
+            c.m_fractions = ParseFractions(v);
+            c.m_hasFractions = true;
+            c.SetFloat(true);
+        } else {
+            c.SetFloat(ParseBool(v));
+        }
+    }
+    static void BkColor(C& c, V v) { c.SetBkColor(ParseColour(v, LeadingBlanks::kSkipped)); }
+    // Kinds other than buttons take it for their border too.
+    static void HotBkColor(C& c, V v) {
+        c.SetHotBkColor(ParseColour(v));
+        c.SetBorderColor(c.m_background.hot);
+    }
+    static void BorderSize(C& c, V v) {
+        if (v.find(u',') != V::npos) {
+            c.SetBorderSize(ParseRect(v));
+        } else {
+            const int width = ParseInt(v).value;
+            c.SetBorderSize(RECT{width, width, width, width});
+        }
+    }
+    static void StateImage(C& c, int state, V v) {
+        c.SetImage(c.m_stateImages[state], v, DescriptorForm::kSecond);
+    }
+};
+
 std::span<const AttributeRow<CControlUI>> CControlUI::AttributeRows() {
     using C = CControlUI;
     using V = std::u16string_view;
-    struct Apply {
-        static void Float(C& c, V v) {
-            if (v.find(u',') != V::npos) {
-                c.m_fractions = ParseFractions(v);
-                c.m_hasFractions = true;
-                c.SetFloat(true);
-            } else {
-                c.SetFloat(ParseBool(v));
-            }
-        }
-        static void BkColor(C& c, V v) { c.SetBkColor(ParseColour(v, LeadingBlanks::kSkipped)); }
-        // Kinds other than buttons take it for their border too.
-        static void HotBkColor(C& c, V v) {
-            c.SetHotBkColor(ParseColour(v));
-            c.SetBorderColor(c.m_background.hot);
-        }
-        static void BorderSize(C& c, V v) {
-            if (v.find(u',') != V::npos) {
-                c.SetBorderSize(ParseRect(v));
-            } else {
-                const int width = ParseInt(v).value;
-                c.SetBorderSize(RECT{width, width, width, width});
-            }
-        }
-        static void StateImage(C& c, int state, V v) {
-            c.SetImage(c.m_stateImages[state], v, DescriptorForm::kSecond);
-        }
-    };
     static constexpr AttributeRow<C> kRows[] = {
         {u"normalimage", [](C& c, V v) { Apply::StateImage(c, kNormalImage, v); }},
         {u"hotimage", [](C& c, V v) { Apply::StateImage(c, kHotImage, v); }},

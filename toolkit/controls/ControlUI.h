@@ -231,6 +231,9 @@ protected:
     bool m_mouseEnabled = true;
     bool m_keyboardEnabled = true;
     bool m_hot = false;
+
+private:
+    struct Apply; // the setters of the attribute table
 };
 
 // State image indices of CControlUI::GetStateImage.

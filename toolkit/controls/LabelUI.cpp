@@ -201,45 +201,50 @@ void CLabelUI::PaintText(RenderTarget& target) {
     DrawLabelText(target, text, TextRect(), StateTextColour());
 }
 
+// The setters of the attribute table that take more than one call.
+struct CLabelUI::Apply {
+    using L = CLabelUI;
+    using V = std::u16string_view;
+
+    // Each word found overrides the one before it.
+    static void Align(L& l, V v) {
+        if (Contains(v, u"left"))
+            l.m_textStyle = (l.m_textStyle & ~(DT_CENTER | DT_RIGHT)) | DT_LEFT;
+        if (Contains(v, u"center"))
+            l.m_textStyle = (l.m_textStyle & ~(DT_LEFT | DT_RIGHT)) | DT_CENTER;
+        if (Contains(v, u"right"))
+            l.m_textStyle = (l.m_textStyle & ~(DT_LEFT | DT_CENTER)) | DT_RIGHT;
+        l.Invalidate();
+    }
+    static void VAlign(L& l, V v) {
+        if (Contains(v, u"top"))
+            l.m_textStyle = (l.m_textStyle & ~(DT_BOTTOM | DT_VCENTER)) | DT_TOP;
+        if (Contains(v, u"vcenter") || Contains(v, u"center"))
+            l.m_textStyle = (l.m_textStyle & ~(DT_TOP | DT_BOTTOM)) | DT_VCENTER;
+        if (Contains(v, u"bottom"))
+            l.m_textStyle = (l.m_textStyle & ~(DT_TOP | DT_VCENTER)) | DT_BOTTOM;
+        l.Invalidate();
+    }
+    static void WordBreak(L& l, V v) {
+        if (ParseBool(v))
+            l.m_textStyle = (l.m_textStyle & ~DT_SINGLELINE) | DT_WORDBREAK;
+        else
+            l.m_textStyle |= DT_SINGLELINE;
+        l.NeedParentUpdate();
+        l.Invalidate();
+    }
+    static void EndEllipsis(L& l, V v) {
+        if (ParseBool(v))
+            l.m_textStyle |= DT_END_ELLIPSIS;
+        else
+            l.m_textStyle &= ~DT_END_ELLIPSIS;
+        l.Invalidate();
+    }
+};
+
 std::span<const AttributeRow<CLabelUI>> CLabelUI::AttributeRows() {
     using L = CLabelUI;
     using V = std::u16string_view;
-    struct Apply {
-        // Each word found overrides the one before it.
-        static void Align(L& l, V v) {
-            if (Contains(v, u"left"))
-                l.m_textStyle = (l.m_textStyle & ~(DT_CENTER | DT_RIGHT)) | DT_LEFT;
-            if (Contains(v, u"center"))
-                l.m_textStyle = (l.m_textStyle & ~(DT_LEFT | DT_RIGHT)) | DT_CENTER;
-            if (Contains(v, u"right"))
-                l.m_textStyle = (l.m_textStyle & ~(DT_LEFT | DT_CENTER)) | DT_RIGHT;
-            l.Invalidate();
-        }
-        static void VAlign(L& l, V v) {
-            if (Contains(v, u"top"))
-                l.m_textStyle = (l.m_textStyle & ~(DT_BOTTOM | DT_VCENTER)) | DT_TOP;
-            if (Contains(v, u"vcenter") || Contains(v, u"center"))
-                l.m_textStyle = (l.m_textStyle & ~(DT_TOP | DT_BOTTOM)) | DT_VCENTER;
-            if (Contains(v, u"bottom"))
-                l.m_textStyle = (l.m_textStyle & ~(DT_TOP | DT_VCENTER)) | DT_BOTTOM;
-            l.Invalidate();
-        }
-        static void WordBreak(L& l, V v) {
-            if (ParseBool(v))
-                l.m_textStyle = (l.m_textStyle & ~DT_SINGLELINE) | DT_WORDBREAK;
-            else
-                l.m_textStyle |= DT_SINGLELINE;
-            l.NeedParentUpdate();
-            l.Invalidate();
-        }
-        static void EndEllipsis(L& l, V v) {
-            if (ParseBool(v))
-                l.m_textStyle |= DT_END_ELLIPSIS;
-            else
-                l.m_textStyle &= ~DT_END_ELLIPSIS;
-            l.Invalidate();
-        }
-    };
     static constexpr AttributeRow<L> kRows[] = {
         {u"autocalcwidth",
          [](L& l, V v) {

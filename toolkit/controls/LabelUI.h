@@ -64,6 +64,7 @@ protected:
     int m_hoveredLink = -1;
 
 private:
+    struct Apply; // the setters of the attribute table
     win32::ULONG_PTR m_gdiplusToken = 0;
 };
 

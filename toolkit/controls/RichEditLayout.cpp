@@ -32,8 +32,68 @@ int Columns(char16_t unit) {
     return unit >= 0x2E80 ? 2 : 1;
 }
 
+// What an edit left alone: a common start and a common end that do not overlap.
+struct UnchangedEnds {
+    std::size_t prefix = 0;
+    std::size_t suffix = 0;
+};
+
+UnchangedEnds UnchangedEndsOf(std::u16string_view old, std::u16string_view text) {
+    UnchangedEnds same;
+    const std::size_t most = std::min(old.size(), text.size());
+    same.prefix = static_cast<std::size_t>(
+        std::mismatch(old.begin(), old.begin() + static_cast<std::ptrdiff_t>(most), text.begin())
+            .first -
+        old.begin());
+    while (same.suffix < most - same.prefix &&
+           old[old.size() - 1 - same.suffix] == text[text.size() - 1 - same.suffix])
+        ++same.suffix;
+    return same;
+}
+
 void SetColour(cairo_t* cr, win32::DWORD colour) {
     render::SetOpaqueSource(cr, colour);
+}
+
+// A displayed line: where its text starts and its baseline, and the rows it covers.
+struct LineToDraw {
+    PangoLayoutLine* line;
+    double left;
+    double baseline;
+    int top;
+    int height;
+};
+
+// The line over the selection's background, the bytes [selFrom, selTo) of its block selected.
+void DrawLine(cairo_t* cr, const LineToDraw& l, int x, int selFrom, int selTo, win32::DWORD colour,
+              const SelectionLook& selection) {
+    int* ranges = nullptr;
+    int count = 0;
+    if (selFrom < selTo)
+        pango_layout_line_get_x_ranges(l.line, selFrom, selTo, &ranges, &count);
+    const auto selectionPath = [&] {
+        cairo_new_path(cr);
+        for (int i = 0; i < count; ++i)
+            cairo_rectangle(cr, x + render::FromPango(ranges[2 * i]), l.top,
+                            render::FromPango(ranges[2 * i + 1] - ranges[2 * i]), l.height);
+    };
+    selectionPath();
+    SetColour(cr, selection.back);
+    cairo_fill(cr);
+    SetColour(cr, colour);
+    cairo_move_to(cr, l.left, l.baseline);
+    pango_cairo_show_layout_line(cr, l.line);
+    if (count > 0 && selection.recolour) {
+        // The selected part again in its own colour, cut to the selection.
+        cairo_save(cr);
+        selectionPath();
+        cairo_clip(cr);
+        SetColour(cr, selection.text);
+        cairo_move_to(cr, l.left, l.baseline);
+        pango_cairo_show_layout_line(cr, l.line);
+        cairo_restore(cr);
+    }
+    g_free(ranges);
 }
 
 } // namespace
@@ -112,12 +172,7 @@ void RichEditLayout::Update(std::u16string_view text, const RichEditLayoutOption
     const bool sameSplit = m_hasOptions && options.wrap == m_options.wrap;
     if (sameOptions && text == m_text)
         return;
-    if (!m_hasOptions || options.font != m_options.font) {
-        m_options = options;
-        Measure();
-    }
-    m_options = options;
-    m_hasOptions = true;
+    TakeOptions(options);
 
     const std::u16string old = std::move(m_text);
     m_text.assign(text);
@@ -127,78 +182,17 @@ void RichEditLayout::Update(std::u16string_view text, const RichEditLayoutOption
         for (Block& block : oldBlocks)
             Forget(block);
     }
-
-    // What the edit left alone: a common start and a common end that do not overlap.
-    std::size_t prefix = 0;
-    std::size_t suffix = 0;
-    if (sameSplit) {
-        const std::size_t most = std::min(old.size(), m_text.size());
-        prefix = static_cast<std::size_t>(
-            std::mismatch(old.begin(), old.begin() + static_cast<std::ptrdiff_t>(most),
-                          m_text.begin())
-                .first -
-            old.begin());
-        while (suffix < most - prefix &&
-               old[old.size() - 1 - suffix] == m_text[m_text.size() - 1 - suffix])
-            ++suffix;
-    } else {
+    UnchangedEnds same;
+    if (sameSplit)
+        same = UnchangedEndsOf(old, m_text);
+    else
         oldBlocks.clear();
-    }
-    const std::size_t oldSuffixStart = old.size() - suffix;
     const long long delta =
         static_cast<long long>(m_text.size()) - static_cast<long long>(old.size());
 
-    // Blocks before the edit stay as they are.
-    std::size_t kept = 0;
-    while (kept < oldBlocks.size()) {
-        const Block& block = oldBlocks[kept];
-        const std::size_t decision = block.broken ? block.start + block.length
-                                     : block.start + block.length == old.size()
-                                         ? old.size()
-                                         : block.start + kMostBlockUnits;
-        if (decision >= prefix)
-            break;
-        ++kept;
-    }
-    for (std::size_t i = 0; i < kept; ++i)
-        m_blocks.push_back(std::move(oldBlocks[i]));
-
-    // New blocks from there, until a boundary meets an old block of the unchanged end.
-    std::size_t start = 0;
-    if (!m_blocks.empty())
-        start = m_blocks.back().start + m_blocks.back().length + (m_blocks.back().broken ? 1 : 0);
-    std::size_t resume = oldBlocks.size(); // the first old block taken again
-    std::size_t search = kept;
-    for (;;) {
-        Block block = Split(start);
-        const std::size_t next = block.start + block.length + (block.broken ? 1 : 0);
-        Estimate(block);
-        m_blocks.push_back(std::move(block));
-        if (!m_blocks.back().broken && next == m_text.size())
-            break;
-        start = next;
-        const long long oldStart = static_cast<long long>(next) - delta;
-        if (oldStart >= static_cast<long long>(oldSuffixStart) && oldStart > 0) {
-            while (search < oldBlocks.size() &&
-                   static_cast<long long>(oldBlocks[search].start) < oldStart)
-                ++search;
-            if (search < oldBlocks.size() &&
-                static_cast<long long>(oldBlocks[search].start) == oldStart) {
-                resume = search;
-                break;
-            }
-        }
-    }
-    for (std::size_t i = kept; i < oldBlocks.size(); ++i) {
-        if (i >= resume)
-            continue;
-        Forget(oldBlocks[i]);
-    }
-    for (std::size_t i = resume; i < oldBlocks.size(); ++i) {
-        Block& block = oldBlocks[i];
-        block.start = static_cast<std::size_t>(static_cast<long long>(block.start) + delta);
-        m_blocks.push_back(std::move(block));
-    }
+    const std::size_t kept = KeepBlocksBefore(oldBlocks, same.prefix, old.size());
+    const std::size_t resume = SplitEdited(oldBlocks, kept, old.size() - same.suffix, delta);
+    TakeBlocksAfter(oldBlocks, kept, resume, delta);
     if (!sameOptions) {
         for (Block& block : m_blocks)
             Estimate(block);
@@ -207,6 +201,74 @@ void RichEditLayout::Update(std::u16string_view text, const RichEditLayoutOption
     m_topsValid = std::min(kept + 1, m_tops.size());
     for (std::size_t i = 1; i < m_topsValid; ++i)
         m_tops[i] = m_tops[i - 1] + m_blocks[i - 1].height;
+}
+
+void RichEditLayout::TakeOptions(const RichEditLayoutOptions& options) {
+    if (!m_hasOptions || options.font != m_options.font) {
+        m_options = options;
+        Measure();
+    }
+    m_options = options;
+    m_hasOptions = true;
+}
+
+// Blocks before the edit stay as they are: moved over, and counted.
+std::size_t RichEditLayout::KeepBlocksBefore(std::vector<Block>& oldBlocks, std::size_t prefix,
+                                             std::size_t oldSize) {
+    std::size_t kept = 0;
+    while (kept < oldBlocks.size()) {
+        const Block& block = oldBlocks[kept];
+        const std::size_t decision = block.broken ? block.start + block.length
+                                     : block.start + block.length == oldSize
+                                         ? oldSize
+                                         : block.start + kMostBlockUnits;
+        if (decision >= prefix)
+            break;
+        ++kept;
+    }
+    for (std::size_t i = 0; i < kept; ++i)
+        m_blocks.push_back(std::move(oldBlocks[i]));
+    return kept;
+}
+
+// New blocks after the kept ones, until a boundary meets an old block of the unchanged end;
+// that block's index, else the number of old blocks.
+std::size_t RichEditLayout::SplitEdited(const std::vector<Block>& oldBlocks, std::size_t kept,
+                                        std::size_t oldSuffixStart, long long delta) {
+    std::size_t start = 0;
+    if (!m_blocks.empty())
+        start = m_blocks.back().start + m_blocks.back().length + (m_blocks.back().broken ? 1 : 0);
+    std::size_t search = kept;
+    for (;;) {
+        Block block = Split(start);
+        const std::size_t next = block.start + block.length + (block.broken ? 1 : 0);
+        Estimate(block);
+        m_blocks.push_back(std::move(block));
+        if (!m_blocks.back().broken && next == m_text.size())
+            return oldBlocks.size();
+        start = next;
+        const long long oldStart = static_cast<long long>(next) - delta;
+        if (oldStart >= static_cast<long long>(oldSuffixStart) && oldStart > 0) {
+            while (search < oldBlocks.size() &&
+                   static_cast<long long>(oldBlocks[search].start) < oldStart)
+                ++search;
+            if (search < oldBlocks.size() &&
+                static_cast<long long>(oldBlocks[search].start) == oldStart)
+                return search;
+        }
+    }
+}
+
+// The old blocks the new ones replaced are forgotten; those of the unchanged end move by delta.
+void RichEditLayout::TakeBlocksAfter(std::vector<Block>& oldBlocks, std::size_t kept,
+                                     std::size_t resume, long long delta) {
+    for (std::size_t i = kept; i < resume; ++i)
+        Forget(oldBlocks[i]);
+    for (std::size_t i = resume; i < oldBlocks.size(); ++i) {
+        Block& block = oldBlocks[i];
+        block.start = static_cast<std::size_t>(static_cast<long long>(block.start) + delta);
+        m_blocks.push_back(std::move(block));
+    }
 }
 
 RichEditLayout::Block& RichEditLayout::LaidOut(std::size_t index) {
@@ -414,39 +476,13 @@ void RichEditLayout::Draw(cairo_t* cr, int x, int y, win32::DWORD colour, std::s
                 continue;
             if (lineTop > bottom)
                 break;
-            PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
             const double baseline =
                 y + blockTop +
                 static_cast<double>(pango_layout_iter_get_baseline(iter)) / PANGO_SCALE;
-            const double left = x + render::FromPango(logical.x);
-            int* ranges = nullptr;
-            int count = 0;
-            if (selFrom < selTo)
-                pango_layout_line_get_x_ranges(line, selFrom, selTo, &ranges, &count);
-            const auto selectionPath = [&] {
-                cairo_new_path(cr);
-                for (int i = 0; i < count; ++i)
-                    cairo_rectangle(cr, x + render::FromPango(ranges[2 * i]), y + lineTop,
-                                    render::FromPango(ranges[2 * i + 1] - ranges[2 * i]),
-                                    lineBottom - lineTop);
-            };
-            selectionPath();
-            SetColour(cr, selection.back);
-            cairo_fill(cr);
-            SetColour(cr, colour);
-            cairo_move_to(cr, left, baseline);
-            pango_cairo_show_layout_line(cr, line);
-            if (count > 0 && selection.recolour) {
-                // The selected part again in its own colour, cut to the selection.
-                cairo_save(cr);
-                selectionPath();
-                cairo_clip(cr);
-                SetColour(cr, selection.text);
-                cairo_move_to(cr, left, baseline);
-                pango_cairo_show_layout_line(cr, line);
-                cairo_restore(cr);
-            }
-            g_free(ranges);
+            const LineToDraw line{pango_layout_iter_get_line_readonly(iter),
+                                  static_cast<double>(x + render::FromPango(logical.x)), baseline,
+                                  y + lineTop, lineBottom - lineTop};
+            DrawLine(cr, line, x, selFrom, selTo, colour, selection);
         } while (pango_layout_iter_next_line(iter));
         pango_layout_iter_free(iter);
     }

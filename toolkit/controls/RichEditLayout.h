@@ -97,6 +97,15 @@ private:
         std::vector<int> bytes; // byte offset of each unit's character, one more for the end
     };
 
+    // The steps of Update.
+    void TakeOptions(const RichEditLayoutOptions& options);
+    std::size_t KeepBlocksBefore(std::vector<Block>& oldBlocks, std::size_t prefix,
+                                 std::size_t oldSize);
+    std::size_t SplitEdited(const std::vector<Block>& oldBlocks, std::size_t kept,
+                            std::size_t oldSuffixStart, long long delta);
+    void TakeBlocksAfter(std::vector<Block>& oldBlocks, std::size_t kept, std::size_t resume,
+                         long long delta);
+
     Block Split(std::size_t start) const;
     void Estimate(Block& block);
     void Forget(Block& block);

@@ -327,88 +327,106 @@ void CRichEditUI::Typed(char16_t unit) {
 }
 
 void CRichEditUI::KeyDown(WPARAM key) {
+    using E = CRichEditUI;
     const bool control = KeyHeld(VK_CONTROL);
     const bool shift = KeyHeld(VK_SHIFT);
+    static constexpr struct {
+        WPARAM key;
+        void (*act)(E& edit);
+    } kShortcuts[] = {
+        {'A', [](E& e) { e.SetSel(0, -1); }}, {'C', [](E& e) { e.Copy(); }},
+        {'X', [](E& e) { e.Cut(); }},         {'V', [](E& e) { e.Paste(); }},
+        {'Z', [](E& e) { e.Undo(); }},
+    };
     if (control && !KeyHeld(VK_MENU)) {
-        switch (key) {
-        case 'A':
-            SetSel(0, -1);
-            return;
-        case 'C':
-            Copy();
-            return;
-        case 'X':
-            Cut();
-            return;
-        case 'V':
-            Paste();
-            return;
-        case 'Z':
-            Undo();
-            return;
-        default:
-            break;
+        for (const auto& shortcut : kShortcuts) {
+            if (shortcut.key == key) {
+                shortcut.act(*this);
+                return;
+            }
         }
     }
+    static constexpr struct {
+        WPARAM key;
+        void (*press)(E& edit, WPARAM key, bool control, bool shift);
+    } kKeys[] = {
+        {VK_LEFT, [](E& e, WPARAM k, bool c, bool s) { e.StepCaret(k, c, s); }},
+        {VK_RIGHT, [](E& e, WPARAM k, bool c, bool s) { e.StepCaret(k, c, s); }},
+        {VK_HOME,
+         [](E& e, WPARAM, bool c, bool s) {
+             e.PlaceCaret(c ? 0 : e.Layout().LineStart(e.m_buffer.Caret()), s);
+         }},
+        {VK_END,
+         [](E& e, WPARAM, bool c, bool s) {
+             e.PlaceCaret(c ? e.m_buffer.Text().size() : e.Layout().LineEnd(e.m_buffer.Caret()), s);
+         }},
+        {VK_UP, [](E& e, WPARAM k, bool, bool s) { e.MoveLines(k, s); }},
+        {VK_DOWN, [](E& e, WPARAM k, bool, bool s) { e.MoveLines(k, s); }},
+        {VK_PRIOR, [](E& e, WPARAM k, bool, bool s) { e.MoveLines(k, s); }},
+        {VK_NEXT, [](E& e, WPARAM k, bool, bool s) { e.MoveLines(k, s); }},
+        {VK_DELETE, [](E& e, WPARAM, bool c, bool s) { e.DeleteKey(c, s); }},
+        {VK_INSERT,
+         [](E& e, WPARAM, bool c, bool s) {
+             if (c && !s)
+                 e.Copy();
+             else if (s && !c)
+                 e.Paste();
+         }},
+    };
+    for (const auto& entry : kKeys) {
+        if (entry.key == key) {
+            entry.press(*this, key, control, shift);
+            return;
+        }
+    }
+}
+
+void CRichEditUI::StepCaret(WPARAM key, bool control, bool shift) {
+    m_buffer.MoveCaret(key, control, shift);
+    CaretMoved();
+}
+
+void CRichEditUI::PlaceCaret(std::size_t to, bool shift) {
+    m_buffer.SetCaret(to, shift);
+    CaretMoved();
+}
+
+// Up and down a line, or a page, keeping to the column the caret came from.
+void CRichEditUI::MoveLines(WPARAM key, bool shift) {
     RichEditLayout& layout = Layout();
     const std::size_t caret = m_buffer.Caret();
-    switch (key) {
-    case VK_LEFT:
-    case VK_RIGHT:
-        m_buffer.MoveCaret(key, control, shift);
-        break;
-    case VK_HOME:
-        m_buffer.SetCaret(control ? 0 : layout.LineStart(caret), shift);
-        break;
-    case VK_END:
-        m_buffer.SetCaret(control ? m_buffer.Text().size() : layout.LineEnd(caret), shift);
-        break;
-    case VK_UP:
-    case VK_DOWN:
-    case VK_PRIOR:
-    case VK_NEXT: {
-        const RichEditLayout::Place place = layout.CaretPlace(caret);
-        const int x = m_preferredX >= 0 ? m_preferredX : place.x;
-        const int page = std::max(Height(TextRect()) - place.height, place.height);
-        const int step = key == VK_UP      ? -place.height
-                         : key == VK_DOWN  ? place.height
-                         : key == VK_PRIOR ? -page
-                                           : page;
-        const int y = Sum(place.y + place.height / 2, step);
-        std::size_t to = caret;
-        if (y < 0)
-            to = key == VK_PRIOR ? 0 : caret;
-        else if (y >= layout.Height())
-            to = key == VK_NEXT ? m_buffer.Text().size() : caret;
-        else
-            to = layout.PositionAt(x, y);
-        if (key == VK_PRIOR || key == VK_NEXT)
-            SetScrollPos(Sum(m_scrollY, step));
-        m_buffer.SetCaret(to, shift);
-        CaretMoved();
-        m_preferredX = x;
-        return;
-    }
-    case VK_DELETE:
-        if (m_readOnly)
-            return;
-        if (shift && !control) {
-            Cut();
-            return;
-        }
-        m_buffer.Delete(control);
-        Changed();
-        return;
-    case VK_INSERT:
-        if (control && !shift)
-            Copy();
-        else if (shift && !control)
-            Paste();
-        return;
-    default:
-        return;
-    }
+    const RichEditLayout::Place place = layout.CaretPlace(caret);
+    const int x = m_preferredX >= 0 ? m_preferredX : place.x;
+    const int page = std::max(Height(TextRect()) - place.height, place.height);
+    const int step = key == VK_UP      ? -place.height
+                     : key == VK_DOWN  ? place.height
+                     : key == VK_PRIOR ? -page
+                                       : page;
+    const int y = Sum(place.y + place.height / 2, step);
+    std::size_t to = caret;
+    if (y < 0)
+        to = key == VK_PRIOR ? 0 : caret;
+    else if (y >= layout.Height())
+        to = key == VK_NEXT ? m_buffer.Text().size() : caret;
+    else
+        to = layout.PositionAt(x, y);
+    if (key == VK_PRIOR || key == VK_NEXT)
+        SetScrollPos(Sum(m_scrollY, step));
+    m_buffer.SetCaret(to, shift);
     CaretMoved();
+    m_preferredX = x;
+}
+
+// Shift+Delete cuts; Delete removes a character, Ctrl+Delete a word.
+void CRichEditUI::DeleteKey(bool control, bool shift) {
+    if (m_readOnly)
+        return;
+    if (shift && !control) {
+        Cut();
+        return;
+    }
+    m_buffer.Delete(control);
+    Changed();
 }
 
 // A non-empty selection of an editable field that shows its text owns the primary selection,
@@ -621,6 +639,49 @@ void CRichEditUI::MouseDown(POINT point, bool doubleClick) {
     CaretMoved();
 }
 
+// True when the field scrolled.
+bool CRichEditUI::ScrollByWheel(WPARAM wParam) {
+    const int before = m_scrollY;
+    const auto delta = static_cast<short>(HIWORD(wParam));
+    SetScrollPos(m_scrollY - delta * kWheelLines * Layout().LineHeight() / WHEEL_DELTA);
+    return m_scrollY != before;
+}
+
+// True when the right click on the field was announced.
+bool CRichEditUI::NotifyRightClick(POINT point) {
+    if (m_manager == nullptr || !IsShown() || !IsEnabled() || !IsMouseEnabled() || HoldsCapture() ||
+        m_manager->FindControl(point) != this)
+        return false;
+    m_manager->SendNotify(this, u"rbtn_richedit", 0, 0, false);
+    return true;
+}
+
+// As in every X text field: the primary selection goes in where the middle button pressed, read
+// before the caret moves (which may end our own selection).
+void CRichEditUI::PastePrimarySelection(POINT point) {
+    if (!IsEnabled() || m_readOnly)
+        return;
+    const std::optional<std::u16string> text = GetPrimarySelection();
+    if (text && !text->empty()) {
+        m_buffer.SetCaret(PositionAt(point));
+        m_buffer.Replace(ToBreaks(*text));
+        Changed();
+    }
+}
+
+// From the keyboard the menu opens at the caret: wParam says so, lParam holds the client point
+// under the caret.
+void CRichEditUI::NotifyMenuAtCaret() {
+    if (m_manager == nullptr || !IsShown() || !IsEnabled() || HoldsCapture())
+        return;
+    const RECT text = TextRect();
+    const RichEditLayout::Place place = Layout().CaretPlace(m_buffer.Caret());
+    const int x = Sum(Sum(text.left, -static_cast<long long>(m_scrollX)), place.x);
+    const int y = Sum(Sum(text.top, -static_cast<long long>(m_scrollY)),
+                      static_cast<long long>(place.y) + place.height);
+    m_manager->SendNotify(this, u"rbtn_richedit", kMenuAtCaret, MAKELPARAM(x, y), false);
+}
+
 void CRichEditUI::DoEvent(TEventUI& event) {
     switch (event.type) {
     case UiEvent::Char:
@@ -643,48 +704,23 @@ void CRichEditUI::DoEvent(TEventUI& event) {
     case UiEvent::ButtonUp:
         m_selecting = false;
         return;
-    case UiEvent::ScrollWheel: {
+    case UiEvent::ScrollWheel:
         // With nothing to scroll that way the wheel goes on to the field's parents.
-        const int before = m_scrollY;
-        const auto delta = static_cast<short>(HIWORD(event.wParam));
-        SetScrollPos(m_scrollY - delta * kWheelLines * Layout().LineHeight() / WHEEL_DELTA);
-        if (m_scrollY == before)
+        if (!ScrollByWheel(event.wParam))
             CControlUI::DoEvent(event);
         return;
-    }
     case UiEvent::RButtonUp:
-        if (m_manager != nullptr && IsShown() && IsEnabled() && IsMouseEnabled() &&
-            !HoldsCapture() && m_manager->FindControl(event.mouse) == this) {
-            m_manager->SendNotify(this, u"rbtn_richedit", 0, 0, false);
+        if (NotifyRightClick(event.mouse))
             return;
-        }
         break;
     case UiEvent::SetFocus:
         RestartBlink();
         break;
     case UiEvent::MButtonDown:
-        // As in every X text field: the primary selection goes in where the middle button
-        // pressed, read before the caret moves (which may end our own selection).
-        if (IsEnabled() && !m_readOnly) {
-            const std::optional<std::u16string> text = GetPrimarySelection();
-            if (text && !text->empty()) {
-                m_buffer.SetCaret(PositionAt(event.mouse));
-                m_buffer.Replace(ToBreaks(*text));
-                Changed();
-            }
-        }
+        PastePrimarySelection(event.mouse);
         return;
     case UiEvent::ContextMenu:
-        // From the keyboard the menu opens at the caret: wParam says so, lParam holds the
-        // client point under the caret.
-        if (m_manager != nullptr && IsShown() && IsEnabled() && !HoldsCapture()) {
-            const RECT text = TextRect();
-            const RichEditLayout::Place place = Layout().CaretPlace(m_buffer.Caret());
-            const int x = Sum(Sum(text.left, -static_cast<long long>(m_scrollX)), place.x);
-            const int y = Sum(Sum(text.top, -static_cast<long long>(m_scrollY)),
-                              static_cast<long long>(place.y) + place.height);
-            m_manager->SendNotify(this, u"rbtn_richedit", kMenuAtCaret, MAKELPARAM(x, y), false);
-        }
+        NotifyMenuAtCaret();
         return;
     case UiEvent::KillFocus:
         m_selecting = false;

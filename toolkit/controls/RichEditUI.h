@@ -100,7 +100,15 @@ protected:
 private:
     void Typed(char16_t unit);
     void KeyDown(win32::WPARAM key);
+    void StepCaret(win32::WPARAM key, bool control, bool shift);
+    void PlaceCaret(std::size_t to, bool shift);
+    void MoveLines(win32::WPARAM key, bool shift);
+    void DeleteKey(bool control, bool shift);
     void MouseDown(win32::POINT point, bool doubleClick);
+    bool ScrollByWheel(win32::WPARAM wParam);
+    bool NotifyRightClick(win32::POINT point);
+    void PastePrimarySelection(win32::POINT point);
+    void NotifyMenuAtCaret();
     void Changed();
     void CaretMoved();
     // The caret shows at once and blinks again, until the field has been left idle a while.

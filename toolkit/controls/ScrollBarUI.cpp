@@ -147,46 +147,52 @@ int CScrollBarUI::PartAt(POINT point) const {
     return kTrack;
 }
 
+// The paint manager holds the mouse capture until the button comes up.
+void CScrollBarUI::Press(POINT point) {
+    m_pushedPart = PartAt(point);
+    const RECT thumb = ThumbRect();
+    if (m_pushedPart == kButton1)
+        LineUp();
+    else if (m_pushedPart == kButton2)
+        LineDown();
+    else if (m_pushedPart == kThumb)
+        m_dragOffset = Along(point) - (m_horizontal ? thumb.left : thumb.top);
+    else if (m_pushedPart == kTrack && Along(point) < (m_horizontal ? thumb.left : thumb.top))
+        PageUp();
+    else if (m_pushedPart == kTrack)
+        PageDown();
+    Invalidate();
+}
+
+// A dragged thumb takes the position under the mouse; otherwise the part under it is hot.
+void CScrollBarUI::MouseMoved(POINT point) {
+    if (m_pushedPart == kThumb) {
+        const RECT track = TrackRect();
+        const RECT thumb = ThumbRect();
+        const long long free = m_horizontal ? render::Width(track) - render::Width(thumb)
+                                            : render::Height(track) - render::Height(thumb);
+        const long long start = static_cast<long long>(Along(point)) - m_dragOffset -
+                                (m_horizontal ? track.left : track.top);
+        if (free > 0)
+            SetScrollPos(render::Clamped((start * m_range + free / 2) / free));
+    } else if (m_pushedPart == kNoPart) {
+        const int over = PartAt(point);
+        if (over != m_hotPart) {
+            m_hotPart = over;
+            Invalidate();
+        }
+    }
+}
+
 void CScrollBarUI::DoEvent(TEventUI& event) {
     switch (event.type) {
     case UiEvent::ButtonDown:
-    case UiEvent::DoubleClick: {
-        if (!m_enabled)
-            return;
-        // The paint manager holds the mouse capture until the button comes up.
-        m_pushedPart = PartAt(event.mouse);
-        const RECT thumb = ThumbRect();
-        if (m_pushedPart == kButton1)
-            LineUp();
-        else if (m_pushedPart == kButton2)
-            LineDown();
-        else if (m_pushedPart == kThumb)
-            m_dragOffset = Along(event.mouse) - (m_horizontal ? thumb.left : thumb.top);
-        else if (m_pushedPart == kTrack &&
-                 Along(event.mouse) < (m_horizontal ? thumb.left : thumb.top))
-            PageUp();
-        else if (m_pushedPart == kTrack)
-            PageDown();
-        Invalidate();
+    case UiEvent::DoubleClick:
+        if (m_enabled)
+            Press(event.mouse);
         return;
-    }
     case UiEvent::MouseMove:
-        if (m_pushedPart == kThumb) {
-            const RECT track = TrackRect();
-            const RECT thumb = ThumbRect();
-            const long long free = m_horizontal ? render::Width(track) - render::Width(thumb)
-                                                : render::Height(track) - render::Height(thumb);
-            const long long start = static_cast<long long>(Along(event.mouse)) - m_dragOffset -
-                                    (m_horizontal ? track.left : track.top);
-            if (free > 0)
-                SetScrollPos(render::Clamped((start * m_range + free / 2) / free));
-        } else if (m_pushedPart == kNoPart) {
-            const int over = PartAt(event.mouse);
-            if (over != m_hotPart) {
-                m_hotPart = over;
-                Invalidate();
-            }
-        }
+        MouseMoved(event.mouse);
         return;
     case UiEvent::ButtonUp:
         m_pushedPart = kNoPart;

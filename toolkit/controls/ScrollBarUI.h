@@ -57,6 +57,8 @@ private:
     enum PartState : int { kNormal, kHot, kPushed, kDisabled, kStateCount };
 
     int PageStep() const;
+    void Press(win32::POINT point);
+    void MouseMoved(win32::POINT point);
     int Along(win32::POINT point) const { return m_horizontal ? point.x : point.y; }
     int PartAt(win32::POINT point) const;
     void PaintPart(RenderTarget& target, int part, const win32::RECT& rect);

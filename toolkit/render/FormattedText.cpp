@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <vector>
 
 namespace DuiLib {
@@ -124,6 +125,13 @@ public:
 private:
     void Append(std::u16string_view text);
     void Flush();
+    // A tag that styles saves the style before it, for its closing tag to restore.
+    struct Tag {
+        char16_t letter;
+        bool styles;
+        void (*open)(Builder& builder, std::u16string_view arguments);
+    };
+    static const Tag* FindTag(char16_t letter);
     void Open(char16_t letter, std::u16string_view arguments);
     void Close(char16_t letter);
     void NewLine();
@@ -284,85 +292,68 @@ void Builder::Object(int width, int top, int height) {
     Flush();
 }
 
+const Builder::Tag* Builder::FindTag(char16_t letter) {
+    using B = Builder;
+    using V = std::u16string_view;
+    static constexpr Tag kTags[] = {
+        {u'a', true,
+         [](B& b, V a) {
+             b.m_style.link = static_cast<int>(b.m_links.size());
+             b.m_links.push_back(LinkSpan{b.m_style.link, std::u16string(a),
+                                          static_cast<guint>(b.m_utf8.size()), G_MAXUINT});
+         }},
+        {u'b', true,
+         [](B& b, V) { b.m_style.font.weight = std::max(b.m_style.font.weight, kBoldWeight); }},
+        {u'c', true,
+         [](B& b, V a) {
+             b.m_style.colour = ParseColour(a, LeadingBlanks::kSkipped) | 0xFF000000;
+         }},
+        {u'f', true, [](B& b, V a) { b.Font(a); }},
+        {u'i', true, [](B& b, V) { b.m_style.font.italic = true; }},
+        {u'n', false,
+         [](B& b, V) {
+             if (!b.m_singleLine) {
+                 b.Flush();
+                 b.NewLine();
+             }
+         }},
+        {u'p', true,
+         [](B& b, V a) {
+             b.m_style.paragraphSpacing = TagPixels(a);
+             if (!b.m_singleLine && !b.m_utf8.empty() && b.m_utf8.back() != '\n')
+                 b.NewLine();
+         }},
+        {u'r', false, [](B& b, V) { b.m_raw = true; }},
+        {u's', true, [](B& b, V) { ++b.m_style.selected; }},
+        {u'u', true, [](B& b, V) { ++b.m_style.underline; }},
+        {u'v', true,
+         [](B& b, V a) {
+             b.m_style.placement = a == u"top"      ? Placement::kTop
+                                   : a == u"center" ? Placement::kCentre
+                                                    : Placement::kBottom;
+         }},
+        {u'x', false, [](B& b, V a) { b.Object(TagPixels(a), 0, 0); }},
+        {u'y', true, [](B& b, V a) { b.m_style.lineHeight = TagPixels(a); }},
+    };
+    const auto* tag = std::find_if(std::begin(kTags), std::end(kTags),
+                                   [letter](const Tag& t) { return t.letter == letter; });
+    return tag != std::end(kTags) ? tag : nullptr;
+}
+
 void Builder::Open(char16_t letter, std::u16string_view arguments) {
-    std::vector<Style>& saved = m_saved[letter - u'a'];
-    switch (letter) {
-    case u'a':
-        Flush();
-        saved.push_back(m_style);
-        m_style.link = static_cast<int>(m_links.size());
-        m_links.push_back(LinkSpan{m_style.link, std::u16string(arguments),
-                                   static_cast<guint>(m_utf8.size()), G_MAXUINT});
-        break;
-    case u'b':
-        Flush();
-        saved.push_back(m_style);
-        m_style.font.weight = std::max(m_style.font.weight, kBoldWeight);
-        break;
-    case u'c':
-        Flush();
-        saved.push_back(m_style);
-        m_style.colour = ParseColour(arguments, LeadingBlanks::kSkipped) | 0xFF000000;
-        break;
-    case u'f':
-        Flush();
-        saved.push_back(m_style);
-        Font(arguments);
-        break;
-    case u'i':
-        if (!arguments.empty()) {
-            Image(arguments);
-            break;
-        }
-        Flush();
-        saved.push_back(m_style);
-        m_style.font.italic = true;
-        break;
-    case u'n':
-        if (!m_singleLine) {
-            Flush();
-            NewLine();
-        }
-        break;
-    case u'p':
-        Flush();
-        saved.push_back(m_style);
-        m_style.paragraphSpacing = TagPixels(arguments);
-        if (!m_singleLine && !m_utf8.empty() && m_utf8.back() != '\n') {
-            NewLine();
-        }
-        break;
-    case u'r':
-        m_raw = true;
-        break;
-    case u's':
-        Flush();
-        saved.push_back(m_style);
-        ++m_style.selected;
-        break;
-    case u'u':
-        Flush();
-        saved.push_back(m_style);
-        ++m_style.underline;
-        break;
-    case u'v':
-        Flush();
-        saved.push_back(m_style);
-        m_style.placement = arguments == u"top"      ? Placement::kTop
-                            : arguments == u"center" ? Placement::kCentre
-                                                     : Placement::kBottom;
-        break;
-    case u'x':
-        Object(TagPixels(arguments), 0, 0);
-        break;
-    case u'y':
-        Flush();
-        saved.push_back(m_style);
-        m_style.lineHeight = TagPixels(arguments);
-        break;
-    default:
-        break; // a tag of no meaning draws nothing
+    // With arguments "i" is an image, not italics.
+    if (letter == u'i' && !arguments.empty()) {
+        Image(arguments);
+        return;
     }
+    const Tag* tag = FindTag(letter);
+    if (tag == nullptr)
+        return; // a tag of no meaning draws nothing
+    if (tag->styles) {
+        Flush();
+        m_saved[letter - u'a'].push_back(m_style);
+    }
+    tag->open(*this, arguments);
 }
 
 void Builder::Close(char16_t letter) {

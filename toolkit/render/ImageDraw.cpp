@@ -99,47 +99,37 @@ void DrawTiled(cairo_t* cr, cairo_surface_t* image, const Piece& piece, bool xTi
     cairo_pattern_destroy(pattern);
 }
 
-} // namespace
-
-bool RenderTarget::DrawImage(const ImageView& image, const ImageDescriptor& descriptor,
-                             const win32::RECT& control) {
-    if (m_cr == nullptr || image.IsEmpty() || descriptor.fade <= 0) {
-        return false;
-    }
-    win32::RECT dest = control;
+// Where the descriptor puts the image in the control; false for edges so far out that they are
+// no skin's: they would overflow the arithmetic of the pieces.
+bool DestOf(const ImageDescriptor& descriptor, const win32::RECT& control, win32::RECT& dest) {
+    dest = control;
     if (!IsZero(descriptor.dest)) {
         const win32::RECT& d = descriptor.dest;
         dest = {render::Add(control.left, d.left), render::Add(control.top, d.top),
                 std::min(render::Add(control.left, d.right), control.right),
                 std::min(render::Add(control.top, d.bottom), control.bottom)};
     }
-    // Edges this far out are no skin's: they would overflow the arithmetic of the pieces.
     constexpr int kMaxCoordinate = 1 << 24;
     for (const int edge : {dest.left, dest.top, dest.right, dest.bottom}) {
-        if (edge < -kMaxCoordinate || edge > kMaxCoordinate) {
+        if (edge < -kMaxCoordinate || edge > kMaxCoordinate)
             return false;
-        }
     }
-    const win32::RECT clip = Intersect(Intersect(dest, control), m_clip);
-    if (IsEmpty(clip)) {
-        return false;
-    }
-    win32::RECT source{0, 0, image.width, image.height};
-    if (!IsZero(descriptor.source)) {
-        source = {std::max(descriptor.source.left, 0), std::max(descriptor.source.top, 0),
-                  std::min(descriptor.source.right, image.width),
-                  std::min(descriptor.source.bottom, image.height)};
-    }
-    if (IsEmpty(source)) {
-        return false;
-    }
-    // cairo only reads these pixels.
-    SurfacePtr surface{cairo_image_surface_create_for_data(const_cast<std::uint8_t*>(image.bits),
-                                                           CAIRO_FORMAT_ARGB32, image.width,
-                                                           image.height, image.stride)};
-    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
-        return false;
-    }
+    return true;
+}
+
+// The part of the image the descriptor takes, inside the image.
+win32::RECT SourceOf(const ImageDescriptor& descriptor, const ImageView& image) {
+    if (IsZero(descriptor.source))
+        return {0, 0, image.width, image.height};
+    return {std::max(descriptor.source.left, 0), std::max(descriptor.source.top, 0),
+            std::min(descriptor.source.right, image.width),
+            std::min(descriptor.source.bottom, image.height)};
+}
+
+// The nine pieces of source into dest: the corners keep their size, the edges stretch along
+// them, the middle stretches or tiles, or is left out as a hole.
+void DrawGrid(cairo_t* target, cairo_surface_t* image, const win32::RECT& source,
+              const win32::RECT& dest, const ImageDescriptor& descriptor, const win32::RECT& clip) {
     const double alpha = descriptor.fade / 255.0;
     const win32::RECT& c = descriptor.corner;
     const int cl = std::clamp<int>(c.left, 0, render::Width(source));
@@ -164,13 +154,40 @@ bool RenderTarget::DrawImage(const ImageView& image, const ImageDescriptor& desc
                 continue;
             }
             if (middle && (descriptor.xTiled || descriptor.yTiled)) {
-                DrawTiled(m_cr, surface.get(), piece, descriptor.xTiled, descriptor.yTiled, clip,
-                          alpha);
+                DrawTiled(target, image, piece, descriptor.xTiled, descriptor.yTiled, clip, alpha);
             } else {
-                DrawStretched(m_cr, surface.get(), piece, clip, alpha);
+                DrawStretched(target, image, piece, clip, alpha);
             }
         }
     }
+}
+
+} // namespace
+
+bool RenderTarget::DrawImage(const ImageView& image, const ImageDescriptor& descriptor,
+                             const win32::RECT& control) {
+    if (m_cr == nullptr || image.IsEmpty() || descriptor.fade <= 0) {
+        return false;
+    }
+    win32::RECT dest{};
+    if (!DestOf(descriptor, control, dest))
+        return false;
+    const win32::RECT clip = Intersect(Intersect(dest, control), m_clip);
+    if (IsEmpty(clip)) {
+        return false;
+    }
+    const win32::RECT source = SourceOf(descriptor, image);
+    if (IsEmpty(source)) {
+        return false;
+    }
+    // cairo only reads these pixels.
+    SurfacePtr surface{cairo_image_surface_create_for_data(const_cast<std::uint8_t*>(image.bits),
+                                                           CAIRO_FORMAT_ARGB32, image.width,
+                                                           image.height, image.stride)};
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
+        return false;
+    }
+    DrawGrid(m_cr, surface.get(), source, dest, descriptor, clip);
     return true;
 }
 
