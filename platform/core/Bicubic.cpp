@@ -44,6 +44,7 @@ Taps MakeTaps(int sourceLength, int targetLength, ScaleFilter filter) {
     taps.first.resize(targetLength);
     taps.weights.assign(static_cast<std::size_t>(targetLength) * taps.count, 0);
     std::vector<double> w(kernelTaps);
+    std::vector<std::int32_t> folded(taps.count);
     for (int i = 0; i < targetLength; ++i) {
         const double centre = (i + 0.5) * scale - 0.5;
         const int first = static_cast<int>(std::floor(centre - radius)) + 1;
@@ -54,7 +55,7 @@ Taps MakeTaps(int sourceLength, int targetLength, ScaleFilter filter) {
             sum += w[k];
         }
         // Taps outside the source repeat its edge pixels: fold them onto the edge.
-        std::vector<std::int32_t> folded(taps.count, 0);
+        std::fill(folded.begin(), folded.end(), 0);
         const int lo = std::clamp(first, 0, sourceLength - 1);
         int peak = 0;
         std::int32_t total = 0;
@@ -119,10 +120,16 @@ struct Grey {
 
 bool OpaqueGrey(const PixelBuffer& source) {
     for (int y = 0; y < source.height; ++y) {
-        const std::uint8_t* p = source.bits + static_cast<std::ptrdiff_t>(y) * source.stride;
-        for (int x = 0; x < source.width; ++x, p += 4)
-            if (p[3] != 255 || p[0] != p[1] || p[1] != p[2])
-                return false;
+        const std::uint8_t* row = source.bits + static_cast<std::ptrdiff_t>(y) * source.stride;
+        // Differences are gathered over the whole row, with no branch inside it.
+        std::uint32_t differs = 0;
+        for (int x = 0; x < source.width; ++x) {
+            std::uint32_t pixel;
+            std::memcpy(&pixel, row + x * 4, 4);
+            differs |= ~pixel >> 24 | ((pixel ^ pixel >> 8) & 0xFFFFu);
+        }
+        if (differs != 0)
+            return false;
     }
     return true;
 }
@@ -135,7 +142,7 @@ struct Rows {
 };
 
 // First pass: every source row to the target width, rows of width * kChannels bytes. A run of
-// equal source rows is scaled once; sameAs gives each row the first row of its run.
+// equal source rows is scaled once, into the row of its first; sameAs gives each row that first.
 template <class Form>
 std::unique_ptr<std::uint8_t[]> ScaleRows(const Rows& in, int sourceWidth, int sourceHeight,
                                           const Taps& across, int width, std::vector<int>& sameAs) {
@@ -150,8 +157,7 @@ std::unique_ptr<std::uint8_t[]> ScaleRows(const Rows& in, int sourceWidth, int s
         // Pictures of blocks repeat their rows: a repeated row scales to the same row.
         if (y > 0 && std::equal(row, row + static_cast<std::ptrdiff_t>(sourceWidth) * in.step,
                                 row - in.stride)) {
-            sameAs[y] = sameAs[y - 1];
-            std::copy_n(out - rowBytes, rowBytes, out);
+            sameAs[y] = sameAs[y - 1]; // its row in between stays unset: it is never read
             continue;
         }
         for (int x = 0; x < width; ++x) {
@@ -177,6 +183,7 @@ void ScaleColumns(const std::uint8_t* between, const std::vector<int>& sameAs, c
     constexpr int C = Form::kChannels;
     const std::size_t rowBytes = static_cast<std::size_t>(width) * C;
     std::vector<std::int32_t> sums(rowBytes);
+    int previousRun = -1; // the run of equal rows that the row above was made of alone
     for (int y = 0; y < height; ++y) {
         const std::int32_t* w = &down.weights[static_cast<std::size_t>(y) * down.count];
         std::uint8_t* out = result + static_cast<std::size_t>(y) * width * 4;
@@ -190,6 +197,12 @@ void ScaleColumns(const std::uint8_t* between, const std::vector<int>& sameAs, c
             flat = run < 0 || run == id;
             run = id;
         }
+        if (flat && run >= 0 && run == previousRun) { // the row above, once more
+            std::copy_n(out - static_cast<std::size_t>(width) * 4,
+                        static_cast<std::size_t>(width) * 4, out);
+            continue;
+        }
+        previousRun = flat ? run : -1;
         if (flat && run >= 0) {
             const std::uint8_t* same = between + run * rowBytes;
             if constexpr (C == 1) {
@@ -207,7 +220,7 @@ void ScaleColumns(const std::uint8_t* between, const std::vector<int>& sameAs, c
             const std::int32_t weight = w[k];
             if (weight == 0)
                 continue;
-            const std::uint8_t* in = between + (down.first[y] + k) * rowBytes;
+            const std::uint8_t* in = between + sameAs[down.first[y] + k] * rowBytes;
             for (std::size_t i = 0; i < rowBytes; ++i)
                 sums[i] += in[i] * weight;
         }
@@ -219,13 +232,16 @@ void ScaleColumns(const std::uint8_t* between, const std::vector<int>& sameAs, c
 template <class Form>
 ScaledPicture Convolve(const PixelBuffer& source, int width, int height, ScaleFilter filter) {
     const Taps across = MakeTaps(source.width, width, filter);
-    const Taps down = MakeTaps(source.height, height, filter);
+    // A square scaled to a square uses the same taps both ways.
+    const bool square = source.width == source.height && width == height;
+    const Taps down = square ? Taps{} : MakeTaps(source.height, height, filter);
     // Grey reads one byte of each pixel, its blue.
     const Rows rows{source.bits, source.stride, 4};
     std::vector<int> sameAs;
     const auto between = ScaleRows<Form>(rows, source.width, source.height, across, width, sameAs);
     ScaledPicture result{PixelBytes(static_cast<std::size_t>(width) * height * 4), width, height};
-    ScaleColumns<Form>(between.get(), sameAs, down, width, height, result.bits.data());
+    ScaleColumns<Form>(between.get(), sameAs, square ? across : down, width, height,
+                       result.bits.data());
     result.opaque = Form::kChannels == 1;
     return result;
 }

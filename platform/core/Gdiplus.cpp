@@ -71,6 +71,23 @@ gdi::ScaleFilter FilterFor(InterpolationMode mode) {
     }
 }
 
+// One row of 24- or 32-bit pixels as 32-bit pixels whose alpha, the fourth byte, is 255.
+void CopyOpaqueRow(const std::uint8_t* in, int bytesPerPixel, int width, std::uint8_t* out) {
+    if (bytesPerPixel == 4) {
+        for (int x = 0; x < width; ++x) {
+            std::uint32_t pixel;
+            std::memcpy(&pixel, in + x * 4, 4);
+            pixel |= 0xFF000000u;
+            std::memcpy(out + x * 4, &pixel, 4);
+        }
+        return;
+    }
+    for (int x = 0; x < width; ++x) {
+        std::memcpy(out + x * 4, in + x * bytesPerPixel, 3);
+        out[x * 4 + 3] = 255;
+    }
+}
+
 } // namespace
 
 Status GdiplusStartup(ULONG_PTR* token, const GdiplusStartupInput* input, GdiplusStartupOutput*) {
@@ -136,23 +153,10 @@ Status GdipCreateBitmapFromHBITMAP(HBITMAP hbitmap, void*, GpBitmap** bitmap) {
     // The pixels are copied; like GDI+, the bitmap's alpha bytes are not taken as alpha.
     auto image = MakeImage(source->width, source->height,
                            source->bitsPerPixel == 32 ? PixelFormat32bppRGB : PixelFormat24bppRGB);
-    for (int y = 0; y < image->height; ++y) {
-        const std::uint8_t* in = surface->Row(y);
-        std::uint8_t* out = image->bits.data() + static_cast<std::size_t>(y) * image->width * 4;
-        if (surface->bytesPerPixel == 4) {
-            for (int x = 0; x < image->width; ++x) {
-                std::uint32_t pixel;
-                std::memcpy(&pixel, in + x * 4, 4);
-                pixel |= 0xFF000000u; // alpha, the fourth byte in memory
-                std::memcpy(out + x * 4, &pixel, 4);
-            }
-            continue;
-        }
-        for (int x = 0; x < image->width; ++x) {
-            std::memcpy(out + x * 4, in + x * surface->bytesPerPixel, 3);
-            out[x * 4 + 3] = 255;
-        }
-    }
+    const int width = image->width;
+    for (int y = 0; y < image->height; ++y)
+        CopyOpaqueRow(surface->Row(y), surface->bytesPerPixel, width,
+                      image->bits.data() + static_cast<std::size_t>(y) * width * 4);
     *bitmap = detail::AddImage(std::move(image));
     return Ok;
 }
