@@ -1,10 +1,6 @@
-// The export commands of the main window: the text and a copy of the picture to the clipboard,
-// and the picture to a PNG file.
+// What the export commands build on: a copy of a bitmap, the PNG encoder, the default file name.
 #include "app/ClipboardExport.h"
 
-#include "app/MainWnd.h"
-
-#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -13,10 +9,7 @@ using namespace win32::Gdiplus;
 
 namespace {
 
-constexpr DWORD kFileBufferChars = 260;
-
-// Two entries, each a name and a pattern, and the list's closing NUL.
-constexpr char16_t kSaveFilter[] = u"PNG图片\0*.png\0所有文件\0*.*\0";
+constexpr std::size_t kNameChars = 260; // the save dialog's file-name buffer
 
 } // namespace
 
@@ -71,105 +64,8 @@ int GetPngEncoderClsid(CLSID* clsid) {
 }
 
 std::u16string DefaultPictureName(const SYSTEMTIME& time) {
-    char name[kFileBufferChars] = {};
+    char name[kNameChars] = {};
     std::snprintf(name, sizeof(name), "Movanta-qrcode-%d-%02d-%02d_%02d-%02d-%02d", time.wYear,
                   time.wMonth, time.wDay, time.wHour, time.wMinute, time.wSecond);
     return std::u16string(name, name + std::char_traits<char>::length(name));
-}
-
-bool MainWnd::CopyTextToClipboard(std::u16string_view text) {
-    if (!OpenClipboard(m_hwnd))
-        return false;
-    EmptyClipboard();
-    const SIZE_T bytes = (text.size() + 1) * sizeof(char16_t);
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes);
-    bool placed = false;
-    if (block != nullptr) {
-        if (auto* chars = static_cast<char16_t*>(GlobalLock(block))) {
-            std::copy(text.begin(), text.end(), chars);
-            chars[text.size()] = u'\0';
-            GlobalUnlock(block);
-            placed = SetClipboardData(CF_UNICODETEXT, block) != nullptr;
-        }
-        if (!placed)
-            GlobalFree(block);
-    }
-    CloseClipboard();
-    return placed;
-}
-
-void MainWnd::CopyText(std::u16string_view text) {
-    if (CopyTextToClipboard(text))
-        PostNotice(u"文本复制成功");
-}
-
-void MainWnd::CopyPicture() {
-    BuildQrImage();
-    // The picture shown is an earlier text's: copying it would hand out the wrong code.
-    if (FieldTextTooLong()) {
-        PostTooLongNotice();
-        return;
-    }
-    if (m_currentPicture == nullptr)
-        return;
-    // The picture stays with the image table; the clipboard gets a copy it may keep.
-    const HBITMAP copy = DuplicateBitmap(m_currentPicture);
-    if (copy == nullptr)
-        return;
-    if (!OpenClipboard(m_hwnd)) {
-        DeleteObject(copy);
-        return;
-    }
-    EmptyClipboard();
-    const bool placed = SetClipboardData(CF_BITMAP, copy) != nullptr;
-    CloseClipboard();
-    if (!placed) {
-        DeleteObject(copy);
-        return;
-    }
-    PostNotice(u"图片复制成功");
-}
-
-void MainWnd::SavePicture() {
-    // Asked before the dialog: no name is asked for a picture that cannot be the field's.
-    if (FieldTextTooLong()) {
-        PostTooLongNotice();
-        return;
-    }
-    SYSTEMTIME now{};
-    GetLocalTime(&now);
-    char16_t file[kFileBufferChars] = {};
-    const std::u16string name = DefaultPictureName(now);
-    std::copy_n(name.begin(), std::min<std::size_t>(name.size(), kFileBufferChars - 1), file);
-
-    OPENFILENAMEW dialog{};
-    dialog.lStructSize = sizeof(dialog);
-    dialog.hwndOwner = m_hwnd;
-    dialog.lpstrFilter = kSaveFilter;
-    dialog.nFilterIndex = 1;
-    dialog.lpstrFile = file;
-    dialog.nMaxFile = kFileBufferChars;
-    dialog.lpstrTitle = u"保存到";
-    dialog.Flags = OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
-    dialog.lpstrDefExt = u"mv";
-    if (GetSaveFileNameW(&dialog) == 0)
-        return;
-    // A path that fills the buffer has no NUL of its own.
-    file[kFileBufferChars - 1] = u'\0';
-
-    if (m_currentPicture == nullptr)
-        return;
-    GpBitmap* wrapper = nullptr;
-    if (GdipCreateBitmapFromHBITMAP(m_currentPicture, nullptr, &wrapper) != Ok ||
-        wrapper == nullptr)
-        return;
-    CLSID png{};
-    if (GetPngEncoderClsid(&png) == -1) {
-        GdipDisposeImage(AsImage(wrapper));
-        return;
-    }
-    const Status saved = GdipSaveImageToFile(AsImage(wrapper), file, &png, nullptr);
-    GdipDisposeImage(AsImage(wrapper));
-    if (saved == Ok)
-        PostNotice(u"保存成功");
 }

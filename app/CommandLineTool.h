@@ -1,4 +1,4 @@
-// The commands of the executable that need no window: --png, --copy and --scan.
+// The commands of the executable that need no window: --help, --version, --png, --copy, --scan.
 #pragma once
 
 #include "app/CommandLine.h"
@@ -13,6 +13,11 @@ class Driver;
 
 // Opens the display for the commands that need one; null with a message when none opens.
 using DriverFactory = std::function<std::unique_ptr<win32::Driver>(std::string* error)>;
+
+// --help, --version and --png: commands that need nothing but the picture code, neither a
+// display nor the decoder.
+bool IsPictureCommand(Command command);
+int RunPictureCommand(const CommandLine& line);
 
 // Runs a command other than Command::Window and returns the process's exit code.
 int RunCommand(const CommandLine& line, const DriverFactory& openDisplay);

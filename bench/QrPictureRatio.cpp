@@ -1,7 +1,7 @@
 // The QR picture against its peers, in pairs measured in one run: MainWnd::BuildQrImage against
 // libqrencode's encode alone, saving the picture (in the process, and `vellora --png` as a whole)
-// against the qrencode program writing its PNG, and copying the picture to the clipboard against
-// one frame of a 60 Hz screen.
+// against the qrencode program writing its PNG, `vellora --version` against `qrencode -V`, and
+// copying the picture to the clipboard against one frame of a 60 Hz screen.
 #include "Paired.h"
 
 #include "app/ClipboardExport.h"
@@ -15,6 +15,7 @@
 #include "toolkit/markup/SkinFiles.h"
 
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <memory>
 #include <spawn.h>
@@ -65,8 +66,14 @@ bool Run(std::vector<std::string> args) {
     for (std::string& arg : args)
         argv.push_back(arg.data());
     argv.push_back(nullptr);
+    // What the programs print (--version) is not wanted here.
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+    const int spawned = posix_spawnp(&pid, argv[0], &quiet, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&quiet);
+    if (spawned != 0)
         return false;
     int status = 0;
     return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
@@ -114,9 +121,10 @@ void TimeInProgram(HWND main, const std::string& oursPath, const std::string& pe
     bench::PrintTime("copy picture, version 40, PNG ready", copy.ours, 1000.0 / 60);
 }
 
-// The whole program against the whole peer: start, build, encode, write, exit.
+// The whole command on the PATH against the whole peer: start, build, encode, write, exit; and
+// its start alone.
 void TimeWholeProgram(const std::string& oursPath, const std::string& peerPath) {
-    const std::string exe = std::string(VELLORA_BINARY_DIR) + "/app/vellora";
+    const std::string exe = std::string(VELLORA_BINARY_DIR) + "/bin/vellora";
     if (!Run({exe, "--png", oursPath, kVersion40})) {
         std::printf("vellora --png did not run: %s\n", exe.c_str());
         return;
@@ -127,6 +135,14 @@ void TimeWholeProgram(const std::string& oursPath, const std::string& peerPath) 
         },
         [&] { RunQrencode(kVersion40, peerPath); });
     bench::PrintRatio("vellora --png, version 40", "qrencode -l L -s 3 -m 0 -o", whole, 1.0);
+    const bench::PairTiming start = bench::TimePair(
+        [&] {
+            Run({exe, "--version"});
+        },
+        [] {
+            Run({"qrencode", "-V"});
+        });
+    bench::PrintRatio("vellora --version", "qrencode -V", start, 1.0);
 }
 
 } // namespace

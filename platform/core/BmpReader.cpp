@@ -5,6 +5,7 @@
 #include <cstring>
 
 #if defined(__x86_64__)
+#include <cpuid.h>
 #include <immintrin.h>
 #endif
 
@@ -71,9 +72,11 @@ __attribute__((target("ssse3"))) void WidenRowShuffled(const std::uint8_t* in, i
 
 using WidenRowFn = void (*)(const std::uint8_t*, int, std::uint8_t*);
 
+// Asked of the processor itself: the compiler's own check would run a constructor at start-up.
 WidenRowFn ChooseWidenRow() {
 #if defined(__x86_64__)
-    if (__builtin_cpu_supports("ssse3"))
+    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+    if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) != 0 && (ecx & bit_SSSE3) != 0)
         return WidenRowShuffled;
 #endif
     return WidenRowWords;

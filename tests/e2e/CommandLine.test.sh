@@ -1,13 +1,15 @@
 #!/bin/bash
-# The executable's options: help, version and usage errors without a display; --png written and
-# decoded back to the exact bytes; --copy leaving its text and picture on the X clipboard.
+# The command on the PATH: help, version and usage errors without a display; --png written and
+# decoded back to the exact bytes, the same file as the program's own; --copy leaving its text
+# and picture on the X clipboard. It draws pictures itself and hands the rest to the program.
 # Usage: CommandLine.test.sh <build dir>
 set -u
 
 build=${1:?usage: CommandLine.test.sh <build dir>}
-exe=$build/app/vellora
-if [ ! -x "$exe" ]; then
-    echo "skipped: $exe has not been built"
+exe=$build/bin/vellora
+program=$build/app/vellora
+if [ ! -x "$exe" ] || [ ! -x "$program" ]; then
+    echo "skipped: $exe or $program has not been built"
     exit 0
 fi
 here=$(cd "$(dirname "$0")" && pwd)
@@ -59,6 +61,10 @@ check_png() { # name, file, expected bytes file
 printf 'hello 你好' >"$work/argument.txt"
 run --png "$work/argument.png" "hello 你好"
 check_png "--png writes the text given as an argument" "$work/argument.png" "$work/argument.txt"
+(unset DISPLAY; "$program" --png "$work/program.png" "hello 你好" >"$work/out" 2>"$work/err")
+cmp -s "$work/argument.png" "$work/program.png" &&
+    pass "the command on the PATH writes the program's picture byte for byte" ||
+    fail "the command's file and the program's differ: $(cat "$work/err")"
 printf '第一行\r\nsecond line\r\n' >"$work/input.txt"
 (unset DISPLAY; "$exe" --png "$work/input.png" <"$work/input.txt" >"$work/out" 2>"$work/err")
 code=$?

@@ -39,9 +39,16 @@ cat >"$work/expected" <<'LIST'
 LIST
 diff "$work/expected" "$work/files" >"$work/diff" && pass "the install tree holds every file" ||
     fail "the install tree differs: $(cat "$work/diff")"
-[ "$(readlink "$root/bin/vellora")" = ../libexec/vellora/vellora ] &&
-    pass "the command on the PATH links to the program beside its decoder" ||
-    fail "bin/vellora is $(readlink "$root/bin/vellora")"
+# The command on the PATH draws pictures without the window libraries and hands the rest to the
+# program beside its decoder.
+ldd "$root/bin/vellora" >"$work/ldd" 2>&1 && ! grep -qE 'libX11|libpango|libZXing' "$work/ldd" &&
+    pass "the command on the PATH loads no window or decoder library" ||
+    fail "bin/vellora loads: $(grep -oE 'lib(X11|pango|ZXing)[^ ]*' "$work/ldd" | sort -u | tr '\n' ' ')"
+(unset DISPLAY; "$root/bin/vellora" --png "$work/tree.png" "installed tree" &&
+    "$root/bin/vellora" --scan "$work/tree.png") >"$work/scan" 2>&1
+[ "$(cat "$work/scan")" = "installed tree" ] &&
+    pass "the command on the PATH draws a picture and runs the program to read it back" ||
+    fail "bin/vellora --png, then --scan: $(head -3 "$work/scan")"
 for size in 16 24 32 48 64 128 256; do
     [ "$(identify -format '%wx%h' "$root/share/icons/hicolor/${size}x$size/apps/vellora.png")" = "${size}x$size" ] ||
         fail "the ${size}px icon has another size"
@@ -53,7 +60,7 @@ appstreamcli validate --no-net "$root/share/metainfo/org.vellora.Vellora.metainf
 MANWIDTH=80 man -l "$root/share/man/man1/vellora.1.gz" 2>/dev/null | grep -q -- '--png FILE' &&
     pass "the man page lists the options" || fail "the man page lacks the options"
 "$root/bin/vellora" --version | grep -q '^vellora ' &&
-    pass "the installed tree runs through its link" || fail "bin/vellora does not run"
+    pass "the command on the PATH prints its version" || fail "bin/vellora --version failed"
 
 # The package.
 lintian --tag-display-limit 0 "$deb" >"$work/lintian" 2>/dev/null
