@@ -5,18 +5,10 @@
 # Usage: Chrome.test.sh <build dir>
 set -u
 
-build=${1:?usage: Chrome.test.sh <build dir>}
-exe=$build/app/vellora
 here=$(cd "$(dirname "$0")" && pwd)
-if [ ! -x "$exe" ]; then
-    echo "skipped: $exe has not been built"
-    exit 0
-fi
-for tool in Xvfb xdpyinfo xdotool xprop xwininfo openbox xlogo; do
-    command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed"; exit 1; }
-done
-
-source "$here/lib.sh"
+source "$here/lib.sh" "$@"
+need_built "$exe"
+need_tools Xvfb xdpyinfo xdotool xprop xwininfo openbox xlogo
 
 # Centre of a caption button, counted from the right edge (the skin's buttons are 35 wide
 # inside a 5-pixel inset and the 1-pixel frame).
@@ -96,8 +88,7 @@ close_by_button() {
 
 run_mode() {
     mode=$1
-    start_display
-    [ "$mode" = openbox ] && start_openbox
+    start_desktop
     start_program || { end_run; return; }
     local workX workY workW workH
     read -r workX workY workW workH <<<"$(work_area)"

@@ -5,15 +5,11 @@
 # Usage: CommandLine.test.sh <build dir>
 set -u
 
-build=${1:?usage: CommandLine.test.sh <build dir>}
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/lib.sh" "$@"
 exe=$build/bin/vellora
 program=$build/app/vellora
-if [ ! -x "$exe" ] || [ ! -x "$program" ]; then
-    echo "skipped: $exe or $program has not been built"
-    exit 0
-fi
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/lib.sh"
+need_built "$exe" "$program"
 mode=cli
 
 # Runs the program with DISPLAY unset; sets $code, $out and $err (files).

@@ -6,18 +6,10 @@
 # Usage: Detect.test.sh <build dir>
 set -u
 
-build=${1:?usage: Detect.test.sh <build dir>}
-exe=$build/app/vellora
 here=$(cd "$(dirname "$0")" && pwd)
-if [ ! -x "$exe" ] || [ ! -x "$build/app/Dornick" ]; then
-    echo "skipped: the program or its decoder has not been built"
-    exit 0
-fi
-for tool in Xvfb xdpyinfo xdotool xclip display qrencode; do
-    command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed"; exit 1; }
-done
-
-source "$here/lib.sh"
+source "$here/lib.sh" "$@"
+need_built "$exe" "$build/app/Dornick"
+need_tools Xvfb xdpyinfo xdotool xclip display qrencode
 mode=bare
 
 start_display

@@ -4,15 +4,9 @@
 # Usage: Errors.test.sh <build dir>
 set -u
 
-build=${1:?usage: Errors.test.sh <build dir>}
-exe=$build/app/vellora
-if [ ! -x "$exe" ]; then
-    echo "skipped: $exe has not been built"
-    exit 0
-fi
-
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/lib.sh"
+source "$here/lib.sh" "$@"
+need_built "$exe"
 mode=errors
 
 check_clean_failure() { # name, exit code, stderr file

@@ -5,16 +5,11 @@
 # Usage: ImageInput.test.sh <build dir>
 set -u
 
-build=${1:?usage: ImageInput.test.sh <build dir>}
-exe=$build/app/vellora
-drop=$build/tests/xdnd-drop
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/lib.sh" "$@"
+drop=$build/tests/xdnd-drop
 samples=$(cd "$here/../decoder/blackbox" && pwd)
-if [ ! -x "$exe" ] || [ ! -x "$drop" ]; then
-    echo "skipped: the program or the drag source has not been built"
-    exit 0
-fi
-source "$here/lib.sh"
+need_built "$exe" "$drop"
 
 # True once the field holds $1, as the copy button hands it out; sets $got to what it holds.
 field_holds() {
@@ -29,8 +24,7 @@ field_holds() {
 }
 
 for mode in bare openbox; do
-    start_display
-    [ "$mode" = openbox ] && start_openbox
+    start_desktop
     start_program || { end_run; continue; }
 
     # A path with a space and non-ASCII letters, percent-encoded in the URI as file managers do.

@@ -4,34 +4,16 @@
 # Usage: MainWindow.test.sh <build dir>
 set -u
 
-build=${1:?usage: MainWindow.test.sh <build dir>}
-exe=$build/app/vellora
 here=$(cd "$(dirname "$0")" && pwd)
-if [ ! -x "$exe" ]; then
-    echo "skipped: $exe has not been built"
-    exit 0
-fi
-for tool in Xvfb xdpyinfo xdotool xclip xprop import compare identify zbarimg openbox xlogo; do
-    command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed"; exit 1; }
-done
-
-source "$here/lib.sh"
+source "$here/lib.sh" "$@"
+need_built "$exe"
+need_tools Xvfb xdpyinfo xdotool xclip xprop import compare identify zbarimg openbox xlogo
 
 run_mode() {
     mode=$1
-    start_display
-    [ "$mode" = openbox ] && start_openbox
+    start_desktop
 
-    "$exe" >"$work/$mode.out" 2>"$work/$mode.err" &
-    app=$!
-    pids+=("$app")
-    local win
-    if ! win=$(find_main_window); then
-        fail "the main window did not appear"
-        cat "$work/$mode.err"
-        return
-    fi
-    sleep 0.5 # the first paint
+    start_program || { end_run; return; }
 
     # Placement: centred on the work area, at the skin's size.
     local workX=0 workY=0 workW=1280 workH=800
@@ -167,15 +149,8 @@ run_mode() {
     xdotool mousemove $((X + 200)) $((Y + 270)) click 1
     sleep 0.2
     xdotool key Escape
-    local code=
-    for _ in $(seq 100); do
-        if ! kill -0 "$app" 2>/dev/null; then
-            wait "$app"
-            code=$?
-            break
-        fi
-        sleep 0.1
-    done
+    wait_for_program_exit
+    local code=$program_exit
     if [ -z "$code" ]; then
         fail "Escape did not end the program"
     elif [ "$code" = 0 ]; then
@@ -185,11 +160,7 @@ run_mode() {
         cat "$work/$mode.err"
     fi
 
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-        kill "${pids[i]}" 2>/dev/null
-        wait "${pids[i]}" 2>/dev/null
-    done
-    pids=()
+    end_run
 }
 
 run_mode bare

@@ -4,18 +4,10 @@
 # Usage: NoticeBurst.test.sh <build dir>
 set -u
 
-build=${1:?usage: NoticeBurst.test.sh <build dir>}
-exe=$build/app/vellora
 here=$(cd "$(dirname "$0")" && pwd)
-if [ ! -x "$exe" ]; then
-    echo "skipped: $exe has not been built"
-    exit 0
-fi
-for tool in Xvfb xdpyinfo xdotool xwininfo openbox xlogo; do
-    command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed"; exit 1; }
-done
-
-source "$here/lib.sh"
+source "$here/lib.sh" "$@"
+need_built "$exe"
+need_tools Xvfb xdpyinfo xdotool xwininfo openbox xlogo
 
 # Notice windows on the screen: top-level windows named "Toast", framed or not.
 notices() { xwininfo -root -tree 2>/dev/null | grep -c '"Toast"'; }
@@ -24,8 +16,7 @@ now() { date +%s%N; }
 
 run_mode() {
     mode=$1
-    start_display
-    [ "$mode" = openbox ] && start_openbox
+    start_desktop
     start_program || { end_run; return; }
     geometry "$win"
     xdotool mousemove $((X + 200)) $((Y + 270)) click 1 type "burst"

@@ -4,18 +4,10 @@
 # Usage: Primary.test.sh <build dir>
 set -u
 
-build=${1:?usage: Primary.test.sh <build dir>}
-exe=$build/app/vellora
 here=$(cd "$(dirname "$0")" && pwd)
-if [ ! -x "$exe" ]; then
-    echo "skipped: $exe has not been built"
-    exit 0
-fi
-for tool in Xvfb xdpyinfo xdotool xclip openbox xlogo; do
-    command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed"; exit 1; }
-done
-
-source "$here/lib.sh"
+source "$here/lib.sh" "$@"
+need_built "$exe"
+need_tools Xvfb xdpyinfo xdotool xclip openbox xlogo
 
 # Waits until the primary selection reads $1 (or, with $1 empty, until nobody offers it).
 primary_reads() {
@@ -31,8 +23,7 @@ primary_reads() {
 
 run_mode() {
     mode=$1
-    start_display
-    [ "$mode" = openbox ] && start_openbox
+    start_desktop
     start_program || { end_run; return; }
     geometry "$win"
     local field_x=$((X + 200)) field_y=$((Y + 270))

@@ -8,22 +8,14 @@
 # Usage: SaveDialog.test.sh <build dir>
 set -u
 
-build=${1:?usage: SaveDialog.test.sh <build dir>}
-exe=$(cd "$build" && pwd)/app/vellora
 here=$(cd "$(dirname "$0")" && pwd)
-if [ ! -x "$exe" ]; then
-    echo "skipped: $exe has not been built"
-    exit 0
-fi
+source "$here/lib.sh" "$@"
+source "$here/dialogs.sh"
+need_built "$exe"
 portal=/usr/libexec/xdg-desktop-portal
 portal_gtk=/usr/libexec/xdg-desktop-portal-gtk
-for tool in Xvfb xdpyinfo xdotool xprop xwininfo import zbarimg openbox zenity dbus-daemon \
-    gdbus "$portal" "$portal_gtk"; do
-    command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed"; exit 1; }
-done
-
-source "$here/lib.sh"
-source "$here/dialogs.sh"
+need_tools Xvfb xdpyinfo xdotool xprop xwininfo import zbarimg openbox zenity dbus-daemon gdbus \
+    "$portal" "$portal_gtk"
 
 # A session bus of our own with the portal and its GTK backend on it; sets $bus.
 start_portal() {

@@ -5,17 +5,10 @@
 # Usage: Translucency.test.sh <build dir>
 set -u
 
-build=${1:?usage: Translucency.test.sh <build dir>}
-exe=$build/app/vellora
 here=$(cd "$(dirname "$0")" && pwd)
-if [ ! -x "$exe" ] || [ ! -x "$build/tests/wait-selection" ]; then
-    echo "skipped: the program or wait-selection has not been built"
-    exit 0
-fi
-for tool in Xvfb xdotool xwininfo xcompmgr convert zbarimg; do
-    command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed"; exit 1; }
-done
-source "$here/lib.sh"
+source "$here/lib.sh" "$@"
+need_built "$exe" "$build/tests/wait-selection"
+need_tools Xvfb xdotool xwininfo xcompmgr convert zbarimg
 
 # The grey levels of a part of a picture, one per line.
 levels() { convert "$1" -crop "$2" +repage -colorspace Gray -depth 8 gray:- | od -An -v -tu1 | tr -s ' ' '\n' | sed '/^$/d'; }

@@ -5,18 +5,10 @@
 # Usage: Wayland.test.sh <build dir>
 set -u
 
-build=${1:?usage: Wayland.test.sh <build dir>}
-exe=$build/app/vellora
 here=$(cd "$(dirname "$0")" && pwd)
-if [ ! -x "$exe" ]; then
-    echo "skipped: $exe has not been built"
-    exit 0
-fi
-for tool in sway Xwayland swaymsg grim xdotool xclip xwininfo xprop xdpyinfo compare; do
-    command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed"; exit 1; }
-done
-
-source "$here/lib.sh"
+source "$here/lib.sh" "$@"
+need_built "$exe"
+need_tools sway Xwayland swaymsg grim xdotool xclip xwininfo xprop xdpyinfo compare
 mode=sway
 
 # sway with XWayland in a private runtime folder; sets WAYLAND_DISPLAY, SWAYSOCK and DISPLAY.

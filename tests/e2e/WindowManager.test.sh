@@ -5,18 +5,10 @@
 # Usage: WindowManager.test.sh <build dir>
 set -u
 
-build=${1:?usage: WindowManager.test.sh <build dir>}
-exe=$build/app/vellora
 here=$(cd "$(dirname "$0")" && pwd)
-if [ ! -x "$exe" ]; then
-    echo "skipped: $exe has not been built"
-    exit 0
-fi
-for tool in Xvfb xdpyinfo xdotool xprop xwininfo xev openbox; do
-    command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed"; exit 1; }
-done
-
-source "$here/lib.sh"
+source "$here/lib.sh" "$@"
+need_built "$exe"
+need_tools Xvfb xdpyinfo xdotool xprop xwininfo xev openbox
 
 starts=20
 
@@ -168,8 +160,7 @@ startup_sequence() {
 
 run_mode() {
     mode=$1
-    start_display
-    [ "$mode" = openbox ] && start_openbox
+    start_desktop
     starts_and_outside_destroy
     start_program || { end_run; return; }
     minimum_size

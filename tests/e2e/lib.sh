@@ -1,6 +1,30 @@
-# Shared by the end-to-end scripts: a work folder, Xvfb and openbox started and ended by
-# process id, the main window's geometry, screenshots and the pass/fail count.
-# The including script sets $exe, and $mode before each run.
+# Shared by the end-to-end scripts: the build folder, a work folder, Xvfb and openbox started and
+# ended by process id, the main window's geometry, screenshots and the pass/fail count.
+# The including script hands on its arguments (the build folder) and sets $mode before each run.
+
+build=${1:?usage: $(basename "$0") <build dir>}
+# Absolute, for the scripts that start programs from other folders.
+build=$(cd "$build" 2>/dev/null && pwd || echo "$build")
+exe=$build/app/vellora
+
+# Skips the test unless each of the files has been built.
+need_built() {
+    local file
+    for file in "$@"; do
+        if [ ! -x "$file" ]; then
+            echo "skipped: $file has not been built"
+            exit 0
+        fi
+    done
+}
+
+# Fails the test unless each of the programs is installed.
+need_tools() {
+    local tool
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed"; exit 1; }
+    done
+}
 
 work=$(mktemp -d)
 pids=()
@@ -61,6 +85,14 @@ start_display() {
     done
     echo "FAIL: no Xvfb display could be started"
     exit 1
+}
+
+# A display, and openbox on it when $mode is openbox.
+start_desktop() {
+    start_display
+    if [ "$mode" = openbox ]; then
+        start_openbox
+    fi
 }
 
 start_openbox() {
@@ -126,8 +158,9 @@ shot() { import -window root -crop "${3}x${4}+${1}+${2}" +repage "$5"; }
 # Differing pixels of two pictures of the same size.
 differing() { compare -metric AE -fuzz 3% "$1" "$2" null: 2>&1 | cut -d' ' -f1; }
 
-# Starts the program and sets $app and $win; false when its window does not appear.
-start_program() {
+# Starts the program and sets $app and $win as soon as its window is on the screen; false when
+# the window does not appear.
+launch_program() {
     "$exe" >"$work/$mode.out" 2>"$work/$mode.err" &
     app=$!
     pids+=("$app")
@@ -136,6 +169,11 @@ start_program() {
         cat "$work/$mode.err"
         return 1
     fi
+}
+
+# The same, once the window has had its first paint.
+start_program() {
+    launch_program || return 1
     sleep 0.5 # the first paint
 }
 
