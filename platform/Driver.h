@@ -190,7 +190,10 @@ void Char(char16_t unit);
 // Requests from the window manager or the screen.
 void CloseRequested(HWND hwnd); // the system close command
 void Exposed(HWND hwnd, const RECT& clientArea);
-void MovedOrSized(HWND hwnd, const RECT& bounds); // by the window manager or the user
+// Moved or sized by the window manager or the user. A size outside the window's tracking sizes
+// is refused and put back on the screen, unless the change is final: a window manager's
+// placement, which the window cannot refuse.
+void MovedOrSized(HWND hwnd, const RECT& bounds, bool final = false);
 // Another program destroyed the window: the core destroys it too, as after a system close.
 void DestroyedOutside(HWND hwnd);
 void StateChangedOutside(HWND hwnd, ShowState state);

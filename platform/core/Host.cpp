@@ -38,14 +38,15 @@ void Exposed(HWND hwnd, const RECT& clientArea) {
     core::WindowPixelsChanged(hwnd, clientArea);
 }
 
-void MovedOrSized(HWND hwnd, const RECT& bounds) {
+void MovedOrSized(HWND hwnd, const RECT& bounds, bool final) {
     const core::Window* w = core::FindQuiet(hwnd);
     if (w == nullptr || !core::IsTopLevel(*w))
         return;
     {
         OutsideChange outside(hwnd);
         core::SetPos(hwnd, nullptr, bounds.left, bounds.top, core::Width(bounds),
-                     core::Height(bounds), SWP_NOZORDER | SWP_NOACTIVATE);
+                     core::Height(bounds),
+                     SWP_NOZORDER | SWP_NOACTIVATE | (final ? SWP_NOSENDCHANGING : 0u));
     }
     // A size the window refuses (below its minimum, say) is put back on the screen.
     w = core::FindQuiet(hwnd);

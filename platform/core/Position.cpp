@@ -46,6 +46,16 @@ void Normalise(std::vector<HWND>& z) {
     std::stable_partition(z.begin(), z.end(), IsTopmost);
 }
 
+// The client area the window proposes (in screen coordinates), in window coordinates and inside
+// the window, however large the proposal.
+RECT ClientInside(const RECT& proposed, const RECT& window) {
+    const RECT client = Offset(proposed, -window.left, -window.top);
+    const LONG left = std::clamp<LONG>(client.left, 0, Width(window));
+    const LONG top = std::clamp<LONG>(client.top, 0, Height(window));
+    return {left, top, std::clamp<LONG>(client.right, left, Width(window)),
+            std::clamp<LONG>(client.bottom, top, Height(window))};
+}
+
 } // namespace
 
 void Raise(HWND hwnd, HWND insertAfter) {
@@ -149,9 +159,7 @@ BOOL SetPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flag
         CallProc(hwnd, WM_NCCALCSIZE, TRUE, reinterpret_cast<LPARAM>(&params));
         if ((w = FindQuiet(hwnd)) == nullptr)
             return FALSE;
-        newClient = Offset(params.rgrc[0], -newRect.left, -newRect.top);
-        newClient.right = std::max(newClient.right, newClient.left);
-        newClient.bottom = std::max(newClient.bottom, newClient.top);
+        newClient = ClientInside(params.rgrc[0], newRect);
     }
     const bool clientSized =
         Width(newClient) != Width(w->client) || Height(newClient) != Height(w->client);

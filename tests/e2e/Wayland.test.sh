@@ -1,14 +1,16 @@
 #!/bin/bash
 # The real program on a Wayland desktop, as an X client of XWayland under a headless sway: the
-# right-click menu stays open while the compositor moves the focus and runs each command, and
-# the keep-on-top button tells the truth on a manager without the above state.
+# window opens floating at its own size, centred; forced into a narrow tile it keeps every
+# control whole and its clicks on target through maximise and restore; the right-click menu
+# stays open while the compositor moves the focus and runs each command, and the keep-on-top
+# button tells the truth on a manager without the above state.
 # Usage: Wayland.test.sh <build dir>
 set -u
 
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh" "$@"
 need_built "$exe"
-need_tools sway Xwayland swaymsg grim xdotool xclip xwininfo xprop xdpyinfo compare
+need_tools sway Xwayland swaymsg grim xdotool xclip xwininfo xprop xdpyinfo compare xlogo python3
 mode=sway
 
 # sway with XWayland in a private runtime folder; sets WAYLAND_DISPLAY, SWAYSOCK and DISPLAY.
@@ -145,12 +147,132 @@ keep_on_top_look() {
     xprop -id "$win" _NET_WM_STATE | grep -q ABOVE && fail "the window asked for the above state"
 }
 
+# The main window's node in sway's tree: its type (con, or floating_con) and rectangle.
+sway_view() {
+    swaymsg -t get_tree | python3 -c '
+import json, sys
+def find(node):
+    if (node.get("window_properties") or {}).get("class") == "Vellora":
+        r = node["rect"]
+        print(node["type"], r["x"], r["y"], r["width"], r["height"])
+        return True
+    return any(find(n) for n in node.get("nodes", []) + node.get("floating_nodes", []))
+find(json.load(sys.stdin))'
+}
+
+opens_floating_centred() {
+    local want="floating_con $(((1920 - 860) / 2)) $(((1080 - 560) / 2)) 860 560" view
+    view=$(sway_view)
+    [ "$view" = "$want" ] && [ "$X $Y $WIDTH $HEIGHT" = "${want#floating_con }" ] &&
+        pass "the window opens floating at 860 x 560, centred" ||
+        fail "the window opened as [$view], at $X,$Y ${WIDTH}x$HEIGHT on X"
+}
+
+# Replaces the field's text; the picture is built as the focus leaves the field.
+set_text() {
+    menu_item 5
+    xdotool type "$1"
+    xdotool key Tab
+    sleep 0.5
+}
+
+maximised() { xprop -id "$win" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_HORZ; }
+restored() { ! maximised; }
+
+# The parts of the layout, from the window's top left: the close and maximise buttons at the
+# right end of the caption, the command buttons with the line below them at the foot of the
+# left column (above the horizontal scroll bar, 8 px, when it shows), the picture at the top of
+# the right column.
+shoot_parts() { # shoot_parts NAME BAR
+    local right=$((WIDTH - 6)) row=$((HEIGHT - 1 - 16 - $2 - 20 - 12 - 36))
+    xdotool mousemove $((X + 120)) $((Y + 300)) # in the field: no button hot, no tooltip
+    sleep 0.8
+    wayland_shot $((X + right - 35)) $((Y + 1)) 35 36 "$work/close-$1.png"
+    wayland_shot $((X + right - 70)) $((Y + 1)) 35 36 "$work/max-$1.png"
+    wayland_shot $((X + 21)) $((Y + row)) 358 68 "$work/row-$1.png"
+    command_y=$((Y + row + 18))
+}
+
+same_part() { [ "$(differing "$work/$1-$2.png" "$work/$1-$3.png")" = 0 ]; }
+
+# Clicks "copy_text" (the second command button) and waits for the field's text on the clipboard.
+copies() {
+    put_clipboard q
+    xdotool mousemove $((X + 154)) "$command_y" click 1
+    wait_for 5 clipboard_is "$1"
+}
+
+# Tiled beside two other windows the window is narrower than its layout: the caption keeps its
+# buttons at the window's right edge, the command buttons stay whole, and a scroll bar brings
+# the picture into view whole. "btn_max" there asks for states the compositor does not give:
+# the window stays in its tile and clicks keep landing on their controls.
+forced_tile() {
+    set_text "tiled layout"
+    geometry "$win"
+    shoot_parts floating 0
+    wayland_shot $((X + 399)) $((Y + 85)) 440 440 "$work/picture-floating.png"
+    swaymsg '[class="Vellora"] floating disable' >/dev/null
+    local others=() i
+    for i in 1 2; do
+        xlogo >/dev/null 2>&1 &
+        others+=("$!")
+        pids+=("$!")
+    done
+    if ! wait_geometry '[ "$WIDTH" -lt 860 ]'; then
+        fail "the window was not tiled narrower than its layout: [$(sway_view)]"
+        return
+    fi
+    local tile="$X $Y $WIDTH $HEIGHT"
+    shoot_parts tiled 8
+    same_part close floating tiled && same_part row floating tiled &&
+        pass "in a ${WIDTH} px tile the caption and the command buttons are whole" ||
+        fail "in a ${WIDTH} px tile the caption or the command buttons are cut"
+    copies "tiled layout" && pass "a click in the tile lands on its button" ||
+        fail "a click on copy_text in the tile missed it"
+
+    focus_main
+    local state
+    for i in 1 2; do
+        if maximised; then state=restored; else state=maximised; fi
+        xdotool mousemove $((X + WIDTH - 6 - 70 + 17)) $((Y + 18)) click 1
+        wait_for 5 "$state" || fail "btn_max did not ask for the other state"
+        geometry "$win"
+        [ "$X $Y $WIDTH $HEIGHT" = "$tile" ] || fail "btn_max left the tile: $X,$Y ${WIDTH}x$HEIGHT"
+        shoot_parts "$state" 8
+        copies "tiled layout" && pass "after btn_max ($state) a click lands on its button" ||
+            fail "after btn_max ($state) a click on copy_text missed it"
+    done
+    # The button shows the state the compositor reports: restored, the look it has floating.
+    same_part max floating restored && ! same_part max restored maximised &&
+        pass "btn_max shows the state the compositor reports" ||
+        fail "btn_max does not follow the compositor's state"
+
+    xdotool mousemove $((X + WIDTH - 100)) $((Y + 300)) click --repeat 30 --delay 20 5
+    sleep 0.5
+    wayland_shot $((X + WIDTH - 21 - 440)) $((Y + 85)) 440 440 "$work/picture-tiled.png"
+    same_part picture floating tiled && pass "scrolled to its end the tile shows the picture whole" ||
+        fail "the picture is not whole in the tile, scrolled to its end"
+
+    for i in "${others[@]}"; do
+        kill "$i"
+        wait "$i" 2>/dev/null
+    done
+    # Alone again: the tile spans the output. (sway floats a window that is being tiled anew at
+    # the size of that tile.)
+    wait_geometry '[ "$WIDTH" -gt 1900 ]' || fail "the tile did not grow back: ${WIDTH}x$HEIGHT"
+    swaymsg '[class="Vellora"] floating enable' >/dev/null
+    wait_geometry '[ "$WIDTH" = 860 ] && [ "$HEIGHT" = 560 ]' ||
+        fail "floating again, the window is ${WIDTH}x$HEIGHT"
+}
+
 start_sway
 start_program || exit 1
 geometry "$win"
+opens_floating_centred
 menu_stays_open
 menu_commands
 keep_on_top_look
+forced_tile
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures failure(s)"

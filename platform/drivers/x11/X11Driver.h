@@ -151,6 +151,9 @@ private:
     // WM_CLASS of the program.
     void SetClassHint(XId window);
     void OnConfigure(XWindow& window, const _XEvent& event);
+    // The core takes the geometry the server reports, or reads now.
+    void Follow(XWindow& window, const RECT& bounds);
+    void FollowServerGeometry(XWindow& window);
     void OnExpose(XWindow& window, const _XEvent& event);
     void OnMapping(XWindow& window, const _XEvent& event);
     void OnWmState(XWindow& window, const _XEvent& event);

@@ -280,13 +280,17 @@ void X11Driver::ApplyHints(XWindow& window, const WindowDesc& desc) {
 
     ApplySizeHints(window, desc);
 
-    XId type = m_atoms->typeNormal;
+    // A list in order of preference; managers take the first type they know. Tiling managers
+    // (sway, i3) float a window that names the dialog type anywhere in it: a normal window opens
+    // at its own size there too, and stays normal (resizable, in the taskbar) everywhere else.
+    std::vector<Atom> types{m_atoms->typeNormal, m_atoms->typeDialog};
     if (window.overrideRedirect)
-        type = TakesFocus(desc) ? m_atoms->typePopupMenu : m_atoms->typeNotification;
+        types = {TakesFocus(desc) ? m_atoms->typePopupMenu : m_atoms->typeNotification};
     else if (desc.exStyle & WS_EX_TOOLWINDOW)
-        type = m_atoms->typeUtility;
+        types = {m_atoms->typeUtility};
     XChangeProperty(m_display, window.window, m_atoms->netWmWindowType, XA_ATOM, 32,
-                    PropModeReplace, reinterpret_cast<const unsigned char*>(&type), 1);
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(types.data()),
+                    static_cast<int>(types.size()));
 
     XWindow* owner = desc.owner ? Find(desc.owner) : nullptr;
     if (owner)
@@ -727,13 +731,25 @@ void X11Driver::OnConfigure(XWindow& window, const XEvent& event) {
         Window child = 0;
         XTranslateCoordinates(m_display, window.window, m_root, 0, 0, &x, &y, &child);
     }
-    const RECT bounds{x, y, x + event.xconfigure.width, y + event.xconfigure.height};
-    if (std::memcmp(&bounds, &window.bounds, sizeof bounds) == 0)
-        return;
+    Follow(window, {x, y, x + event.xconfigure.width, y + event.xconfigure.height});
+}
+
+void X11Driver::Follow(XWindow& window, const RECT& bounds) {
     window.bounds = bounds;
+    // Where a manager places the window is final; without one the window may refuse a size.
     auto desc = host::DescribeWindow(window.hwnd);
     if (desc && std::memcmp(&desc->bounds, &bounds, sizeof bounds) != 0)
-        host::MovedOrSized(window.hwnd, bounds);
+        host::MovedOrSized(window.hwnd, bounds, IsManaged(window));
+}
+
+void X11Driver::FollowServerGeometry(XWindow& window) {
+    XWindowAttributes attributes{};
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    if (XGetWindowAttributes(m_display, window.window, &attributes) &&
+        XTranslateCoordinates(m_display, window.window, m_root, 0, 0, &x, &y, &child))
+        Follow(window, {x, y, x + attributes.width, y + attributes.height});
 }
 
 void X11Driver::OnMapping(XWindow& window, const XEvent& event) {
@@ -779,10 +795,13 @@ void X11Driver::OnNetWmState(XWindow& window, const XEvent& event) {
             return;
         window.maximizeAsked.reset();
     }
-    if (maximized == (window.show == ShowState::Maximized))
-        return;
-    window.show = maximized ? ShowState::Maximized : ShowState::Normal;
-    host::StateChangedOutside(window.hwnd, window.show);
+    if (maximized != (window.show == ShowState::Maximized)) {
+        window.show = maximized ? ShowState::Maximized : ShowState::Normal;
+        host::StateChangedOutside(window.hwnd, window.show);
+    }
+    // A manager that keeps the window where it is (in a tile) sends no ConfigureNotify for the
+    // new state: the window is wherever the server has it now.
+    FollowServerGeometry(window);
 }
 
 void X11Driver::OnDestroyed(XWindow& window) {

@@ -88,6 +88,41 @@ TEST_F(MoveSizeTest, ADriverThatMovesWindowsItselfTakesTheDragAndReportsTheResul
     EXPECT_EQ(desk.Backend().windows[hwnd].bounds, (RECT{100, 100, 400, 300}));
 }
 
+TEST_F(MoveSizeTest, AWindowManagersPlacementIsFinalWhereAnotherOutsideSizeIsRefused) {
+    struct Case {
+        bool final;
+        RECT expected;
+    };
+    const RECT small{200, 150, 300, 200}; // below the smallest size, 120 x 80
+    const Case cases[] = {{false, {200, 150, 320, 230}}, {true, small}};
+    for (const Case& c : cases) {
+        MoveWindow(hwnd, 100, 100, 300, 200, TRUE);
+        desk.Run([&] { host::MovedOrSized(hwnd, small, c.final); });
+        EXPECT_EQ(WindowRect(hwnd), c.expected) << c.final;
+        // A refused size is put back on the screen; a final one is not told back.
+        const RECT told = c.final ? RECT{100, 100, 400, 300} : c.expected;
+        EXPECT_EQ(desk.Backend().windows[hwnd].bounds, told) << c.final;
+    }
+}
+
+TEST_F(MoveSizeTest, AMaximisedWindowTheManagerKeepsSmallerHasItsClientInsideTheWindow) {
+    // Maximised, the window asks for a client of the whole work area, as the window chrome does.
+    log.handler = [](HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) -> std::optional<LRESULT> {
+        if (msg != WM_NCCALCSIZE || !wParam || !IsZoomed(hwnd))
+            return CaptionAndBorder(hwnd, msg, wParam, lParam);
+        RECT& r = reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)->rgrc[0];
+        r.right = r.left + 1280;
+        r.bottom = r.top + 760;
+        return WVR_REDRAW;
+    };
+    ShowWindow(hwnd, SW_MAXIMIZE);
+    desk.Run([&] { host::MovedOrSized(hwnd, RECT{0, 0, 640, 760}, true); }); // a tile
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    EXPECT_EQ(client, (RECT{0, 0, 640, 760}));
+    EXPECT_EQ(log.Last(hwnd, WM_SIZE)->lParam, MAKELPARAM(640, 760));
+}
+
 TEST_F(MoveSizeTest, DoubleClickOnTheCaptionMaximisesAndRestores) {
     desk.DoubleClick({200, 110});
     EXPECT_TRUE(IsZoomed(hwnd));
