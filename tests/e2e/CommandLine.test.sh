@@ -151,15 +151,8 @@ app=$!
 pids+=("$app")
 if win=$(find_main_window); then
     geometry "$win"
-    copied=
-    for _ in $(seq 50); do
-        xdotool mousemove $((X + 154)) $((Y + 493)) click 1
-        copied=$(xclip -o -selection clipboard 2>/dev/null)
-        [ "$copied" = "the large code 大" ] && break
-        sleep 0.2
-    done
-    [ "$copied" = "the large code 大" ] && pass "a picture named on the command line fills the field" ||
-        fail "the field holds '$copied' after opening pictures"
+    copy_until "the large code 大" 50 && pass "a picture named on the command line fills the field" ||
+        fail "the field holds '$(xclip -o -selection clipboard 2>/dev/null)' after opening pictures"
     xdotool key Escape
     wait_for_program_exit
     [ "$program_exit" = 0 ] || fail "the window ended with '${program_exit:-nothing}'"

@@ -1,16 +1,21 @@
 #!/bin/bash
 # The real program on a Wayland desktop, as an X client of XWayland under a headless sway: the
 # window opens floating at its own size, centred; forced into a narrow tile it keeps every
-# control whole and its clicks on target through maximise and restore; the right-click menu
-# stays open while the compositor moves the focus and runs each command, and the keep-on-top
-# button tells the truth on a manager without the above state.
+# control whole and its clicks on target through maximise and restore; a detection reads the
+# code on the desktop behind it and leaves the window as it was; the right-click menu stays
+# open while the compositor moves the focus and runs each command, and the keep-on-top button
+# tells the truth on a manager without the above state.
 # Usage: Wayland.test.sh <build dir>
 set -u
 
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh" "$@"
 need_built "$exe"
-need_tools sway Xwayland swaymsg grim xdotool xclip xwininfo xprop xdpyinfo compare xlogo python3
+need_tools sway Xwayland swaymsg swaybg grim xdotool xclip xwininfo xprop xdpyinfo compare xlogo \
+    qrencode pipewire dbus-daemon gdbus flock python3
+for service in xdg-desktop-portal xdg-desktop-portal-wlr; do
+    [ -x "/usr/libexec/$service" ] || { echo "FAIL: $service is not installed"; exit 1; }
+done
 mode=sway
 
 # sway with XWayland in a private runtime folder; sets WAYLAND_DISPLAY, SWAYSOCK and DISPLAY.
@@ -42,6 +47,36 @@ start_sway() {
     done
     echo "FAIL: XWayland did not answer on $DISPLAY"
     exit 1
+}
+
+bus_has() {
+    gdbus call --session -d org.freedesktop.DBus -o /org/freedesktop/DBus \
+        -m org.freedesktop.DBus.NameHasOwner "$1" 2>/dev/null | grep -q true
+}
+
+# The desktop portal on a private session bus: the decoder reads the Wayland screen through it.
+# xdg-desktop-portal-wlr writes every screenshot to /tmp/out.png, whoever asks: one run at a time.
+start_portal() {
+    exec 9>/tmp/.xdg-desktop-portal-wlr-out.lock
+    flock -w 300 9 || { echo "FAIL: another screenshot test holds the lock"; exit 1; }
+    export DBUS_SYSTEM_BUS_ADDRESS=unix:path=/nonexistent
+    export XDG_CURRENT_DESKTOP=sway # xdg-desktop-portal picks its wlroots backend by this name
+    export DBUS_SESSION_BUS_ADDRESS=unix:path=$XDG_RUNTIME_DIR/bus
+    dbus-daemon --nofork --config-file="$here/dbus-session.conf" \
+        --address="$DBUS_SESSION_BUS_ADDRESS" >"$work/bus.log" 2>&1 &
+    pids+=("$!")
+    wait_for 10 bus_has org.freedesktop.DBus || { echo "FAIL: no session bus"; exit 1; }
+    pipewire -c "$here/../decoder/wayland/pipewire.conf" >"$work/pipewire.log" 2>&1 &
+    pids+=("$!")
+    wait_for 10 test -S "$XDG_RUNTIME_DIR/pipewire-0" || { echo "FAIL: no PipeWire"; exit 1; }
+    /usr/libexec/xdg-desktop-portal-wlr >"$work/portal-wlr.log" 2>&1 &
+    pids+=("$!")
+    wait_for 15 bus_has org.freedesktop.impl.portal.desktop.wlr ||
+        { echo "FAIL: xdg-desktop-portal-wlr did not start"; exit 1; }
+    /usr/libexec/xdg-desktop-portal >"$work/portal.log" 2>&1 &
+    pids+=("$!")
+    wait_for 20 bus_has org.freedesktop.portal.Desktop ||
+        { echo "FAIL: xdg-desktop-portal did not start"; exit 1; }
 }
 
 # XWayland gives no picture of its root window: the compositor's screen is read instead.
@@ -265,7 +300,31 @@ forced_tile() {
         fail "floating again, the window is ${WIDTH}x$HEIGHT"
 }
 
+# Detection with the window moved off its first place, over the code that swaybg shows: the
+# field gets that code, not the window's own (larger) one, and the window is back floating
+# where it was, at its size.
+detect_keeps_the_window() {
+    swaymsg '[class="Vellora"] move position 700 300' >/dev/null
+    wait_geometry '[ "$X" = 700 ] && [ "$Y" = 300 ]' || fail "sway did not move the window"
+    set_text "own text"
+    local before
+    before=$(sway_view)
+    focus_main
+    xdotool mousemove $((X + 62)) $((Y + 493)) click 1
+    copy_until "$desktop_text" 100 && pass "detection read the desktop's code, not the window's" ||
+        fail "the field holds [$(xclip -o -selection clipboard 2>/dev/null)] after detection"
+    geometry "$win"
+    [ "$(sway_view)" = "$before" ] && [ "$X $Y $WIDTH $HEIGHT" = "700 300 860 560" ] &&
+        pass "after detection the window is back floating where it was, at its size" ||
+        fail "after detection the window is [$(sway_view)], was [$before]"
+}
+
 start_sway
+start_portal
+desktop_text="the code on the desktop"
+qrencode -s 6 -m 4 -o "$work/desktop.png" "$desktop_text"
+swaybg -i "$work/desktop.png" -m center -c '#406080' >/dev/null 2>&1 &
+pids+=("$!")
 start_program || exit 1
 geometry "$win"
 opens_floating_centred
@@ -273,6 +332,7 @@ menu_stays_open
 menu_commands
 keep_on_top_look
 forced_tile
+detect_keeps_the_window
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures failure(s)"

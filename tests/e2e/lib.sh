@@ -208,6 +208,18 @@ work_area() {
     echo "${area:-0 0 1280 800}"
 }
 
+# Clicks "copy_text" (the second command button of a window at X Y, 860 x 560) until the
+# clipboard holds $1, at most $2 times 0.2 s apart; false when it never does.
+copy_until() {
+    local _
+    for _ in $(seq "$2"); do
+        xdotool mousemove $((X + 154)) $((Y + 493)) click 1
+        [ "$(xclip -o -selection clipboard 2>/dev/null)" = "$1" ] && return 0
+        sleep 0.2
+    done
+    return 1
+}
+
 # Waits until the geometry of $win satisfies the test in $1 (evaluated with X Y WIDTH HEIGHT).
 wait_geometry() {
     for _ in $(seq 50); do

@@ -18,6 +18,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <poll.h>
 #include <sys/wait.h>
@@ -102,6 +103,22 @@ constexpr AtomName kAtomNames[] = {
     {"VELLORA_TRANSFER", &Atoms::transfer},
 };
 
+// XWayland names its outputs XWAYLAND0, XWAYLAND1, ...
+bool NamesXWaylandOutputs(Display* display, Window root) {
+    int count = 0;
+    XRRMonitorInfo* infos = XRRGetMonitors(display, root, True, &count);
+    bool named = false;
+    for (int i = 0; i < count && !named; ++i) {
+        char* name = XGetAtomName(display, infos[i].name);
+        named = name != nullptr && std::strncmp(name, "XWAYLAND", 8) == 0;
+        if (name)
+            XFree(name);
+    }
+    if (infos)
+        XRRFreeMonitors(infos);
+    return named;
+}
+
 struct EventMatcher {
     bool (*match)(const XEvent&, void*);
     void* context;
@@ -162,8 +179,10 @@ bool Initialise(X11Driver& driver, std::string* error) {
     int errorBase = 0;
     driver.m_shape = XShapeQueryExtension(display, &eventBase, &errorBase);
     driver.m_randr = XRRQueryExtension(display, &driver.m_randrEvent, &errorBase);
-    if (driver.m_randr)
+    if (driver.m_randr) {
         XRRSelectInput(display, driver.m_root, RRScreenChangeNotifyMask);
+        driver.m_xwayland = NamesXWaylandOutputs(display, driver.m_root);
+    }
     // Substructure events tell us when another program's window goes above ours.
     XSelectInput(display, driver.m_root,
                  PropertyChangeMask | StructureNotifyMask | SubstructureNotifyMask);

@@ -36,6 +36,7 @@ struct XWindow {
     bool overrideRedirect = false; // menus, notices and shadows: placed by us, not the manager
     bool mapped = false;           // as we asked the server
     bool mapPending = false;       // shown, mapped once the program waits (at its final place)
+    bool veiled = false;           // hidden, yet mapped: transparent, the pointer passing through
     bool destroyedOutside = false; // another program destroyed the X window
     bool layered = false;
     BYTE opacity = 255;
@@ -138,6 +139,12 @@ private:
     // Without a manager: puts our topmost windows back above another program's.
     void RaiseTopmost();
     void HideAndWait(XWindow& window);
+    // Where a withdrawn window would be placed anew once mapped again, a hidden window stays
+    // mapped and shows nothing.
+    bool HidesByVeil(const XWindow& window) const;
+    void Veil(XWindow& window);
+    void Unveil(XWindow& window);
+    void ApplyInputShape(XWindow& window);
     void MapWindow(XWindow& window, const WindowDesc& desc);
     void MapPendingWindows();
     void ApplySizeHints(XWindow& window, const WindowDesc& desc);
@@ -216,7 +223,8 @@ private:
     bool m_compositor = false;
     bool m_windowManager = false;
     bool m_wmMoveResize = false;
-    bool m_wmAbove = false; // the manager lists _NET_WM_STATE_ABOVE
+    bool m_wmAbove = false;  // the manager lists _NET_WM_STATE_ABOVE
+    bool m_xwayland = false; // the server is XWayland: a Wayland compositor shows our windows
     std::map<XId, XWindow> m_windows;
     std::map<HWND, XId> m_byHandle;
     std::vector<XId> m_lastStack; // our mapped windows as last stacked, top first

@@ -209,6 +209,8 @@ void X11Driver::OnCrossing(const XEvent& event) {
 }
 
 void X11Driver::OnFocus(XWindow& window, const XEvent& event) {
+    if (window.veiled)
+        return; // hidden: the manager may leave it the focus
     if (event.xfocus.mode == NotifyGrab || event.xfocus.mode == NotifyUngrab ||
         event.xfocus.detail == NotifyPointer || event.xfocus.detail == NotifyInferior)
         return;

@@ -23,6 +23,8 @@ constexpr long kEventMask = ExposureMask | StructureNotifyMask | PropertyChangeM
 
 // How long a hide may take to reach the screen before we go on regardless.
 constexpr int kUnmapWaitMs = 300;
+// How long a compositor takes to show a change on the screen.
+constexpr int kCompositorFrameMs = 30;
 
 bool IsPopupStyle(const WindowDesc& desc) {
     return (desc.style & WS_POPUP) != 0 && (desc.exStyle & WS_EX_TOOLWINDOW) != 0;
@@ -304,13 +306,9 @@ void X11Driver::ApplyHints(XWindow& window, const WindowDesc& desc) {
     window.takesFocus = TakesFocus(desc);
 
     const bool transparent = (desc.exStyle & WS_EX_TRANSPARENT) != 0;
-    if (m_shape && transparent != window.transparentInput) {
+    if (transparent != window.transparentInput) {
         window.transparentInput = transparent;
-        if (transparent)
-            XShapeCombineRectangles(m_display, window.window, ShapeInput, 0, 0, nullptr, 0,
-                                    ShapeSet, Unsorted);
-        else
-            XShapeCombineMask(m_display, window.window, ShapeInput, 0, 0, None, ShapeSet);
+        ApplyInputShape(window);
     }
     if (!window.mapped && window.overrideRedirect != IsPopupStyle(desc)) {
         window.overrideRedirect = IsPopupStyle(desc);
@@ -318,6 +316,16 @@ void X11Driver::ApplyHints(XWindow& window, const WindowDesc& desc) {
         attributes.override_redirect = window.overrideRedirect ? True : False;
         XChangeWindowAttributes(m_display, window.window, CWOverrideRedirect, &attributes);
     }
+}
+
+void X11Driver::ApplyInputShape(XWindow& window) {
+    if (!m_shape)
+        return;
+    if (window.transparentInput || window.veiled)
+        XShapeCombineRectangles(m_display, window.window, ShapeInput, 0, 0, nullptr, 0, ShapeSet,
+                                Unsorted);
+    else
+        XShapeCombineMask(m_display, window.window, ShapeInput, 0, 0, None, ShapeSet);
 }
 
 void X11Driver::SetClassHint(XId window) {
@@ -501,7 +509,9 @@ void X11Driver::ApplyShow(XWindow& window, const WindowDesc& desc) {
     window.show = desc.show;
     switch (desc.show) {
     case ShowState::Hidden:
-        if (window.mapped)
+        if (window.mapped && HidesByVeil(window))
+            Veil(window);
+        else if (window.mapped)
             HideAndWait(window);
         break;
     case ShowState::Minimized:
@@ -518,7 +528,9 @@ void X11Driver::ApplyShow(XWindow& window, const WindowDesc& desc) {
         break;
     case ShowState::Normal:
     case ShowState::Maximized:
-        if (!window.mapped || (previous == ShowState::Minimized && IsManaged(window)))
+        if (window.veiled)
+            Unveil(window);
+        else if (!window.mapped || (previous == ShowState::Minimized && IsManaged(window)))
             MapWindow(window, desc);
         else if (previous == ShowState::Minimized)
             Restack();
@@ -643,13 +655,45 @@ void X11Driver::HideAndWait(XWindow& window) {
         WaitForEvent(MatchWindowEvent, &released, kUnmapWaitMs, event);
     }
     if (m_compositor)
-        usleep(30 * 1000); // the compositor repaints the uncovered area on its next frame
+        usleep(kCompositorFrameMs * 1000); // the compositor repaints the uncovered area
     XSync(m_display, False);
+}
+
+bool X11Driver::HidesByVeil(const XWindow& window) const {
+    // XWayland: the compositor shows the alpha of our 32-bit windows, and places a window anew
+    // each time it maps (a tiling one tiles it again, a floating one is centred again).
+    return m_xwayland && window.argb && IsManaged(window);
+}
+
+void X11Driver::Veil(XWindow& window) {
+    window.mapped = false;
+    if (window.mapPending) {
+        window.mapPending = false; // the server never saw it
+        return;
+    }
+    window.veiled = true;
+    // Transparent black on the 32-bit visual; no background afterwards, as at creation.
+    XSetWindowBackground(m_display, window.window, 0);
+    XClearWindow(m_display, window.window);
+    XSetWindowBackgroundPixmap(m_display, window.window, None);
+    ApplyInputShape(window);
+    XSync(m_display, False);
+    // The program may capture the screen right after a hide: the compositor shows the cleared
+    // window on its next frame.
+    usleep(kCompositorFrameMs * 1000);
+}
+
+void X11Driver::Unveil(XWindow& window) {
+    window.veiled = false;
+    window.mapped = true;
+    ApplyInputShape(window);
+    if (auto pixels = host::WindowPixels(window.hwnd))
+        PresentPixels(window, *pixels, {0, 0, pixels->width, pixels->height});
 }
 
 void X11Driver::Present(HWND hwnd, const PixelView& pixels, const RECT& dirty) {
     XWindow* window = Find(hwnd);
-    if (window == nullptr || pixels.bits == nullptr)
+    if (window == nullptr || pixels.bits == nullptr || window->veiled)
         return;
     // A blended window is drawn once it shows, over what it then covers.
     if (window->blended && !window->mapped)
