@@ -7,10 +7,12 @@
 #include "platform/Driver.h"
 #include "platform/drivers/x11/X11.h"
 #include "resources/EmbeddedResources.h"
+#include "toolkit/render/Font.h"
 
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -33,15 +35,20 @@ int main(int argc, char** argv) {
         RegisterEmbeddedResources();
         return RunCommand(parsed.line, OpenDisplay);
     }
+    // Fontconfig reads its configuration and its list of fonts while the display opens and the
+    // skin is read; the first text the window lays out waits for it to be done.
+    std::thread fonts(DuiLib::InitialiseFonts);
     std::string error;
     std::unique_ptr<win32::Driver> driver = OpenDisplay(&error);
     if (!driver) {
+        fonts.join();
         std::fprintf(stderr, "vellora: %s\n", error.c_str());
         return 1;
     }
     win32::SetDriver(driver.get());
     RegisterEmbeddedResources();
     const int code = RunVellora(win32::GetModuleHandleW(nullptr), parsed.line.arguments);
+    fonts.join();
     // Through the driver, which hands the clipboard on before the process ends.
     win32::ExitProcess(static_cast<win32::UINT>(code));
 }
