@@ -2,6 +2,7 @@
 #include "platform/core/WindowManager.h"
 
 #include <algorithm>
+#include <optional>
 #include <set>
 
 namespace win32 {
@@ -111,114 +112,187 @@ void Raise(HWND hwnd, HWND insertAfter) {
             NotifyChanged(each, kChangeZOrder | kChangeStyle);
 }
 
-BOOL SetPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags,
-            bool stateChanged) {
-    constexpr UINT kNoClientSize = 0x0800; // the system's private flags for WM_WINDOWPOSCHANGED
-    constexpr UINT kNoClientMove = 0x1000;
-    State& s = S();
-    Window* w = Find(hwnd);
-    if (w == nullptr)
-        return FALSE;
-    WINDOWPOS pos{hwnd, insertAfter, x, y, cx, cy, flags};
-    if ((flags & SWP_NOMOVE) != 0) {
+namespace {
+
+constexpr UINT kNoClientSize = 0x0800; // the system's private flags for WM_WINDOWPOSCHANGED
+constexpr UINT kNoClientMove = 0x1000;
+
+// A window's frame before and after a move, and what the move did to its client area.
+struct Frame {
+    RECT oldRect;
+    RECT newRect;
+    RECT oldScreenClient;
+    bool clientSized = false;
+    bool clientMoved = false;
+};
+
+enum class Visibility { Kept, Shown, Hidden };
+
+bool Sized(const Frame& f) {
+    return Width(f.newRect) != Width(f.oldRect) || Height(f.newRect) != Height(f.oldRect);
+}
+
+bool Moved(const Frame& f) {
+    return Sized(f) || f.newRect.left != f.oldRect.left || f.newRect.top != f.oldRect.top;
+}
+
+// The position asked for, with what the flags keep taken from the window, sent to it as
+// WM_WINDOWPOSCHANGING unless the flags say not to; null when the window is gone.
+Window* Propose(WINDOWPOS& pos) {
+    Window* w = FindQuiet(pos.hwnd);
+    if ((pos.flags & SWP_NOMOVE) != 0) {
         pos.x = w->rect.left;
         pos.y = w->rect.top;
     }
-    if ((flags & SWP_NOSIZE) != 0) {
+    if ((pos.flags & SWP_NOSIZE) != 0) {
         pos.cx = Width(w->rect);
         pos.cy = Height(w->rect);
     }
-    if ((flags & SWP_NOSENDCHANGING) == 0) {
-        CallProc(hwnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
-        if ((w = FindQuiet(hwnd)) == nullptr)
-            return FALSE;
-    }
-    flags = pos.flags;
+    if ((pos.flags & SWP_NOSENDCHANGING) != 0)
+        return w;
+    const HWND hwnd = pos.hwnd;
+    CallProc(hwnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
     pos.hwnd = hwnd;
+    return FindQuiet(hwnd);
+}
+
+void Clamp(WINDOWPOS& pos) {
     pos.x = std::clamp(pos.x, -kMaxWindowPosition, kMaxWindowPosition);
     pos.y = std::clamp(pos.y, -kMaxWindowPosition, kMaxWindowPosition);
     pos.cx = std::clamp(pos.cx, 0, kMaxWindowSize);
     pos.cy = std::clamp(pos.cy, 0, kMaxWindowSize);
-    const RECT oldRect = w->rect;
-    const RECT oldScreenClient = ScreenClient(*w);
-    RECT newRect = oldRect;
-    if ((flags & SWP_NOMOVE) == 0)
-        newRect = Offset(newRect, pos.x - newRect.left, pos.y - newRect.top);
-    if ((flags & SWP_NOSIZE) == 0) {
-        newRect.right = newRect.left + std::max(pos.cx, 0);
-        newRect.bottom = newRect.top + std::max(pos.cy, 0);
+}
+
+RECT MovedRect(const RECT& old, const WINDOWPOS& pos) {
+    RECT r = old;
+    if ((pos.flags & SWP_NOMOVE) == 0)
+        r = Offset(r, pos.x - r.left, pos.y - r.top);
+    if ((pos.flags & SWP_NOSIZE) == 0) {
+        r.right = r.left + pos.cx;
+        r.bottom = r.top + pos.cy;
     }
-    const bool sized = Width(newRect) != Width(oldRect) || Height(newRect) != Height(oldRect);
-    RECT newClient = Offset(w->client, 0, 0);
-    if (sized || (flags & SWP_FRAMECHANGED) != 0) {
-        NCCALCSIZE_PARAMS params{};
-        params.rgrc[0] = newRect;
-        params.rgrc[1] = oldRect;
-        params.rgrc[2] = Offset(w->client, oldRect.left, oldRect.top);
-        params.lppos = &pos;
-        CallProc(hwnd, WM_NCCALCSIZE, TRUE, reinterpret_cast<LPARAM>(&params));
-        if ((w = FindQuiet(hwnd)) == nullptr)
-            return FALSE;
-        newClient = ClientInside(params.rgrc[0], newRect);
-    }
-    const bool clientSized =
-        Width(newClient) != Width(w->client) || Height(newClient) != Height(w->client);
-    w->rect = newRect;
-    w->client = newClient;
-    const RECT newScreenClient = ScreenClient(*w);
-    const bool clientMoved =
-        newScreenClient.left != oldScreenClient.left || newScreenClient.top != oldScreenClient.top;
-    if (clientSized) {
-        ResizePixels(*w);
+    return r;
+}
+
+// The client area the window takes in its new frame (WM_NCCALCSIZE when the frame changes), or
+// nothing when the window is gone.
+std::optional<RECT> NewClient(HWND hwnd, WINDOWPOS& pos, const Frame& frame, UINT flags) {
+    const Window* w = FindQuiet(hwnd);
+    if (!Sized(frame) && (flags & SWP_FRAMECHANGED) == 0)
+        return w->client;
+    NCCALCSIZE_PARAMS params{};
+    params.rgrc[0] = frame.newRect;
+    params.rgrc[1] = frame.oldRect;
+    params.rgrc[2] = Offset(w->client, frame.oldRect.left, frame.oldRect.top);
+    params.lppos = &pos;
+    CallProc(hwnd, WM_NCCALCSIZE, TRUE, reinterpret_cast<LPARAM>(&params));
+    if (FindQuiet(hwnd) == nullptr)
+        return std::nullopt;
+    return ClientInside(params.rgrc[0], frame.newRect);
+}
+
+void ApplyFrame(Window& w, const RECT& newClient, Frame& frame, UINT flags) {
+    frame.clientSized =
+        Width(newClient) != Width(w.client) || Height(newClient) != Height(w.client);
+    w.rect = frame.newRect;
+    w.client = newClient;
+    const RECT newScreenClient = ScreenClient(w);
+    frame.clientMoved = newScreenClient.left != frame.oldScreenClient.left ||
+                        newScreenClient.top != frame.oldScreenClient.top;
+    if (frame.clientSized) {
+        ResizePixels(w);
         if ((flags & SWP_NOREDRAW) == 0)
-            InvalidateClient(*w);
+            InvalidateClient(w);
     }
+}
+
+Visibility ApplyVisibility(Window& w, UINT flags) {
+    if ((flags & SWP_SHOWWINDOW) != 0 && (w.style & WS_VISIBLE) == 0) {
+        w.style |= WS_VISIBLE;
+        InvalidateClient(w);
+        return Visibility::Shown;
+    }
+    if ((flags & SWP_HIDEWINDOW) != 0 && (w.style & WS_VISIBLE) != 0) {
+        w.style &= ~WS_VISIBLE;
+        return Visibility::Hidden;
+    }
+    return Visibility::Kept;
+}
+
+unsigned Changes(const Frame& frame, UINT flags, bool stateChanged, Visibility visibility) {
     unsigned changes = 0;
-    if (sized || newRect.left != oldRect.left || newRect.top != oldRect.top)
+    if (Moved(frame))
         changes |= kChangeBounds;
-    if (stateChanged)
+    if (stateChanged || visibility != Visibility::Kept)
         changes |= kChangeShow;
-    bool hidden = false;
-    if ((flags & SWP_SHOWWINDOW) != 0 && (w->style & WS_VISIBLE) == 0) {
-        w->style |= WS_VISIBLE;
-        InvalidateClient(*w);
-        changes |= kChangeShow;
-    } else if ((flags & SWP_HIDEWINDOW) != 0 && (w->style & WS_VISIBLE) != 0) {
-        w->style &= ~WS_VISIBLE;
-        hidden = true;
-        changes |= kChangeShow;
-    }
     if ((flags & SWP_FRAMECHANGED) != 0)
         changes |= kChangeStyle;
-    NotifyChanged(hwnd, changes);
-    if ((flags & SWP_NOZORDER) == 0 && IsTopLevel(*w)) {
-        if (IsSpecialInsertAfter(insertAfter) || FindQuiet(insertAfter) != nullptr)
-            Raise(hwnd, insertAfter);
-    }
-    if (hidden) {
+    return changes;
+}
+
+void Restack(HWND hwnd, HWND insertAfter, UINT flags) {
+    const Window* w = FindQuiet(hwnd);
+    if ((flags & SWP_NOZORDER) == 0 && w != nullptr && IsTopLevel(*w) &&
+        (IsSpecialInsertAfter(insertAfter) || FindQuiet(insertAfter) != nullptr))
+        Raise(hwnd, insertAfter);
+}
+
+// A hidden window hands activation and capture on; a shown or moved one takes activation.
+void PassActivation(HWND hwnd, UINT flags, Visibility visibility) {
+    State& s = S();
+    if (visibility == Visibility::Hidden) {
         if (s.active == hwnd)
             ActivateNext(hwnd);
         if (s.capture != nullptr && IsDescendant(hwnd, s.capture))
             ReleaseCapture();
-    } else if ((flags & SWP_NOACTIVATE) == 0) {
-        w = FindQuiet(hwnd);
-        // Windows that never take activation keep it away also when shown or moved.
-        if (w != nullptr && IsTopLevel(*w) && (w->style & WS_VISIBLE) != 0 &&
-            (w->exStyle & WS_EX_NOACTIVATE) == 0 && (w->style & WS_DISABLED) == 0)
-            Activate(hwnd, WA_ACTIVE);
+        return;
     }
-    if (FindQuiet(hwnd) == nullptr)
-        return TRUE;
-    pos.x = newRect.left;
-    pos.y = newRect.top;
-    pos.cx = Width(newRect);
-    pos.cy = Height(newRect);
+    if ((flags & SWP_NOACTIVATE) != 0)
+        return;
+    const Window* w = FindQuiet(hwnd);
+    // Windows that never take activation keep it away also when shown or moved.
+    if (w != nullptr && IsTopLevel(*w) && (w->style & WS_VISIBLE) != 0 &&
+        (w->exStyle & WS_EX_NOACTIVATE) == 0 && (w->style & WS_DISABLED) == 0)
+        Activate(hwnd, WA_ACTIVE);
+}
+
+void SendPosChanged(WINDOWPOS pos, const Frame& frame, UINT flags, bool stateChanged) {
+    pos.x = frame.newRect.left;
+    pos.y = frame.newRect.top;
+    pos.cx = Width(frame.newRect);
+    pos.cy = Height(frame.newRect);
     pos.flags = flags;
-    if (!clientSized && !stateChanged)
+    if (!frame.clientSized && !stateChanged)
         pos.flags |= kNoClientSize;
-    if (!clientMoved && !stateChanged)
+    if (!frame.clientMoved && !stateChanged)
         pos.flags |= kNoClientMove;
-    CallProc(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
+    CallProc(pos.hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
+}
+
+} // namespace
+
+BOOL SetPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags,
+            bool stateChanged) {
+    if (Find(hwnd) == nullptr)
+        return FALSE;
+    WINDOWPOS pos{hwnd, insertAfter, x, y, cx, cy, flags};
+    Window* w = Propose(pos);
+    if (w == nullptr)
+        return FALSE;
+    flags = pos.flags;
+    Clamp(pos);
+    Frame frame{w->rect, MovedRect(w->rect, pos), ScreenClient(*w)};
+    const std::optional<RECT> newClient = NewClient(hwnd, pos, frame, flags);
+    if (!newClient)
+        return FALSE;
+    w = FindQuiet(hwnd);
+    ApplyFrame(*w, *newClient, frame, flags);
+    const Visibility visibility = ApplyVisibility(*w, flags);
+    NotifyChanged(hwnd, Changes(frame, flags, stateChanged, visibility));
+    Restack(hwnd, insertAfter, flags);
+    PassActivation(hwnd, flags, visibility);
+    if (FindQuiet(hwnd) != nullptr)
+        SendPosChanged(pos, frame, flags, stateChanged);
     return TRUE;
 }
 
@@ -290,6 +364,77 @@ void Restore(HWND hwnd, bool toMaximized, UINT extraFlags) {
            SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED | extraFlags, true);
 }
 
+// What each show command does to the show state, and to activation.
+enum class Placement { Keep, Restore, RestoreToMaximized, Minimize, Maximize };
+enum class Activation { Take, Keep, PassOn };
+
+struct ShowCommand {
+    int command;
+    Placement placement;
+    Activation activation;
+};
+
+constexpr ShowCommand kShowCommands[] = {
+    {SW_SHOWNORMAL, Placement::Restore, Activation::Take},
+    {SW_SHOWNOACTIVATE, Placement::Restore, Activation::Keep},
+    {SW_SHOWDEFAULT, Placement::Restore, Activation::Take},
+    {SW_RESTORE, Placement::RestoreToMaximized, Activation::Take},
+    {SW_SHOWMINIMIZED, Placement::Minimize, Activation::Take},
+    {SW_MINIMIZE, Placement::Minimize, Activation::PassOn},
+    {SW_SHOWMINNOACTIVE, Placement::Minimize, Activation::Keep},
+    {SW_SHOWMAXIMIZED, Placement::Maximize, Activation::Take},
+    {SW_SHOW, Placement::Keep, Activation::Take},
+    {SW_SHOWNA, Placement::Keep, Activation::Keep},
+};
+
+const ShowCommand* FindShowCommand(int command) {
+    for (const ShowCommand& each : kShowCommands)
+        if (each.command == command)
+            return &each;
+    return nullptr;
+}
+
+void Place(HWND hwnd, const Window& w, Placement placement) {
+    const bool minimized = (w.style & WS_MINIMIZE) != 0;
+    const bool maximized = (w.style & WS_MAXIMIZE) != 0;
+    const UINT show = SWP_SHOWWINDOW;
+    switch (placement) {
+    case Placement::Restore:
+    case Placement::RestoreToMaximized:
+        if (minimized || maximized)
+            Restore(hwnd, placement == Placement::RestoreToMaximized, show);
+        break;
+    case Placement::Minimize:
+        if (!minimized)
+            Minimize(hwnd, show);
+        break;
+    case Placement::Maximize:
+        if (!maximized)
+            Maximize(hwnd, show);
+        break;
+    case Placement::Keep:
+        break;
+    }
+}
+
+void ApplyActivation(HWND hwnd, const Window& w, Activation activation) {
+    State& s = S();
+    if (activation == Activation::PassOn) {
+        if (s.active == hwnd)
+            ActivateNext(hwnd);
+    } else if (activation == Activation::Take && (w.exStyle & WS_EX_NOACTIVATE) == 0 &&
+               (w.style & WS_DISABLED) == 0) {
+        Activate(hwnd, WA_ACTIVE);
+    }
+}
+
+BOOL Hide(HWND hwnd) {
+    CallProc(hwnd, WM_SHOWWINDOW, FALSE, 0);
+    SetPos(hwnd, nullptr, 0, 0, 0, 0,
+           SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return TRUE;
+}
+
 } // namespace
 } // namespace core
 
@@ -299,30 +444,10 @@ BOOL ShowWindow(HWND hwnd, int command) {
     if (w == nullptr)
         return FALSE;
     const BOOL wasVisible = (w->style & WS_VISIBLE) != 0 ? TRUE : FALSE;
-    if (command == SW_HIDE) {
-        if (!wasVisible)
-            return FALSE;
-        CallProc(hwnd, WM_SHOWWINDOW, FALSE, 0);
-        SetPos(hwnd, nullptr, 0, 0, 0, 0,
-               SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-        return wasVisible;
-    }
-    bool activate = true;
-    switch (command) {
-    case SW_SHOWNOACTIVATE:
-    case SW_SHOWNA:
-    case SW_SHOWMINNOACTIVE:
-        activate = false;
-        break;
-    case SW_SHOWNORMAL:
-    case SW_SHOWMINIMIZED:
-    case SW_SHOWMAXIMIZED:
-    case SW_SHOW:
-    case SW_MINIMIZE:
-    case SW_RESTORE:
-    case SW_SHOWDEFAULT:
-        break;
-    default:
+    if (command == SW_HIDE)
+        return wasVisible ? Hide(hwnd) : FALSE;
+    const ShowCommand* show = FindShowCommand(command);
+    if (show == nullptr) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
@@ -330,47 +455,14 @@ BOOL ShowWindow(HWND hwnd, int command) {
         CallProc(hwnd, WM_SHOWWINDOW, TRUE, 0);
     if ((w = FindQuiet(hwnd)) == nullptr)
         return wasVisible;
-    const bool minimized = (w->style & WS_MINIMIZE) != 0;
-    const bool maximized = (w->style & WS_MAXIMIZE) != 0;
-    const UINT show = SWP_SHOWWINDOW;
-    switch (command) {
-    case SW_SHOWNORMAL:
-    case SW_SHOWNOACTIVATE:
-    case SW_SHOWDEFAULT:
-        if (minimized || maximized)
-            Restore(hwnd, false, show);
-        break;
-    case SW_RESTORE:
-        if (minimized || maximized)
-            Restore(hwnd, true, show);
-        break;
-    case SW_SHOWMINIMIZED:
-    case SW_MINIMIZE:
-    case SW_SHOWMINNOACTIVE:
-        if (!minimized)
-            Minimize(hwnd, show);
-        break;
-    case SW_SHOWMAXIMIZED:
-        if (!maximized)
-            Maximize(hwnd, show);
-        break;
-    default:
-        break;
-    }
+    Place(hwnd, *w, show->placement);
     if ((w = FindQuiet(hwnd)) == nullptr)
         return wasVisible;
     if ((w->style & WS_VISIBLE) == 0)
         SetPos(hwnd, nullptr, 0, 0, 0, 0,
                SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    if ((w = FindQuiet(hwnd)) == nullptr || !IsTopLevel(*w))
-        return wasVisible;
-    State& s = S();
-    if (command == SW_MINIMIZE) {
-        if (s.active == hwnd)
-            ActivateNext(hwnd);
-    } else if (activate && (w->exStyle & WS_EX_NOACTIVATE) == 0 && (w->style & WS_DISABLED) == 0) {
-        Activate(hwnd, WA_ACTIVE);
-    }
+    if ((w = FindQuiet(hwnd)) != nullptr && IsTopLevel(*w))
+        ApplyActivation(hwnd, *w, show->activation);
     return wasVisible;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/core/WindowManager.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace win32 {
 namespace core {
@@ -63,6 +64,95 @@ void FinishDestroy(HWND hwnd) {
         D().WindowDestroyed(hwnd);
 }
 
+// The owner of a new window: its parent's root for an owned top-level window; nothing when the
+// parent it names is not a window.
+std::optional<HWND> OwnerFor(DWORD style, HWND parent) {
+    if ((style & WS_CHILD) == 0 && parent == nullptr)
+        return HWND{};
+    if (Find(parent) == nullptr)
+        return std::nullopt;
+    return (style & WS_CHILD) == 0 ? Root(parent) : nullptr;
+}
+
+void Stack(HWND hwnd, HWND owner, DWORD exStyle) {
+    S().zOrder.insert(S().zOrder.begin(), hwnd);
+    const Window* ownerWindow = FindQuiet(owner);
+    const bool topmost = (exStyle & WS_EX_TOPMOST) != 0 ||
+                         (ownerWindow != nullptr && (ownerWindow->exStyle & WS_EX_TOPMOST));
+    Raise(hwnd, topmost ? HWND_TOPMOST : HWND_TOP);
+    D().WindowCreated(Describe(*FindQuiet(hwnd)));
+}
+
+// A window of the class where the creation parameters place it; their position and size become
+// the window's.
+HWND Allocate(const WindowClass& cls, CREATESTRUCTW& create, HWND owner) {
+    const auto style = static_cast<DWORD>(create.style);
+    Window* w = AllocateWindow();
+    w->className = cls.name;
+    w->classStyle = cls.info.style;
+    w->classCursor = cls.info.hCursor;
+    w->proc = cls.info.lpfnWndProc;
+    // Visibility and the show state are applied once the window is created.
+    w->style = style & ~(WS_VISIBLE | WS_MAXIMIZE | WS_MINIMIZE);
+    w->exStyle = create.dwExStyle & ~WS_EX_TOPMOST;
+    w->owner = owner;
+    w->parent = (style & WS_CHILD) != 0 ? create.hwndParent : nullptr;
+    w->menu = create.hMenu;
+    w->rect = DefaultPlacement(*w, create.x, create.y, create.cx, create.cy);
+    w->client = {0, 0, Width(w->rect), Height(w->rect)};
+    w->restoreRect = w->rect;
+    w->layered = false;
+    create.x = w->rect.left;
+    create.y = w->rect.top;
+    create.cx = Width(w->rect);
+    create.cy = Height(w->rect);
+    const HWND hwnd = w->handle;
+    if (IsTopLevel(*w))
+        Stack(hwnd, owner, create.dwExStyle);
+    ResizePixels(*w);
+    return hwnd;
+}
+
+// The client area the window asks for in its frame (WM_NCCALCSIZE); false when it is gone.
+bool TakeInitialClient(HWND hwnd) {
+    Window* w = FindQuiet(hwnd);
+    RECT proposed = w->rect;
+    CallProc(hwnd, WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&proposed));
+    if ((w = FindQuiet(hwnd)) == nullptr)
+        return false;
+    w->client = Offset(proposed, -w->rect.left, -w->rect.top);
+    w->client.right = std::max(w->client.right, w->client.left);
+    w->client.bottom = std::max(w->client.bottom, w->client.top);
+    ResizePixels(*w);
+    return true;
+}
+
+// WM_NCCREATE, the client area, then WM_CREATE; a refusal destroys the window. False when the
+// window is gone.
+bool SendCreate(HWND hwnd, CREATESTRUCTW& create) {
+    const auto createParam = reinterpret_cast<LPARAM>(&create);
+    if (CallProc(hwnd, WM_NCCREATE, 0, createParam) == FALSE) {
+        if (FindQuiet(hwnd) != nullptr)
+            FinishDestroy(hwnd);
+        return false;
+    }
+    if (FindQuiet(hwnd) == nullptr || !TakeInitialClient(hwnd))
+        return false;
+    if (CallProc(hwnd, WM_CREATE, 0, createParam) == -1) {
+        DestroyWindow(hwnd);
+        return false;
+    }
+    return FindQuiet(hwnd) != nullptr;
+}
+
+int InitialShowCommand(DWORD style) {
+    if ((style & WS_MAXIMIZE) != 0)
+        return SW_SHOWMAXIMIZED;
+    if ((style & WS_MINIMIZE) != 0)
+        return SW_SHOWMINIMIZED;
+    return SW_SHOW;
+}
+
 } // namespace
 
 void SendSize(HWND hwnd) {
@@ -99,89 +189,21 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
         SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
         return nullptr;
     }
-    HWND owner = nullptr;
-    if ((style & WS_CHILD) != 0 || parent != nullptr) {
-        if (Find(parent) == nullptr)
-            return nullptr;
-        if ((style & WS_CHILD) == 0)
-            owner = Root(parent);
-    }
-    State& s = S();
-    Window* w = AllocateWindow();
-    const HWND hwnd = w->handle;
-    w->className = cls->name;
-    w->classStyle = cls->info.style;
-    w->classCursor = cls->info.hCursor;
-    w->proc = cls->info.lpfnWndProc;
-    // Visibility and the show state are applied once the window is created.
-    w->style = style & ~(WS_VISIBLE | WS_MAXIMIZE | WS_MINIMIZE);
-    w->exStyle = exStyle & ~WS_EX_TOPMOST;
-    w->owner = owner;
-    w->parent = (style & WS_CHILD) != 0 ? parent : nullptr;
-    w->menu = menu;
-    w->rect = DefaultPlacement(*w, x, y, width, height);
-    w->client = {0, 0, Width(w->rect), Height(w->rect)};
-    w->restoreRect = w->rect;
-    w->layered = false;
-    if (IsTopLevel(*w)) {
-        s.zOrder.insert(s.zOrder.begin(), hwnd);
-        const Window* ownerWindow = FindQuiet(owner);
-        const bool topmost = (exStyle & WS_EX_TOPMOST) != 0 ||
-                             (ownerWindow != nullptr && (ownerWindow->exStyle & WS_EX_TOPMOST));
-        Raise(hwnd, topmost ? HWND_TOPMOST : HWND_TOP);
-        D().WindowCreated(Describe(*FindQuiet(hwnd)));
-    }
-    ResizePixels(*w);
-
-    CREATESTRUCTW create{};
-    create.lpCreateParams = param;
-    create.hInstance = instance;
-    create.hMenu = menu;
-    create.hwndParent = parent;
-    create.cx = Width(w->rect);
-    create.cy = Height(w->rect);
-    create.x = w->rect.left;
-    create.y = w->rect.top;
-    create.style = static_cast<LONG>(style);
-    create.lpszName = windowName;
-    create.lpszClass = className;
-    create.dwExStyle = exStyle;
-    const auto createParam = reinterpret_cast<LPARAM>(&create);
-
-    if (CallProc(hwnd, WM_NCCREATE, 0, createParam) == FALSE) {
-        if (FindQuiet(hwnd) != nullptr)
-            FinishDestroy(hwnd);
+    const std::optional<HWND> owner = OwnerFor(style, parent);
+    if (!owner)
         return nullptr;
-    }
-    if ((w = FindQuiet(hwnd)) == nullptr)
+    CREATESTRUCTW create{
+        param,      instance,  menu,   parent, height, width, y, x, static_cast<LONG>(style),
+        windowName, className, exStyle};
+    const HWND hwnd = Allocate(*cls, create, *owner);
+    if (!SendCreate(hwnd, create))
         return nullptr;
-    RECT proposed = w->rect;
-    CallProc(hwnd, WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&proposed));
-    if ((w = FindQuiet(hwnd)) == nullptr)
-        return nullptr;
-    w->client = Offset(proposed, -w->rect.left, -w->rect.top);
-    w->client.right = std::max(w->client.right, w->client.left);
-    w->client.bottom = std::max(w->client.bottom, w->client.top);
-    ResizePixels(*w);
-
-    if (CallProc(hwnd, WM_CREATE, 0, createParam) == -1) {
-        DestroyWindow(hwnd);
-        return nullptr;
-    }
-    if ((w = FindQuiet(hwnd)) == nullptr)
-        return nullptr;
-    if (!w->sizeMoveSent) {
+    if (!FindQuiet(hwnd)->sizeMoveSent) {
         SendSize(hwnd);
         SendMove(hwnd);
     }
-    if ((style & WS_VISIBLE) != 0 && FindQuiet(hwnd) != nullptr) {
-        int command = SW_SHOW;
-        if ((style & WS_MAXIMIZE) != 0)
-            command = SW_SHOWMAXIMIZED;
-        else if ((style & WS_MINIMIZE) != 0)
-            command = SW_SHOWMINIMIZED;
-        ShowWindow(hwnd, command);
-    }
+    if ((style & WS_VISIBLE) != 0 && FindQuiet(hwnd) != nullptr)
+        ShowWindow(hwnd, InitialShowCommand(style));
     return FindQuiet(hwnd) != nullptr ? hwnd : nullptr;
 }
 
