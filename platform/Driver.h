@@ -143,8 +143,15 @@ public:
     virtual bool ClipboardHeldOutside() { return false; }
 
     // Dialogs and the shell.
-    virtual int MessageBox(HWND owner, const std::u16string& text, const std::u16string& caption,
-                           UINT type) = 0;
+    // Opens a message box beside the program's loop, as the save dialog below, and returns its
+    // number, 0 when none can be shown. Boxes may stand one above another. Wait returns once a
+    // box has ended, and MessageBoxEnded then gives the button that ended it (nothing while it
+    // is open), once.
+    virtual int OpenMessageBox(HWND owner, const std::u16string& text,
+                               const std::u16string& caption, UINT type) = 0;
+    virtual std::optional<int> MessageBoxEnded(int box) = 0;
+    // Ends the box as its close button would (its owner went away, or the program quits).
+    virtual void CloseMessageBox(int box) = 0;
     // Opens the save dialog beside the program's loop and returns at once; false when the
     // desktop offers none. Wait returns once the dialog has ended, and SaveDialogEnded then gives
     // its result (nothing while it is open).
@@ -152,8 +159,9 @@ public:
     virtual std::optional<SaveDialogResult> SaveDialogEnded() = 0;
     // Ends the open dialog as cancelled (its owner went away, or the program quits).
     virtual void CloseSaveDialog() = 0;
-    // The user clicked a window that the open dialog disables: bring the dialog to the front.
-    virtual void RaiseSaveDialog() {}
+    // The user clicked a window that an open message box or save dialog disables: bring it to
+    // the front, the newest message box first.
+    virtual void RaiseModalDialog() {}
     virtual bool ShellOpen(const std::u16string& target) = 0;
     // Hands what the program put on the clipboard to a clipboard manager, so that it outlives
     // the program; false when there is none or it took nothing.

@@ -88,21 +88,21 @@ private:
     bool m_wasDisabled = false;
 };
 
-// Runs the program's messages while the driver's dialog is open: the owner keeps painting and
-// its timers keep running. A quit, or the owner going away, closes the dialog.
-SaveDialogResult RunBesideDialog(HWND owner) {
+// Runs the program's messages while a dialog or message box of the driver is open: the owner
+// keeps painting and its timers keep running. A quit, or the owner going away, closes it.
+template <class Ended, class Close> auto RunBeside(HWND owner, Ended ended, Close close) {
     bool quit = false;
     int quitCode = 0;
     bool closing = false;
     for (;;) {
-        if (auto result = core::D().SaveDialogEnded()) {
+        if (auto result = ended()) {
             if (quit)
                 PostQuitMessage(quitCode);
             return *result;
         }
         if (!closing && (quit || (owner != nullptr && !IsWindow(owner)))) {
             closing = true;
-            core::D().CloseSaveDialog();
+            close();
             continue;
         }
         MSG msg{};
@@ -123,7 +123,9 @@ SaveDialogResult RunBesideDialog(HWND owner) {
 // The desktop's dialog, or the program's own where the desktop has none.
 SaveDialogResult RunDialog(const SaveDialogRequest& request) {
     if (core::D().OpenSaveDialog(request)) {
-        SaveDialogResult result = RunBesideDialog(request.owner);
+        SaveDialogResult result = RunBeside(
+            request.owner, [] { return core::D().SaveDialogEnded(); },
+            [] { core::D().CloseSaveDialog(); });
         if (result.end != SaveDialogEnd::Unavailable)
             return result;
     }
@@ -164,8 +166,14 @@ bool MayReplace(const SaveDialogRequest& request, std::u16string_view path) {
 } // namespace
 
 int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
-    return core::D().MessageBox(owner, text != nullptr ? text : u"",
-                                caption != nullptr ? caption : u"Error", type);
+    const DisabledOwner disabled(owner);
+    const int box = core::D().OpenMessageBox(owner, text != nullptr ? text : u"",
+                                             caption != nullptr ? caption : u"Error", type);
+    if (box == 0)
+        return 0;
+    return RunBeside(
+        owner, [box] { return core::D().MessageBoxEnded(box); },
+        [box] { core::D().CloseMessageBox(box); });
 }
 
 BOOL GetSaveFileNameW(OPENFILENAMEW* dialog) {

@@ -54,7 +54,7 @@ Target Route(POINT screen) {
 }
 
 // A click on a window that a modal dialog disables brings the dialog forward: one of ours that
-// it owns, or the desktop's save dialog.
+// it owns, or the driver's message box or save dialog.
 void BringModalDialogForward(HWND disabled) {
     const HWND root = Root(disabled);
     for (HWND top : S().zOrder) {
@@ -69,7 +69,7 @@ void BringModalDialogForward(HWND disabled) {
             }
         }
     }
-    D().RaiseSaveDialog();
+    D().RaiseModalDialog();
 }
 
 LPARAM ClientPoint(HWND hwnd, POINT screen) {

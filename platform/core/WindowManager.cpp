@@ -44,9 +44,11 @@ public:
     void ClipboardChanged() override {}
     std::optional<std::vector<std::uint8_t>> ReadForeignClipboard(UINT) override { return {}; }
     std::vector<UINT> ForeignClipboardFormats() override { return {}; }
-    int MessageBox(HWND, const std::u16string&, const std::u16string&, UINT) override {
-        return IDOK;
+    int OpenMessageBox(HWND, const std::u16string&, const std::u16string&, UINT) override {
+        return 1;
     }
+    std::optional<int> MessageBoxEnded(int) override { return IDOK; }
+    void CloseMessageBox(int) override {}
     bool OpenSaveDialog(const SaveDialogRequest&) override { return false; }
     std::optional<SaveDialogResult> SaveDialogEnded() override { return {}; }
     void CloseSaveDialog() override {}

@@ -107,6 +107,8 @@ run_dialog() {
     if question=$(wait_for_transient "$asker"); then
         check_above "$question" "$win" "the replace question"
         check_focus "$question" "the replace question"
+        # Ours runs beside the program's loop: a click on the main window brings it back.
+        [ "$path" = own ] && check_click_raises "$question"
         shot_root "${SHOTS:-$work}/$mode-question.png"
         xdotool key Return # "Replace" has the focus
         check_saved "$work/$mode/typed.png" "$second"

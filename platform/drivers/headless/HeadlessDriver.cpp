@@ -265,15 +265,27 @@ bool HeadlessDriver::ClipboardHeldOutside() {
     return clipboardHeldOutside;
 }
 
-int HeadlessDriver::MessageBox(HWND owner, const std::u16string& text,
-                               const std::u16string& caption, UINT type) {
+// The test's answer ends the box at once.
+int HeadlessDriver::OpenMessageBox(HWND owner, const std::u16string& text,
+                                   const std::u16string& caption, UINT type) {
     messageBoxes.push_back({owner, text, caption, type});
+    int answer = (type & 0x0F) == MB_YESNO ? IDYES : IDOK;
     if (!messageBoxAnswers.empty()) {
-        const int answer = messageBoxAnswers.front();
+        answer = messageBoxAnswers.front();
         messageBoxAnswers.pop_front();
-        return answer;
     }
-    return (type & 0x0F) == MB_YESNO ? IDYES : IDOK;
+    const int box = static_cast<int>(messageBoxes.size());
+    m_boxAnswers[box] = answer;
+    return box;
+}
+
+std::optional<int> HeadlessDriver::MessageBoxEnded(int box) {
+    const auto it = m_boxAnswers.find(box);
+    if (it == m_boxAnswers.end())
+        return std::nullopt;
+    const int answer = it->second;
+    m_boxAnswers.erase(it);
+    return answer;
 }
 
 // The test's answer ends the dialog at once; it stands for a system dialog, which asks itself

@@ -48,8 +48,10 @@ public:
     std::optional<std::vector<std::uint8_t>> ReadForeignClipboard(UINT format) override;
     std::vector<UINT> ForeignClipboardFormats() override;
     bool ClipboardHeldOutside() override;
-    int MessageBox(HWND owner, const std::u16string& text, const std::u16string& caption,
-                   UINT type) override;
+    int OpenMessageBox(HWND owner, const std::u16string& text, const std::u16string& caption,
+                       UINT type) override;
+    std::optional<int> MessageBoxEnded(int box) override;
+    void CloseMessageBox(int) override {}
     bool OpenSaveDialog(const SaveDialogRequest& request) override;
     std::optional<SaveDialogResult> SaveDialogEnded() override;
     void CloseSaveDialog() override {}
@@ -110,6 +112,7 @@ private:
     std::optional<int> m_exitCode;
     std::deque<Event> m_inbox;
     std::optional<std::uint64_t> m_advanceTo;
+    std::map<int, int> m_boxAnswers; // of the boxes open now
 };
 
 } // namespace win32::headless

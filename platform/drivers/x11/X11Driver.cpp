@@ -497,6 +497,8 @@ bool X11Driver::IsQueued(bool (*match)(const XEvent&, void*), void* context) {
 }
 
 void X11Driver::HandleEvent(XEvent& event) {
+    if (OnMessageBoxEvent(event))
+        return;
     if (m_randr && event.type == m_randrEvent + RRScreenChangeNotify) {
         XRRUpdateConfiguration(&event);
         host::MonitorsChanged();
@@ -505,7 +507,7 @@ void X11Driver::HandleEvent(XEvent& event) {
     if ((event.type == MapNotify || event.type == ConfigureNotify) && event.xany.window == m_root) {
         const Window changed =
             event.type == MapNotify ? event.xmap.window : event.xconfigure.window;
-        if (!m_windowManager && !Owns(changed) && changed != m_messageBox &&
+        if (!m_windowManager && !Owns(changed) && !IsMessageBox(changed) &&
             !m_saveDialog->IsDialogWindow(changed))
             RaiseTopmost();
         m_saveDialog->OnEvent(event);

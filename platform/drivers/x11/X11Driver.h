@@ -54,6 +54,24 @@ struct XWindow {
     std::optional<bool> maximizeAsked;     // until the manager's state shows it
 };
 
+// A message box open beside the program's loop, drawn by the driver.
+struct XMessageBox {
+    XId window = 0; // 0 once it has ended
+    HWND owner = nullptr;
+    UINT type = 0;
+    std::string text;
+    std::string caption;
+    int width = 0;
+    int height = 0;
+    int textX = 0;
+    int textY = 0;
+    std::vector<RECT> buttons;
+    int focused = 0;
+    int hot = -1;
+    int pressed = -1;
+    std::optional<int> result;
+};
+
 // The clipboard content another program reads in pieces (the INCR protocol of the ICCCM).
 struct IncrTransfer {
     XId requestor = 0;
@@ -96,12 +114,14 @@ public:
     void PrimaryChanged(bool owned) override;
     std::optional<std::u16string> ReadForeignPrimary() override;
 
-    int MessageBox(HWND owner, const std::u16string& text, const std::u16string& caption,
-                   UINT type) override;
+    int OpenMessageBox(HWND owner, const std::u16string& text, const std::u16string& caption,
+                       UINT type) override;
+    std::optional<int> MessageBoxEnded(int box) override;
+    void CloseMessageBox(int box) override;
     bool OpenSaveDialog(const SaveDialogRequest& request) override;
     std::optional<SaveDialogResult> SaveDialogEnded() override;
     void CloseSaveDialog() override;
-    void RaiseSaveDialog() override;
+    void RaiseModalDialog() override;
     bool ShellOpen(const std::u16string& target) override;
     [[noreturn]] void ExitProcess(UINT code) override;
 
@@ -115,9 +135,6 @@ private:
 
     // X11Driver.cpp: the connection and its events.
     void HandleEvent(_XEvent& event);
-    // While a modal dialog runs: our windows keep their pictures and the clipboard answers, but
-    // their input is dropped, as with the system's modal boxes.
-    void HandleEventWhileModal(_XEvent& event);
     bool DispatchPending();
     void ReapChildren();
     void RefreshWindowManager();
@@ -202,6 +219,14 @@ private:
     std::optional<std::vector<XId>> ForeignTargets(XId selection);
     bool HandClipboardToManager() override;
 
+    // X11MessageBox.cpp: true when the event was a message box's.
+    bool OnMessageBoxEvent(const _XEvent& event);
+    void EndMessageBox(XMessageBox& box, int result);
+    void DrawMessageBox(const XMessageBox& box);
+    bool IsMessageBox(XId window) const;
+    // Without a manager: our message boxes stand above our other windows.
+    void RaiseMessageBoxes();
+
     // X11Drop.cpp
     void ApplyDropTarget(XWindow& window, const WindowDesc& desc);
     bool OnDropMessage(XWindow& window, const _XEvent& event);
@@ -250,8 +275,9 @@ private:
     bool m_dropOffersFiles = false;
     POINT m_dropPoint{};
     std::unique_ptr<SaveDialog> m_saveDialog;
-    std::string m_startupId; // DESKTOP_STARTUP_ID, until the first window maps
-    XId m_messageBox = 0;    // the message box open now, above our other windows
+    std::string m_startupId;                   // DESKTOP_STARTUP_ID, until the first window maps
+    std::map<int, XMessageBox> m_messageBoxes; // by number, the newest last
+    int m_lastMessageBox = 0;
 };
 
 } // namespace x11

@@ -1,6 +1,8 @@
-// The x11 driver's message boxes: a small modal window drawn with cairo and pango.
+// The x11 driver's message boxes: small windows drawn with cairo and pango, open beside the
+// program's loop.
 #include "platform/drivers/x11/X11Atoms.h"
 #include "platform/drivers/x11/X11Driver.h"
+#include "platform/drivers/x11/X11SaveDialog.h"
 #include "platform/drivers/x11/X11Util.h"
 
 #include <X11/Xatom.h>
@@ -11,13 +13,14 @@
 #include <cstdio>
 
 #if __has_include(<pango/pangocairo.h>)
-#include <cairo-xlib.h>
+#include <cairo.h>
 #include <pango/pangocairo.h>
 #define VELLORA_X11_DRAWN_MESSAGE_BOX 1
 #endif
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,21 +44,6 @@ std::vector<BoxButton> ButtonsFor(UINT type) {
     }
 }
 
-} // namespace
-
-#ifndef VELLORA_X11_DRAWN_MESSAGE_BOX
-
-int X11Driver::MessageBox(HWND, const std::u16string& text, const std::u16string& caption,
-                          UINT type) {
-    // Built without pango: the message still reaches the user, on standard error.
-    std::fprintf(stderr, "%s: %s\n", ToUtf8(caption).c_str(), ToUtf8(text).c_str());
-    return ButtonsFor(type).front().result;
-}
-
-#else
-
-namespace {
-
 // What Escape and the close request answer: the cancelling button, or the only one.
 int CancelResult(UINT type) {
     switch (type & 0xF) {
@@ -68,6 +56,62 @@ int CancelResult(UINT type) {
     }
 }
 
+} // namespace
+
+std::optional<int> X11Driver::MessageBoxEnded(int number) {
+    const auto it = m_messageBoxes.find(number);
+    if (it == m_messageBoxes.end() || !it->second.result)
+        return std::nullopt;
+    const int result = *it->second.result;
+    m_messageBoxes.erase(it);
+    return result;
+}
+
+void X11Driver::CloseMessageBox(int number) {
+    const auto it = m_messageBoxes.find(number);
+    if (it != m_messageBoxes.end() && !it->second.result)
+        EndMessageBox(it->second, CancelResult(it->second.type));
+}
+
+bool X11Driver::IsMessageBox(XId window) const {
+    return window != 0 &&
+           std::any_of(m_messageBoxes.begin(), m_messageBoxes.end(),
+                       [window](auto& entry) { return entry.second.window == window; });
+}
+
+#ifndef VELLORA_X11_DRAWN_MESSAGE_BOX
+
+int X11Driver::OpenMessageBox(HWND owner, const std::u16string& text, const std::u16string& caption,
+                              UINT type) {
+    // Built without pango: the message still reaches the user, on standard error.
+    std::fprintf(stderr, "%s: %s\n", ToUtf8(caption).c_str(), ToUtf8(text).c_str());
+    XMessageBox& box = m_messageBoxes[++m_lastMessageBox];
+    box.owner = owner;
+    box.type = type;
+    box.result = ButtonsFor(type).front().result;
+    return m_lastMessageBox;
+}
+
+bool X11Driver::OnMessageBoxEvent(const XEvent&) {
+    return false;
+}
+
+void X11Driver::EndMessageBox(XMessageBox& box, int result) {
+    box.result = result;
+}
+
+void X11Driver::DrawMessageBox(const XMessageBox&) {}
+
+void X11Driver::RaiseMessageBoxes() {}
+
+void X11Driver::RaiseModalDialog() {
+    m_saveDialog->Raise();
+}
+
+#else
+
+namespace {
+
 constexpr int kCaptionHeight = 32;
 constexpr int kPadding = 16;
 constexpr int kIconSize = 32;
@@ -77,16 +121,19 @@ constexpr int kButtonGap = 10;
 constexpr int kTextWidth = 300;
 constexpr int kFontPixels = 14;
 
-struct Layout {
-    int width = 0;
-    int height = 0;
-    int textX = 0;
-    int textY = 0;
-    std::vector<RECT> buttons;
-};
+// The boxes' own font map, released when the process ends so that its caches do not read as
+// leaks (pango's default map lives in a thread's private data).
+PangoFontMap* FontMap() {
+    static const std::unique_ptr<PangoFontMap, void (*)(void*)> map{pango_cairo_font_map_new(),
+                                                                    g_object_unref};
+    return map.get();
+}
 
 PangoLayout* MakeText(cairo_t* cr, const std::string& text, bool bold) {
-    PangoLayout* layout = pango_cairo_create_layout(cr);
+    PangoContext* context = pango_font_map_create_context(FontMap());
+    pango_cairo_update_context(cr, context);
+    PangoLayout* layout = pango_layout_new(context);
+    g_object_unref(context);
     PangoFontDescription* font = pango_font_description_from_string("微软雅黑, Sans");
     pango_font_description_set_absolute_size(font, kFontPixels * PANGO_SCALE);
     if (bold)
@@ -101,7 +148,10 @@ bool HasIcon(UINT type) {
     return (type & 0xF0) != 0;
 }
 
-Layout Measure(const std::string& text, UINT type, std::size_t buttonCount) {
+// Places the text and the buttons of the box.
+void Measure(XMessageBox& layout, std::size_t buttonCount) {
+    const std::string& text = layout.text;
+    const UINT type = layout.type;
     cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
     cairo_t* cr = cairo_create(scratch);
     PangoLayout* body = MakeText(cr, text, false);
@@ -114,7 +164,6 @@ Layout Measure(const std::string& text, UINT type, std::size_t buttonCount) {
     cairo_destroy(cr);
     cairo_surface_destroy(scratch);
 
-    Layout layout;
     layout.textX = kPadding + (HasIcon(type) ? kIconSize + kPadding : 0);
     layout.textY = kCaptionHeight + kPadding;
     const int buttonsWidth =
@@ -129,7 +178,6 @@ Layout Measure(const std::string& text, UINT type, std::size_t buttonCount) {
         layout.buttons.push_back({x, buttonTop, x + kButtonWidth, buttonTop + kButtonHeight});
         x += kButtonWidth + kButtonGap;
     }
-    return layout;
 }
 
 void DrawIcon(cairo_t* cr, UINT type, double x, double y) {
@@ -158,8 +206,9 @@ void DrawIcon(cairo_t* cr, UINT type, double x, double y) {
     g_object_unref(layout);
 }
 
-void Draw(cairo_t* cr, const Layout& layout, const std::string& caption, const std::string& text,
-          UINT type, const std::vector<BoxButton>& buttons, int focused, int hot) {
+void Draw(cairo_t* cr, const XMessageBox& layout) {
+    const UINT type = layout.type;
+    const std::vector<BoxButton> buttons = ButtonsFor(type);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
     cairo_set_source_rgb(cr, 0.94, 0.94, 0.94);
@@ -170,7 +219,7 @@ void Draw(cairo_t* cr, const Layout& layout, const std::string& caption, const s
     cairo_rectangle(cr, 0.5, 0.5, layout.width - 1, layout.height - 1);
     cairo_stroke(cr);
 
-    PangoLayout* title = MakeText(cr, caption, false);
+    PangoLayout* title = MakeText(cr, layout.caption, false);
     pango_layout_set_width(title, (layout.width - 2 * kPadding) * PANGO_SCALE);
     pango_layout_set_ellipsize(title, PANGO_ELLIPSIZE_END);
     int w = 0;
@@ -183,7 +232,7 @@ void Draw(cairo_t* cr, const Layout& layout, const std::string& caption, const s
 
     if (HasIcon(type))
         DrawIcon(cr, type, kPadding, layout.textY);
-    PangoLayout* body = MakeText(cr, text, false);
+    PangoLayout* body = MakeText(cr, layout.text, false);
     pango_layout_set_width(body, kTextWidth * PANGO_SCALE);
     pango_layout_set_wrap(body, PANGO_WRAP_WORD_CHAR);
     cairo_set_source_rgb(cr, 0, 0, 0);
@@ -194,7 +243,7 @@ void Draw(cairo_t* cr, const Layout& layout, const std::string& caption, const s
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         const RECT& r = layout.buttons[i];
         const bool first = i == 0;
-        const bool isHot = static_cast<int>(i) == hot;
+        const bool isHot = static_cast<int>(i) == layout.hot;
         // The colours of the program's own buttons: green for the default, orange otherwise.
         if (first)
             cairo_set_source_rgb(cr, isHot ? 0.07 : 0.10, isHot ? 0.59 : 0.68, isHot ? 0.07 : 0.10);
@@ -202,7 +251,7 @@ void Draw(cairo_t* cr, const Layout& layout, const std::string& caption, const s
             cairo_set_source_rgb(cr, isHot ? 0.97 : 0.93, isHot ? 0.68 : 0.61, isHot ? 0.27 : 0.16);
         cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
         cairo_fill(cr);
-        if (static_cast<int>(i) == focused) {
+        if (static_cast<int>(i) == layout.focused) {
             cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
             cairo_rectangle(cr, r.left + 0.5, r.top + 0.5, r.right - r.left - 1,
                             r.bottom - r.top - 1);
@@ -218,7 +267,7 @@ void Draw(cairo_t* cr, const Layout& layout, const std::string& caption, const s
     }
 }
 
-int ButtonAt(const Layout& layout, int x, int y) {
+int ButtonAt(const XMessageBox& layout, int x, int y) {
     for (std::size_t i = 0; i < layout.buttons.size(); ++i) {
         const RECT& r = layout.buttons[i];
         if (x >= r.left && x < r.right && y >= r.top && y < r.bottom)
@@ -227,16 +276,24 @@ int ButtonAt(const Layout& layout, int x, int y) {
     return -1;
 }
 
+// Centred on the owner, or on the work area of the primary monitor.
+RECT PlaceAround(const RECT& around, int width, int height) {
+    const LONG x = (around.left + around.right - width) / 2;
+    const LONG y = (around.top + around.bottom - height) / 2;
+    return {x, y, x + width, y + height};
+}
+
 } // namespace
 
-int X11Driver::MessageBox(HWND owner, const std::u16string& text, const std::u16string& caption,
-                          UINT type) {
-    const std::string textUtf8 = ToUtf8(text);
-    const std::string captionUtf8 = ToUtf8(caption);
-    const std::vector<BoxButton> buttons = ButtonsFor(type);
-    const Layout layout = Measure(textUtf8, type, buttons.size());
+int X11Driver::OpenMessageBox(HWND owner, const std::u16string& text, const std::u16string& caption,
+                              UINT type) {
+    XMessageBox box;
+    box.owner = owner;
+    box.type = type;
+    box.text = ToUtf8(text);
+    box.caption = ToUtf8(caption);
+    Measure(box, ButtonsFor(type).size());
 
-    // Centred on the owner, or on the work area of the primary monitor.
     RECT around{};
     XWindow* ownerWindow = owner ? Find(owner) : nullptr;
     if (ownerWindow && ownerWindow->mapped) {
@@ -247,127 +304,183 @@ int X11Driver::MessageBox(HWND owner, const std::u16string& text, const std::u16
                                     [](const MonitorDesc& m) { return m.primary; });
         around = primary != monitors.end() ? primary->work : monitors.front().work;
     }
-    const int x = (around.left + around.right - layout.width) / 2;
-    const int y = (around.top + around.bottom - layout.height) / 2;
+    const RECT place = PlaceAround(around, box.width, box.height);
 
     XSetWindowAttributes attributes{};
     attributes.event_mask = ExposureMask | KeyPressMask | ButtonPressMask | ButtonReleaseMask |
                             PointerMotionMask | StructureNotifyMask | LeaveWindowMask;
     attributes.background_pixel = WhitePixel(m_display, m_screen);
-    const Window box =
-        XCreateWindow(m_display, m_root, x, y, static_cast<unsigned>(layout.width),
-                      static_cast<unsigned>(layout.height), 0, CopyFromParent, InputOutput,
+    box.window =
+        XCreateWindow(m_display, m_root, place.left, place.top, static_cast<unsigned>(box.width),
+                      static_cast<unsigned>(box.height), 0, CopyFromParent, InputOutput,
                       CopyFromParent, CWEventMask | CWBackPixel, &attributes);
-    XStoreName(m_display, box, captionUtf8.c_str());
-    XChangeProperty(m_display, box, m_atoms->netWmName, m_atoms->utf8String, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(captionUtf8.data()),
-                    static_cast<int>(captionUtf8.size()));
-    SetClassHint(box);
+    if (box.window == 0)
+        return 0;
+    for (XId property : {m_atoms->netWmName, static_cast<XId>(XA_WM_NAME)})
+        XChangeProperty(m_display, box.window, property, m_atoms->utf8String, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(box.caption.data()),
+                        static_cast<int>(box.caption.size()));
+    SetClassHint(box.window);
     Atom protocols[] = {m_atoms->wmDeleteWindow};
-    XSetWMProtocols(m_display, box, protocols, 1);
+    XSetWMProtocols(m_display, box.window, protocols, 1);
     XSizeHints size{};
     size.flags = USPosition | PPosition | PMinSize | PMaxSize | PWinGravity;
-    size.x = x;
-    size.y = y;
-    size.min_width = size.max_width = layout.width;
-    size.min_height = size.max_height = layout.height;
+    size.x = place.left;
+    size.y = place.top;
+    size.min_width = size.max_width = box.width;
+    size.min_height = size.max_height = box.height;
     size.win_gravity = StaticGravity;
-    XSetWMNormalHints(m_display, box, &size);
+    XSetWMNormalHints(m_display, box.window, &size);
     const unsigned long motif[5] = {2, 0, 0, 0, 0};
-    XChangeProperty(m_display, box, m_atoms->motifWmHints, m_atoms->motifWmHints, 32,
+    XChangeProperty(m_display, box.window, m_atoms->motifWmHints, m_atoms->motifWmHints, 32,
                     PropModeReplace, reinterpret_cast<const unsigned char*>(motif), 5);
     const Atom dialogType = m_atoms->typeDialog;
-    XChangeProperty(m_display, box, m_atoms->netWmWindowType, XA_ATOM, 32, PropModeReplace,
+    XChangeProperty(m_display, box.window, m_atoms->netWmWindowType, XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&dialogType), 1);
     // Above everything: the program's own windows may sit in the topmost band.
     const Atom states[] = {m_atoms->stateModal, m_atoms->stateAbove};
-    XChangeProperty(m_display, box, m_atoms->netWmState, XA_ATOM, 32, PropModeReplace,
+    XChangeProperty(m_display, box.window, m_atoms->netWmState, XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(states), 2);
     if (ownerWindow)
-        XSetTransientForHint(m_display, box, ownerWindow->window);
-    const XId outerBox = std::exchange(m_messageBox, box);
-    XMapRaised(m_display, box);
+        XSetTransientForHint(m_display, box.window, ownerWindow->window);
+    XMapRaised(m_display, box.window);
+    XFlush(m_display);
+    m_messageBoxes[++m_lastMessageBox] = std::move(box);
+    return m_lastMessageBox;
+}
 
-    cairo_surface_t* surface = cairo_xlib_surface_create(
-        m_display, box, DefaultVisual(m_display, m_screen), layout.width, layout.height);
-    int focused = 0;
-    int hot = -1;
-    int pressed = -1;
-    int result = 0;
-    auto redraw = [&] {
-        cairo_t* cr = cairo_create(surface);
-        Draw(cr, layout, captionUtf8, textUtf8, type, buttons, focused, hot);
-        cairo_destroy(cr);
-        cairo_surface_flush(surface);
-        XFlush(m_display);
-    };
-
-    while (result == 0) {
-        XEvent event;
-        XNextEvent(m_display, &event);
-        if (event.xany.window != box) {
-            HandleEventWhileModal(event);
-            continue;
-        }
-        switch (event.type) {
-        case MapNotify:
-            XSetInputFocus(m_display, box, RevertToParent, CurrentTime);
-            break;
-        case Expose:
-            if (event.xexpose.count == 0)
-                redraw();
-            break;
-        case MotionNotify:
-        case LeaveNotify: {
-            const int now =
-                event.type == LeaveNotify ? -1 : ButtonAt(layout, event.xmotion.x, event.xmotion.y);
-            if (now != hot) {
-                hot = now;
-                redraw();
-            }
-            break;
-        }
-        case ButtonPress:
-            if (event.xbutton.button == Button1)
-                pressed = ButtonAt(layout, event.xbutton.x, event.xbutton.y);
-            break;
-        case ButtonRelease:
-            if (event.xbutton.button == Button1 && pressed >= 0 &&
-                ButtonAt(layout, event.xbutton.x, event.xbutton.y) == pressed)
-                result = buttons[static_cast<std::size_t>(pressed)].result;
-            pressed = -1;
-            break;
-        case KeyPress: {
-            const KeySym key = XLookupKeysym(&event.xkey, 0);
-            if (key == XK_Return || key == XK_KP_Enter || key == XK_space) {
-                result = buttons[static_cast<std::size_t>(focused)].result;
-            } else if (key == XK_Escape) {
-                result = CancelResult(type);
-            } else if (key == XK_Tab || key == XK_Right || key == XK_Left ||
-                       key == XK_ISO_Left_Tab) {
-                const int step = (key == XK_Left || key == XK_ISO_Left_Tab) ? -1 : 1;
-                const int count = static_cast<int>(buttons.size());
-                focused = (focused + step + count) % count;
-                redraw();
-            }
-            break;
-        }
-        case ClientMessage:
-            if (event.xclient.message_type == m_atoms->wmProtocols &&
-                static_cast<XId>(event.xclient.data.l[0]) == m_atoms->wmDeleteWindow)
-                result = CancelResult(type);
-            break;
-        default:
-            break;
-        }
+void X11Driver::DrawMessageBox(const XMessageBox& box) {
+    cairo_surface_t* surface =
+        cairo_image_surface_create(CAIRO_FORMAT_RGB24, box.width, box.height);
+    cairo_t* cr = cairo_create(surface);
+    Draw(cr, box);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    XImage* image =
+        XCreateImage(m_display, DefaultVisual(m_display, m_screen),
+                     static_cast<unsigned>(DefaultDepth(m_display, m_screen)), ZPixmap, 0,
+                     reinterpret_cast<char*>(cairo_image_surface_get_data(surface)),
+                     static_cast<unsigned>(box.width), static_cast<unsigned>(box.height), 32,
+                     cairo_image_surface_get_stride(surface));
+    if (image != nullptr) {
+        image->byte_order = LSBFirst; // cairo's pixels are native 32-bit words
+        GC gc = XCreateGC(m_display, box.window, 0, nullptr);
+        XPutImage(m_display, box.window, gc, image, 0, 0, 0, 0, static_cast<unsigned>(box.width),
+                  static_cast<unsigned>(box.height));
+        XFreeGC(m_display, gc);
+        image->data = nullptr; // the surface's
+        XDestroyImage(image);
     }
     cairo_surface_destroy(surface);
-    m_messageBox = outerBox;
-    XDestroyWindow(m_display, box);
+    XFlush(m_display);
+}
+
+void X11Driver::EndMessageBox(XMessageBox& box, int result) {
+    box.result = result;
+    XDestroyWindow(m_display, box.window);
+    box.window = 0;
     XSync(m_display, False);
-    if (ownerWindow && Find(owner))
-        Activated(owner);
-    return result;
+    // The keyboard goes back to the owner, which the box took it from.
+    if (box.owner && Find(box.owner))
+        Activated(box.owner);
+}
+
+bool X11Driver::OnMessageBoxEvent(const XEvent& event) {
+    const auto it = std::find_if(m_messageBoxes.begin(), m_messageBoxes.end(), [&](auto& entry) {
+        return entry.second.window != 0 && entry.second.window == event.xany.window;
+    });
+    if (it == m_messageBoxes.end())
+        return false;
+    XMessageBox& box = it->second;
+    const std::vector<BoxButton> buttons = ButtonsFor(box.type);
+    auto end = [&](int index) {
+        EndMessageBox(box, buttons[static_cast<std::size_t>(index)].result);
+    };
+    switch (event.type) {
+    case MapNotify:
+        XSetInputFocus(m_display, box.window, RevertToParent, CurrentTime);
+        break;
+    case Expose:
+        if (event.xexpose.count == 0)
+            DrawMessageBox(box);
+        break;
+    case MotionNotify:
+    case LeaveNotify: {
+        const int now =
+            event.type == LeaveNotify ? -1 : ButtonAt(box, event.xmotion.x, event.xmotion.y);
+        if (now != box.hot) {
+            box.hot = now;
+            DrawMessageBox(box);
+        }
+        break;
+    }
+    case ButtonPress:
+        if (event.xbutton.button == Button1)
+            box.pressed = ButtonAt(box, event.xbutton.x, event.xbutton.y);
+        break;
+    case ButtonRelease: {
+        const int pressed = std::exchange(box.pressed, -1);
+        if (event.xbutton.button == Button1 && pressed >= 0 &&
+            ButtonAt(box, event.xbutton.x, event.xbutton.y) == pressed)
+            end(pressed);
+        break;
+    }
+    case KeyPress: {
+        XKeyEvent key = event.xkey;
+        const KeySym symbol = XLookupKeysym(&key, 0);
+        const int count = static_cast<int>(buttons.size());
+        if (symbol == XK_Return || symbol == XK_KP_Enter || symbol == XK_space) {
+            end(box.focused);
+        } else if (symbol == XK_Escape) {
+            EndMessageBox(box, CancelResult(box.type));
+        } else if (symbol == XK_Tab || symbol == XK_Right || symbol == XK_Left ||
+                   symbol == XK_ISO_Left_Tab) {
+            const int step = (symbol == XK_Left || symbol == XK_ISO_Left_Tab) ? -1 : 1;
+            box.focused = (box.focused + step + count) % count;
+            DrawMessageBox(box);
+        }
+        break;
+    }
+    case ClientMessage:
+        if (event.xclient.message_type == m_atoms->wmProtocols &&
+            static_cast<XId>(event.xclient.data.l[0]) == m_atoms->wmDeleteWindow)
+            EndMessageBox(box, CancelResult(box.type));
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+void X11Driver::RaiseMessageBoxes() {
+    for (auto& [number, box] : m_messageBoxes)
+        if (box.window != 0)
+            XRaiseWindow(m_display, box.window);
+}
+
+void X11Driver::RaiseModalDialog() {
+    const auto open = std::find_if(m_messageBoxes.rbegin(), m_messageBoxes.rend(),
+                                   [](auto& entry) { return entry.second.window != 0; });
+    if (open == m_messageBoxes.rend()) {
+        m_saveDialog->Raise();
+        return;
+    }
+    const XId box = open->second.window;
+    if (m_windowManager) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = box;
+        event.xclient.message_type = m_atoms->netActiveWindow;
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = 2; // on the user's behalf: the click on the owner
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(m_display, m_root, False, SubstructureRedirectMask | SubstructureNotifyMask,
+                   &event);
+    } else {
+        RaiseMessageBoxes();
+        XSetInputFocus(m_display, box, RevertToParent, CurrentTime);
+    }
+    XFlush(m_display);
 }
 
 #endif

@@ -197,23 +197,4 @@ void X11Driver::CloseSaveDialog() {
     m_saveDialog->Close();
 }
 
-void X11Driver::RaiseSaveDialog() {
-    m_saveDialog->Raise();
-}
-
-void X11Driver::HandleEventWhileModal(XEvent& event) {
-    switch (event.type) {
-    case KeyPress:
-    case KeyRelease:
-    case ButtonPress:
-    case ButtonRelease:
-    case MotionNotify:
-    case EnterNotify:
-    case LeaveNotify:
-        break;
-    default:
-        HandleEvent(event);
-    }
-}
-
 } // namespace win32::x11

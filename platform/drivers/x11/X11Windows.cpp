@@ -480,6 +480,7 @@ void X11Driver::Restack() {
             if (!onlyTopChanged)
                 XRestackWindows(m_display, order.data(), static_cast<int>(order.size()));
         }
+        RaiseMessageBoxes();
         return;
     }
     // The manager stacks its windows; ours that it does not manage are raised above them.
@@ -501,6 +502,7 @@ void X11Driver::RaiseTopmost() {
     }
     for (auto it = topmost.rbegin(); it != topmost.rend(); ++it)
         XRaiseWindow(m_display, *it);
+    RaiseMessageBoxes();
     XFlush(m_display);
 }
 

@@ -21,6 +21,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -102,6 +103,8 @@ struct Received {
     std::u16string chars;
 };
 Received received;
+// What the test window does on each WM_TIMER, when set.
+std::function<void()> onTimer;
 
 constexpr POINT kMinTrack{150, 100};
 constexpr POINT kMaxTrack{900, 700};
@@ -111,6 +114,10 @@ LRESULT TestWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_CLOSE) {
         received.closeCodes.push_back(wParam);
         return 0; // the test closes the window itself
+    }
+    if (msg == WM_TIMER && onTimer) {
+        onTimer();
+        return 0;
     }
     if (msg == WM_CHAR)
         received.chars.push_back(static_cast<char16_t>(wParam));
@@ -183,6 +190,7 @@ protected:
     }
 
     void TearDown() override {
+        onTimer = nullptr;
         core::ResetForTests();
         SetDriver(nullptr);
         m_driver.reset();
@@ -294,9 +302,9 @@ protected:
 
     // Tests call it as ASSERT_NO_FATAL_FAILURE(ShowTestWindow(&hwnd)): nothing goes on with a
     // window that never showed.
-    void ShowTestWindow(HWND* shown) {
-        HWND hwnd = CreateWindowExW(0, u"X11DriverTest", u"测试窗口", WS_POPUP, 100, 100, 200, 120,
-                                    nullptr, nullptr, nullptr, nullptr);
+    void ShowTestWindow(HWND* shown, SIZE size = {200, 120}) {
+        HWND hwnd = CreateWindowExW(0, u"X11DriverTest", u"测试窗口", WS_POPUP, 100, 100, size.cx,
+                                    size.cy, nullptr, nullptr, nullptr, nullptr);
         ASSERT_NE(hwnd, nullptr);
         ShowWindow(hwnd, SW_SHOWNORMAL);
         ASSERT_TRUE(WaitFor([&] { return Ready(XWindowOf()); }, 5000)) << WindowState(XWindowOf());
@@ -367,6 +375,34 @@ protected:
         if (children)
             XFree(children);
         return parent;
+    }
+
+    // The window itself, or the manager's frame around it: the child of the root that holds it.
+    Window TopLevelOf(Window window) {
+        for (Window parent = ParentOf(window); parent != 0; parent = ParentOf(window)) {
+            if (parent == DefaultRootWindow(m_observer))
+                return window;
+            window = parent;
+        }
+        return 0;
+    }
+
+    // Whether window a stands above window b on the screen.
+    bool StandsAbove(Window a, Window b) {
+        const Window top = TopLevelOf(a);
+        const Window bottom = TopLevelOf(b);
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (top == 0 || bottom == 0 ||
+            !XQueryTree(m_observer, DefaultRootWindow(m_observer), &root, &parent, &children,
+                        &count))
+            return false;
+        const auto end = children + count;
+        const bool above = std::find(children, end, top) > std::find(children, end, bottom);
+        XFree(children);
+        return above;
     }
 
     // The clipboard takes data only from an owner window, as the system's does.
@@ -455,6 +491,113 @@ TEST_P(X11DriverTest, TheScreenShowsTheWindowsPixelsAndEachChangedArea) {
     SelectObject(memory, previous);
     DeleteDC(memory);
     DeleteObject(bitmap);
+}
+
+Window FocusWindow(Display* display) {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    return focus;
+}
+
+TEST_P(X11DriverTest, MessageBoxRunsBesideTheLoopAboveItsDisabledOwnerWithTheKeyboard) {
+    HWND hwnd = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ShowTestWindow(&hwnd, {600, 400}));
+    const Window owner = XWindowOf();
+    constexpr std::uint32_t kBlue = 0x2040C0;
+    HBITMAP blue = PictureOf(600, 400, [](int, int) { return 0xFF000000u | kBlue; });
+    // A box that held the program's loop would never see the steps below end it.
+    bool ended = false;
+    std::thread watchdog([&ended] {
+        for (int i = 0; i < 300 && !ended; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (!ended) {
+            pid_t escape =
+                Start({"xdotool", "search", "--name", "^确认$", "key", "--window", "%1", "Escape"});
+            waitpid(escape, nullptr, 0);
+        }
+    });
+    enum class Step { Paint, ShowPainted, RaiseBox, Answer, Answered } step = Step::Paint;
+    struct Seen {
+        int ticks = 0;
+        bool ownerDisabled = false;
+        bool painted = false;
+        bool raisedWithKeyboard = false;
+        std::size_t clicksBefore = 0;
+    } seen;
+    int waited = 0;
+    pid_t input = -1;
+    onTimer = [&] {
+        ++seen.ticks;
+        const Window box = FindNamed(DefaultRootWindow(m_observer), "确认");
+        switch (step) {
+        case Step::Paint: {
+            seen.ownerDisabled = IsWindowEnabled(hwnd) == FALSE;
+            HDC memory = CreateCompatibleDC(nullptr);
+            HBITMAP previous = SelectObject(memory, blue);
+            HDC window = GetDC(hwnd);
+            BitBlt(window, 0, 0, 600, 400, memory, 0, 0, SRCCOPY);
+            ReleaseDC(hwnd, window);
+            SelectObject(memory, previous);
+            DeleteDC(memory);
+            step = Step::ShowPainted;
+            break;
+        }
+        case Step::ShowPainted:
+            // Outside the box, which stands centred on the window.
+            if (box == 0 || ScreenPixel(m_observer, 110, 490) != kBlue)
+                break;
+            seen.painted = true;
+            if (GetParam() != Manager::Openbox) {
+                // As if the user had brought the window up: nobody else stacks without a manager.
+                XRaiseWindow(m_observer, owner);
+                XSetInputFocus(m_observer, owner, RevertToParent, CurrentTime);
+                XSync(m_observer, False);
+            }
+            seen.clicksBefore = std::count(received.messages.begin(), received.messages.end(),
+                                           static_cast<UINT>(WM_LBUTTONDOWN));
+            input = Start({"xdotool", "mousemove", "110", "110", "click", "1"});
+            step = Step::RaiseBox;
+            break;
+        case Step::RaiseBox:
+            if (waitpid(input, nullptr, WNOHANG) == input)
+                input = -1;
+            seen.raisedWithKeyboard =
+                input < 0 && StandsAbove(box, owner) && FocusWindow(m_observer) == box;
+            if (seen.raisedWithKeyboard || ++waited > 100)
+                step = Step::Answer;
+            break;
+        case Step::Answer:
+            // Return answers with the focused first button; Escape would answer "否".
+            input = Start({"xdotool", "key", "Return"});
+            step = Step::Answered;
+            break;
+        case Step::Answered:
+            break;
+        }
+    };
+    SetTimer(hwnd, 1, 50, nullptr);
+    const int answer = MessageBoxW(hwnd, u"要替换它吗?", u"确认", MB_YESNO | MB_ICONWARNING);
+    ended = true;
+    watchdog.join();
+    KillTimer(hwnd, 1);
+    onTimer = nullptr;
+    if (input > 0)
+        waitpid(input, nullptr, 0);
+    DeleteObject(blue);
+
+    EXPECT_EQ(answer, IDYES);
+    EXPECT_TRUE(seen.ownerDisabled);
+    EXPECT_TRUE(seen.painted) << "the owner's new pixels did not reach the screen";
+    EXPECT_TRUE(seen.raisedWithKeyboard)
+        << "after a click on the owner the box is not above it with the keyboard";
+    EXPECT_EQ(std::count(received.messages.begin(), received.messages.end(),
+                         static_cast<UINT>(WM_LBUTTONDOWN)),
+              seen.clicksBefore)
+        << "the disabled owner took the click";
+    EXPECT_TRUE(IsWindowEnabled(hwnd));
+    EXPECT_TRUE(WaitFor([&] { return FocusWindow(m_observer) == owner; }, 3000))
+        << "the owner did not get the keyboard back";
 }
 
 TEST_P(X11DriverTest, WorkAreaLeavesOutAPanelTheManagerReserves) {
