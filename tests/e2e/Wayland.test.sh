@@ -4,7 +4,8 @@
 # control whole and its clicks on target through maximise and restore; a detection reads the
 # code on the desktop behind it and leaves the window as it was; the right-click menu stays
 # open while the compositor moves the focus and runs each command, and the keep-on-top button
-# tells the truth on a manager without the above state.
+# tells the truth on a manager without the above state; the save dialog is owned by the window,
+# floats above it with the keyboard and writes NAME.png.
 # Usage: Wayland.test.sh <build dir>
 set -u
 
@@ -12,7 +13,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh" "$@"
 need_built "$exe"
 need_tools sway Xwayland swaymsg swaybg grim xdotool xclip xwininfo xprop xdpyinfo compare xlogo \
-    qrencode pipewire dbus-daemon gdbus flock python3
+    qrencode pipewire dbus-daemon gdbus flock python3 zenity zbarimg
 for service in xdg-desktop-portal xdg-desktop-portal-wlr; do
     [ -x "/usr/libexec/$service" ] || { echo "FAIL: $service is not installed"; exit 1; }
 done
@@ -319,12 +320,67 @@ detect_keeps_the_window() {
         fail "after detection the window is [$(sway_view)], was [$before]"
 }
 
+# sway's floating windows in their stacking order, bottom first, as X window ids; "*" marks the
+# focused one.
+floating_stack() {
+    swaymsg -t get_tree | python3 -c '
+import json, sys
+def walk(node):
+    for child in node.get("floating_nodes", []):
+        yield child
+    for child in node.get("nodes", []):
+        yield from walk(child)
+for view in walk(json.load(sys.stdin)):
+    print(view.get("window"), "*" if view.get("focused") else "")'
+}
+transient_for() { xprop -id "$1" WM_TRANSIENT_FOR | grep -q "# $(printf '0x%x' "$2")\$"; }
+dialog_on_top() { [ "$(floating_stack | tail -1)" = "$1 *" ]; }
+
+# "save_img" opens a chooser transient for the main window, floating above it with the keyboard;
+# a bare name is written as NAME.png in the program's folder. The portal here has no file
+# chooser of its own (its backend fails), so GTK's comes through zenity on this X display.
+save_dialog_owned() {
+    set_text "saved on wayland"
+    focus_main
+    geometry "$win"
+    xdotool mousemove $((X + 336)) $((Y + 492)) click 1
+    local dialog= _
+    for _ in $(seq 150); do
+        dialog=$(xdotool search --onlyvisible --name '^保存到$' 2>/dev/null | head -1)
+        [ -n "$dialog" ] && break
+        sleep 0.1
+    done
+    [ -n "$dialog" ] || { fail "no save dialog appeared"; return; }
+    # zenity sets no owner itself: the program finds its window and names itself the owner.
+    wait_for 10 transient_for "$dialog" "$win" &&
+        pass "the save dialog is transient for the main window" ||
+        fail "the save dialog is not transient for the main window"
+    wait_for 10 dialog_on_top "$dialog" && floating_stack | grep -qx "$win " &&
+        pass "the save dialog floats above the main window with the keyboard" ||
+        fail "the save dialog is not above the main window with the keyboard: $(floating_stack | tr '\n' ' ')"
+    xdotool key --delay 50 ctrl+a
+    xdotool type --delay 20 typed
+    xdotool key Return
+    local decoded=
+    for _ in $(seq 100); do
+        decoded=$(zbarimg --raw -q -Sbinary "$saves/typed.png" 2>/dev/null)
+        [ "$decoded" = "saved on wayland" ] && break
+        sleep 0.1
+    done
+    [ "$decoded" = "saved on wayland" ] && [ ! -e "$saves/typed" ] &&
+        pass "the dialog saved typed.png, decoded back to the text" ||
+        fail "typed.png decodes to '$decoded': $(ls "$saves")"
+}
+
 start_sway
 start_portal
 desktop_text="the code on the desktop"
 qrencode -s 6 -m 4 -o "$work/desktop.png" "$desktop_text"
 swaybg -i "$work/desktop.png" -m center -c '#406080' >/dev/null 2>&1 &
 pids+=("$!")
+saves=$work/saves # the chooser opens in the program's folder
+mkdir -p "$saves"
+cd "$saves" || exit 1
 start_program || exit 1
 geometry "$win"
 opens_floating_centred
@@ -333,6 +389,7 @@ menu_commands
 keep_on_top_look
 forced_tile
 detect_keeps_the_window
+save_dialog_owned
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures failure(s)"

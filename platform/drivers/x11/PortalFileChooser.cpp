@@ -17,8 +17,10 @@ namespace {
 
 constexpr const char* kPortal = "org.freedesktop.portal.Desktop";
 constexpr const char* kPortalPath = "/org/freedesktop/portal/desktop";
-// The portal's answers: 0 chosen, 1 cancelled by the user, 2 ended another way (Escape).
+// The portal's answers: 0 chosen, 1 cancelled by the user, 2 ended another way (Escape, or a
+// backend that failed).
 constexpr guint32 kResponseChosen = 0;
+constexpr guint32 kResponseOther = 2;
 
 // Without an address GIO would start a bus of its own ("autolaunch"); only a running one counts.
 bool SessionBusExists() {
@@ -81,6 +83,7 @@ struct PortalFileChooser::State {
     SaveDialogRequest request;
     bool open = false;
     bool closing = false;
+    bool endedOtherWay = false;
     std::optional<SaveDialogResult> result;
     unsigned serial = 0;
 
@@ -150,6 +153,7 @@ struct PortalFileChooser::State {
         guint32 response = 0;
         GVariant* results = nullptr;
         g_variant_get(parameters, "(u@a{sv})", &response, &results);
+        state->endedOtherWay = response == kResponseOther;
         SaveDialogResult ended{SaveDialogEnd::Cancelled};
         const gchar** uris = nullptr;
         if (response == kResponseChosen && g_variant_lookup(results, "uris", "^a&s", &uris)) {
@@ -184,6 +188,7 @@ bool PortalFileChooser::Start(const SaveDialogRequest& request, const std::strin
     State& s = *m_state;
     s.result.reset();
     s.closing = false;
+    s.endedOtherWay = false;
     if (s.bus == nullptr) {
         if (!SessionBusExists())
             return false;
@@ -220,6 +225,10 @@ bool PortalFileChooser::Start(const SaveDialogRequest& request, const std::strin
 
 std::optional<SaveDialogResult> PortalFileChooser::Ended() {
     return std::exchange(m_state->result, std::nullopt);
+}
+
+bool PortalFileChooser::EndedOtherWay() const {
+    return m_state->endedOtherWay;
 }
 
 void PortalFileChooser::Close() {

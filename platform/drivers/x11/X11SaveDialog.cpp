@@ -127,8 +127,12 @@ bool SaveDialog::AfterPoll(const std::vector<pollfd>& fds) {
         auto result = m_portal.Ended();
         if (!result)
             return false;
-        // A bus without a portal that shows file choosers: GTK's chooser through zenity.
-        if (result->end == SaveDialogEnd::Unavailable && !m_closing && StartZenity())
+        // A bus without a portal that shows file choosers, or a portal whose backend ended the
+        // request before any chooser appeared: GTK's chooser through zenity.
+        const bool neverShown = result->end == SaveDialogEnd::Cancelled &&
+                                m_portal.EndedOtherWay() && m_windows.empty();
+        if ((result->end == SaveDialogEnd::Unavailable || neverShown) && !m_closing &&
+            StartZenity())
             return false;
         Finish(*result);
         return true;

@@ -35,6 +35,9 @@ public:
     bool Start(const SaveDialogRequest& request, const std::string& parent);
     // Nothing while the dialog is open; Unavailable when the portal could not show one.
     std::optional<SaveDialogResult> Ended();
+    // Whether the portal ended the request neither by a choice nor by the user's cancel: Escape,
+    // or a backend that failed to show a chooser.
+    bool EndedOtherWay() const;
     void Close();
     // The bus's replies arrive through GLib's main context, polled beside the X connection.
     void AddPollFds(std::vector<pollfd>& fds, int& timeoutMs);
