@@ -6,18 +6,14 @@ set -uo pipefail
 
 build=$(cd "${1:?build dir}" && pwd)
 dornick="$build/app/Dornick"
+source "$(dirname "$0")/../support/processes.sh"
 work=$(mktemp -d)
 pids=()
 windows=()
 failures=0
 
 cleanup() {
-    for pid in "${windows[@]}" "${pids[@]}"; do
-        kill "$pid" 2>/dev/null
-    done
-    for pid in "${windows[@]}" "${pids[@]}"; do
-        wait "$pid" 2>/dev/null
-    done
+    end_processes "${pids[@]}" "${windows[@]}"
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -87,10 +83,7 @@ wait_painted() {
 }
 
 hide_all() {
-    for pid in "${windows[@]}"; do
-        kill "$pid" 2>/dev/null
-        wait "$pid" 2>/dev/null
-    done
+    end_processes "${windows[@]}"
     windows=()
     sleep 0.3
 }

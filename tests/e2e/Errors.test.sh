@@ -34,8 +34,7 @@ check_clean_failure "a display that does not exist" $? "$work/missing.err"
 start_display
 xvfb=${pids[-1]}
 start_program || exit 1
-kill "$xvfb"
-wait "$xvfb" 2>/dev/null
+end_processes "$xvfb"
 wait_for_program_exit
 code=$program_exit
 if [ -z "$code" ]; then

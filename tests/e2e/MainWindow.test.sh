@@ -79,8 +79,7 @@ run_mode() {
     covered=$(differing "$work/$mode-before.png" "$work/$mode-under.png")
     [ "$covered" = 0 ] && pass "stays above a window opened later" ||
         fail "a later window covers $covered pixels of ours"
-    kill "$logo" 2>/dev/null
-    wait "$logo" 2>/dev/null
+    end_processes "$logo"
     sleep 0.3
 
     # Typing reaches the text field; a click on "copy_text" takes the focus away (the picture is

@@ -289,10 +289,7 @@ forced_tile() {
     same_part picture floating tiled && pass "scrolled to its end the tile shows the picture whole" ||
         fail "the picture is not whole in the tile, scrolled to its end"
 
-    for i in "${others[@]}"; do
-        kill "$i"
-        wait "$i" 2>/dev/null
-    done
+    end_processes "${others[@]}"
     # Alone again: the tile spans the output. (sway floats a window that is being tiled anew at
     # the size of that tile.)
     wait_geometry '[ "$WIDTH" -gt 1900 ]' || fail "the tile did not grow back: ${WIDTH}x$HEIGHT"

@@ -50,8 +50,7 @@ starts_and_outside_destroy() {
         sleep 0.2
         start_program || return
         geometry "$win"
-        kill "$xev"
-        wait "$xev" 2>/dev/null
+        end_processes "$xev"
         local mapped
         mapped=$(first_large_map "$work/xev.log")
         if [ "$mapped" != "$cx $cy" ] || [ "$X $Y" != "$cx $cy" ]; then
@@ -63,7 +62,7 @@ starts_and_outside_destroy() {
         if [ "$program_exit" != 0 ]; then
             bad_exit=$((bad_exit + 1))
             echo "  start $i: exit code '${program_exit:-still running}' after an outside destroy"
-            kill "$app" 2>/dev/null
+            end_processes "$app"
         fi
     done
     [ "$misplaced" = 0 ] && pass "$starts starts: the first mapped frame was at the centre $cx,$cy" ||
@@ -146,8 +145,7 @@ startup_sequence() {
     local xev=$!
     sleep 0.2
     DESKTOP_STARTUP_ID="vellora-test_TIME42" start_program || return
-    kill "$xev"
-    wait "$xev" 2>/dev/null
+    end_processes "$xev"
     xprop -id "$win" _NET_STARTUP_ID | grep -q '"vellora-test_TIME42"' &&
         pass "the window carries the launcher's startup id" ||
         fail "no _NET_STARTUP_ID: $(xprop -id "$win" _NET_STARTUP_ID)"

@@ -26,13 +26,12 @@ need_tools() {
     done
 }
 
+source "$(dirname "${BASH_SOURCE[0]}")/../support/processes.sh"
+
 work=$(mktemp -d)
 pids=()
 cleanup() {
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-        kill "${pids[i]}" 2>/dev/null
-        wait "${pids[i]}" 2>/dev/null
-    done
+    end_processes "${pids[@]}"
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -105,14 +104,12 @@ start_openbox() {
     for _ in $(seq 300); do
         id=${id:-$(xdotool search --name '^vellora-manager-probe$' 2>/dev/null | head -1)}
         if [ -n "$id" ] && managed "$id"; then
-            kill "$probe"
-            wait "$probe" 2>/dev/null
+            end_processes "$probe"
             return 0
         fi
         sleep 0.1
     done
-    kill "$probe"
-    wait "$probe" 2>/dev/null
+    end_processes "$probe"
     echo "FAIL: openbox does not manage windows; $(manager_state)"
     exit 1
 }
@@ -193,10 +190,7 @@ wait_for_program_exit() {
 
 # Ends what this run started.
 end_run() {
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-        kill "${pids[i]}" 2>/dev/null
-        wait "${pids[i]}" 2>/dev/null
-    done
+    end_processes "${pids[@]}"
     pids=()
     manager=
 }

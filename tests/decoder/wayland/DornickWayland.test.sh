@@ -8,6 +8,7 @@ set -uo pipefail
 
 build=$(cd "${1:?build dir}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../../support/processes.sh"
 dornick="$build/app/Dornick"
 [ -x "$dornick" ] || { echo "no Dornick at $dornick"; exit 1; }
 for tool in sway swaybg grim pipewire dbus-daemon gdbus qrencode zbarimg flock; do
@@ -25,8 +26,7 @@ work=$(mktemp -d)
 pids=()
 failures=0
 cleanup() {
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null; done
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do wait "${pids[i]}" 2>/dev/null; done
+    end_processes "${pids[@]}"
     rm -rf "$work"
 }
 trap cleanup EXIT
