@@ -125,6 +125,51 @@ struct EventMatcher {
     X11Driver* driver;
 };
 
+// The atoms the driver names, or null when the server does not answer.
+std::unique_ptr<Atoms> InternAtoms(Display* display, int screen) {
+    auto result = std::make_unique<Atoms>();
+    constexpr int kCount = static_cast<int>(std::size(kAtomNames));
+    char* names[kCount];
+    Atom atoms[kCount];
+    for (int i = 0; i < kCount; ++i)
+        names[i] = const_cast<char*>(kAtomNames[i].name);
+    if (!XInternAtoms(display, names, kCount, False, atoms))
+        return nullptr;
+    for (int i = 0; i < kCount; ++i)
+        (*result).*(kAtomNames[i].member) = atoms[i];
+    const std::string compositorName = "_NET_WM_CM_S" + std::to_string(screen);
+    result->compositor = XInternAtom(display, compositorName.c_str(), False);
+    return result;
+}
+
+// A 32-bit TrueColor visual with the alpha byte on top, or null.
+const Visual* ArgbVisual(Display* display, int screen) {
+    XVisualInfo wanted{};
+    wanted.screen = screen;
+    wanted.depth = 32;
+    wanted.c_class = TrueColor;
+    int found = 0;
+    XVisualInfo* infos = XGetVisualInfo(
+        display, VisualScreenMask | VisualDepthMask | VisualClassMask, &wanted, &found);
+    const Visual* visual = nullptr;
+    for (int i = 0; i < found && visual == nullptr; ++i) {
+        if (infos[i].red_mask == 0xFF0000 && infos[i].green_mask == 0xFF00 &&
+            infos[i].blue_mask == 0xFF)
+            visual = infos[i].visual;
+    }
+    if (infos)
+        XFree(infos);
+    return visual;
+}
+
+// An unmapped window that only hears of property changes on itself.
+XId CreateHelperWindow(Display* display, XId root) {
+    XSetWindowAttributes attributes{};
+    attributes.event_mask = PropertyChangeMask;
+    return XCreateWindow(display, root, -10, -10, 1, 1, 0, CopyFromParent, InputOnly,
+                         CopyFromParent, CWEventMask, &attributes);
+}
+
 } // namespace
 
 std::uint64_t MonotonicMs() {
@@ -138,42 +183,15 @@ bool Initialise(X11Driver& driver, std::string* error) {
     Display* display = driver.m_display;
     XSetErrorHandler(IgnoreErrors);
     XSetIOErrorHandler(ConnectionLost);
-
-    driver.m_atoms = std::make_unique<Atoms>();
-    constexpr int kCount = static_cast<int>(std::size(kAtomNames));
-    char* names[kCount];
-    Atom atoms[kCount];
-    for (int i = 0; i < kCount; ++i)
-        names[i] = const_cast<char*>(kAtomNames[i].name);
-    if (!XInternAtoms(display, names, kCount, False, atoms)) {
+    driver.m_screen = DefaultScreen(display);
+    driver.m_root = RootWindow(display, driver.m_screen);
+    driver.m_atoms = InternAtoms(display, driver.m_screen);
+    if (!driver.m_atoms) {
         if (error)
             *error = "the X server did not answer";
         return false;
     }
-    for (int i = 0; i < kCount; ++i)
-        (*driver.m_atoms).*(kAtomNames[i].member) = atoms[i];
-
-    driver.m_screen = DefaultScreen(display);
-    driver.m_root = RootWindow(display, driver.m_screen);
-    const std::string compositorName = "_NET_WM_CM_S" + std::to_string(driver.m_screen);
-    driver.m_atoms->compositor = XInternAtom(display, compositorName.c_str(), False);
-
-    XVisualInfo wanted{};
-    wanted.screen = driver.m_screen;
-    wanted.depth = 32;
-    wanted.c_class = TrueColor;
-    int found = 0;
-    XVisualInfo* infos = XGetVisualInfo(
-        display, VisualScreenMask | VisualDepthMask | VisualClassMask, &wanted, &found);
-    for (int i = 0; i < found; ++i) {
-        if (infos[i].red_mask == 0xFF0000 && infos[i].green_mask == 0xFF00 &&
-            infos[i].blue_mask == 0xFF) {
-            driver.m_argbVisual = infos[i].visual;
-            break;
-        }
-    }
-    if (infos)
-        XFree(infos);
+    driver.m_argbVisual = ArgbVisual(display, driver.m_screen);
 
     int eventBase = 0;
     int errorBase = 0;
@@ -186,11 +204,7 @@ bool Initialise(X11Driver& driver, std::string* error) {
     // Substructure events tell us when another program's window goes above ours.
     XSelectInput(display, driver.m_root,
                  PropertyChangeMask | StructureNotifyMask | SubstructureNotifyMask);
-
-    XSetWindowAttributes attributes{};
-    attributes.event_mask = PropertyChangeMask;
-    driver.m_helper = XCreateWindow(display, driver.m_root, -10, -10, 1, 1, 0, CopyFromParent,
-                                    InputOnly, CopyFromParent, CWEventMask, &attributes);
+    driver.m_helper = CreateHelperWindow(display, driver.m_root);
 
     Bool supported = False;
     XkbSetDetectableAutoRepeat(display, True, &supported);
@@ -497,113 +511,151 @@ bool X11Driver::IsQueued(bool (*match)(const XEvent&, void*), void* context) {
 }
 
 void X11Driver::HandleEvent(XEvent& event) {
-    if (OnMessageBoxEvent(event))
+    if (OnMessageBoxEvent(event) || HandleRootEvent(event))
         return;
+    using Handler = void (X11Driver::*)(const XEvent&);
+    struct Route {
+        int type;
+        Handler handle;
+    };
+    static constexpr Route kRoutes[] = {
+        {Expose, &X11Driver::HandleExpose},
+        {ConfigureNotify, &X11Driver::HandleConfigure},
+        {DestroyNotify, &X11Driver::HandleDestroy},
+        {MapNotify, &X11Driver::HandleMapping},
+        {UnmapNotify, &X11Driver::HandleMapping},
+        {ReparentNotify, &X11Driver::HandleMapping},
+        {PropertyNotify, &X11Driver::HandleProperty},
+        {ClientMessage, &X11Driver::HandleClientMessage},
+        {KeyPress, &X11Driver::HandleKey},
+        {KeyRelease, &X11Driver::HandleKey},
+        {ButtonPress, &X11Driver::HandleButton},
+        {ButtonRelease, &X11Driver::HandleButton},
+        {MotionNotify, &X11Driver::HandleMotion},
+        {EnterNotify, &X11Driver::HandleCrossing},
+        {LeaveNotify, &X11Driver::HandleCrossing},
+        {FocusIn, &X11Driver::HandleFocus},
+        {FocusOut, &X11Driver::HandleFocus},
+        {SelectionRequest, &X11Driver::OnSelectionRequest},
+        {SelectionClear, &X11Driver::OnSelectionClear},
+        {MappingNotify, &X11Driver::HandleKeyboardMapping},
+    };
+    for (const Route& route : kRoutes) {
+        if (route.type == event.type) {
+            (this->*route.handle)(event);
+            return;
+        }
+    }
+}
+
+// The screen's configuration, and other programs' windows coming and going.
+bool X11Driver::HandleRootEvent(XEvent& event) {
     if (m_randr && event.type == m_randrEvent + RRScreenChangeNotify) {
         XRRUpdateConfiguration(&event);
         host::MonitorsChanged();
-        return;
+        return true;
     }
-    if ((event.type == MapNotify || event.type == ConfigureNotify) && event.xany.window == m_root) {
+    if (event.xany.window != m_root)
+        return false;
+    if (event.type == MapNotify || event.type == ConfigureNotify) {
         const Window changed =
             event.type == MapNotify ? event.xmap.window : event.xconfigure.window;
         if (!m_windowManager && !Owns(changed) && !IsMessageBox(changed) &&
             !m_saveDialog->IsDialogWindow(changed))
             RaiseTopmost();
         m_saveDialog->OnEvent(event);
-        return;
+        return true;
     }
-    if ((event.type == UnmapNotify || event.type == DestroyNotify) && event.xany.window == m_root) {
+    if (event.type == UnmapNotify || event.type == DestroyNotify) {
         m_saveDialog->OnEvent(event);
-        return;
+        return true;
     }
-    switch (event.type) {
-    case Expose:
-        if (XWindow* window = Find(event.xexpose.window))
-            OnExpose(*window, event);
-        return;
-    case ConfigureNotify:
-        if (XWindow* window = Find(event.xconfigure.window))
-            OnConfigure(*window, event);
-        return;
-    case DestroyNotify:
-        // Ours that we destroy are forgotten before the server reports it.
-        if (XWindow* window = Find(event.xdestroywindow.window);
-            window != nullptr && event.xdestroywindow.event == event.xdestroywindow.window)
-            OnDestroyed(*window);
-        return;
-    case MapNotify:
-    case UnmapNotify:
-    case ReparentNotify:
-        if (XWindow* window = Find(event.xany.window))
-            OnMapping(*window, event);
-        return;
-    case PropertyNotify:
-        if (event.xproperty.window == m_root) {
-            if (event.xproperty.atom == m_atoms->netSupportingWmCheck ||
-                event.xproperty.atom == m_atoms->netSupported)
-                RefreshWindowManager();
-            if (event.xproperty.atom == m_atoms->netWorkarea ||
-                event.xproperty.atom == m_atoms->netCurrentDesktop)
-                host::MonitorsChanged();
-            m_saveDialog->OnEvent(event);
-        } else if (IsTransferProperty(event)) {
-            OnIncrProperty(event);
-        } else if (XWindow* window = Find(event.xproperty.window)) {
-            if (event.xproperty.atom == m_atoms->wmState)
-                OnWmState(*window, event);
-            else if (event.xproperty.atom == m_atoms->netWmState)
-                OnNetWmState(*window, event);
-        } else {
-            m_saveDialog->OnEvent(event);
-        }
-        return;
-    case ClientMessage:
-        if (XWindow* window = Find(event.xclient.window))
-            OnClientMessage(*window, event);
-        return;
-    case KeyPress:
-    case KeyRelease:
-        if (XWindow* window = Find(event.xkey.window))
-            OnKey(*window, event);
-        return;
-    case ButtonPress:
-    case ButtonRelease:
-        m_lastTime = event.xbutton.time;
-        if (XWindow* window = Find(event.xbutton.window))
-            OnButton(*window, event);
-        return;
-    case MotionNotify: {
-        // Only the latest position matters.
-        while (XCheckTypedWindowEvent(m_display, event.xmotion.window, MotionNotify, &event)) {
-        }
-        m_lastTime = event.xmotion.time;
-        if (Find(event.xmotion.window))
-            host::MouseMove({event.xmotion.x_root, event.xmotion.y_root});
-        return;
+    return false;
+}
+
+void X11Driver::HandleExpose(const XEvent& event) {
+    if (XWindow* window = Find(event.xexpose.window))
+        OnExpose(*window, event);
+}
+
+void X11Driver::HandleConfigure(const XEvent& event) {
+    if (XWindow* window = Find(event.xconfigure.window))
+        OnConfigure(*window, event);
+}
+
+void X11Driver::HandleDestroy(const XEvent& event) {
+    // Ours that we destroy are forgotten before the server reports it.
+    if (XWindow* window = Find(event.xdestroywindow.window);
+        window != nullptr && event.xdestroywindow.event == event.xdestroywindow.window)
+        OnDestroyed(*window);
+}
+
+void X11Driver::HandleMapping(const XEvent& event) {
+    if (XWindow* window = Find(event.xany.window))
+        OnMapping(*window, event);
+}
+
+void X11Driver::HandleProperty(const XEvent& event) {
+    if (event.xproperty.window == m_root) {
+        if (event.xproperty.atom == m_atoms->netSupportingWmCheck ||
+            event.xproperty.atom == m_atoms->netSupported)
+            RefreshWindowManager();
+        if (event.xproperty.atom == m_atoms->netWorkarea ||
+            event.xproperty.atom == m_atoms->netCurrentDesktop)
+            host::MonitorsChanged();
+        m_saveDialog->OnEvent(event);
+    } else if (IsTransferProperty(event)) {
+        OnIncrProperty(event);
+    } else if (XWindow* window = Find(event.xproperty.window)) {
+        if (event.xproperty.atom == m_atoms->wmState)
+            OnWmState(*window, event);
+        else if (event.xproperty.atom == m_atoms->netWmState)
+            OnNetWmState(*window, event);
+    } else {
+        m_saveDialog->OnEvent(event);
     }
-    case EnterNotify:
-    case LeaveNotify:
-        if (Find(event.xcrossing.window))
-            OnCrossing(event);
-        return;
-    case FocusIn:
-    case FocusOut:
-        if (XWindow* window = Find(event.xfocus.window))
-            OnFocus(*window, event);
-        return;
-    case SelectionRequest:
-        OnSelectionRequest(event);
-        return;
-    case SelectionClear:
-        OnSelectionClear(event);
-        return;
-    case MappingNotify:
-        XRefreshKeyboardMapping(&event.xmapping);
-        return;
-    default:
-        return;
+}
+
+void X11Driver::HandleClientMessage(const XEvent& event) {
+    if (XWindow* window = Find(event.xclient.window))
+        OnClientMessage(*window, event);
+}
+
+void X11Driver::HandleKey(const XEvent& event) {
+    XEvent key = event;
+    if (XWindow* window = Find(key.xkey.window))
+        OnKey(*window, key);
+}
+
+void X11Driver::HandleButton(const XEvent& event) {
+    m_lastTime = event.xbutton.time;
+    if (XWindow* window = Find(event.xbutton.window))
+        OnButton(*window, event);
+}
+
+void X11Driver::HandleMotion(const XEvent& event) {
+    // Only the latest position matters.
+    XEvent latest = event;
+    while (XCheckTypedWindowEvent(m_display, event.xmotion.window, MotionNotify, &latest)) {
     }
+    m_lastTime = latest.xmotion.time;
+    if (Find(latest.xmotion.window))
+        host::MouseMove({latest.xmotion.x_root, latest.xmotion.y_root});
+}
+
+void X11Driver::HandleCrossing(const XEvent& event) {
+    if (Find(event.xcrossing.window))
+        OnCrossing(event);
+}
+
+void X11Driver::HandleFocus(const XEvent& event) {
+    if (XWindow* window = Find(event.xfocus.window))
+        OnFocus(*window, event);
+}
+
+void X11Driver::HandleKeyboardMapping(const XEvent& event) {
+    XMappingEvent mapping = event.xmapping;
+    XRefreshKeyboardMapping(&mapping);
 }
 
 void X11Driver::OnClientMessage(XWindow& window, const XEvent& event) {

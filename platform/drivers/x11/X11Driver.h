@@ -135,6 +135,20 @@ private:
 
     // X11Driver.cpp: the connection and its events.
     void HandleEvent(_XEvent& event);
+    // One handler per event type; true when the event concerns the root window and is handled.
+    bool HandleRootEvent(_XEvent& event);
+    void HandleExpose(const _XEvent& event);
+    void HandleConfigure(const _XEvent& event);
+    void HandleDestroy(const _XEvent& event);
+    void HandleMapping(const _XEvent& event);
+    void HandleProperty(const _XEvent& event);
+    void HandleClientMessage(const _XEvent& event);
+    void HandleKey(const _XEvent& event);
+    void HandleButton(const _XEvent& event);
+    void HandleMotion(const _XEvent& event);
+    void HandleCrossing(const _XEvent& event);
+    void HandleFocus(const _XEvent& event);
+    void HandleKeyboardMapping(const _XEvent& event);
     bool DispatchPending();
     void ReapChildren();
     void RefreshWindowManager();
