@@ -30,6 +30,22 @@ std::optional<std::vector<std::uint8_t>> PngToBmp(const std::vector<std::uint8_t
                              pixels::BmpForm::OnWhite24);
 }
 
+// The targets a selection we own offers: these three always, then its text and picture forms.
+std::vector<long> TargetList(const Atoms& atoms, bool hasText, bool hasImage) {
+    std::vector<long> targets{static_cast<long>(atoms.targets), static_cast<long>(atoms.timestamp),
+                              static_cast<long>(atoms.multiple)};
+    if (hasText) {
+        for (XId text :
+             {atoms.utf8String, atoms.textPlainUtf8, atoms.textPlain, atoms.text, atoms.string})
+            targets.push_back(static_cast<long>(text));
+    }
+    if (hasImage) {
+        targets.push_back(static_cast<long>(atoms.imagePng));
+        targets.push_back(static_cast<long>(atoms.imageBmp));
+    }
+    return targets;
+}
+
 // Any picture that can be decoded (PNG, BMP) as a PNG file.
 std::optional<std::vector<std::uint8_t>> ImageToPng(const std::vector<std::uint8_t>& image) {
     const auto decoded = pixels::DecodeImage(image);
@@ -247,18 +263,7 @@ bool X11Driver::ServeTarget(XId selection, XId requestor, XId property, XId targ
     const bool hasImage = std::count(formats.begin(), formats.end(), CF_BITMAP) != 0;
 
     if (target == m_atoms->targets) {
-        std::vector<long> targets{static_cast<long>(m_atoms->targets),
-                                  static_cast<long>(m_atoms->timestamp),
-                                  static_cast<long>(m_atoms->multiple)};
-        if (hasText) {
-            for (XId text : {m_atoms->utf8String, m_atoms->textPlainUtf8, m_atoms->textPlain,
-                             m_atoms->text, m_atoms->string})
-                targets.push_back(static_cast<long>(text));
-        }
-        if (hasImage) {
-            targets.push_back(static_cast<long>(m_atoms->imagePng));
-            targets.push_back(static_cast<long>(m_atoms->imageBmp));
-        }
+        std::vector<long> targets = TargetList(*m_atoms, hasText, hasImage);
         XChangeProperty(m_display, requestor, property, XA_ATOM, 32, PropModeReplace,
                         reinterpret_cast<unsigned char*>(targets.data()),
                         static_cast<int>(targets.size()));
@@ -290,25 +295,30 @@ bool X11Driver::ServeTarget(XId selection, XId requestor, XId property, XId targ
     if (!data)
         return false;
 
-    // Large data goes in pieces that each fit one request.
+    WriteSelectionData(requestor, property, type, std::move(*data));
+    return true;
+}
+
+// Data into the requestor's property; large data goes in pieces that each fit one request.
+void X11Driver::WriteSelectionData(XId requestor, XId property, XId type,
+                                   std::vector<std::uint8_t> data) {
     const long maxRequest =
         std::max(XExtendedMaxRequestSize(m_display), XMaxRequestSize(m_display));
     const std::size_t chunk =
         std::min<std::size_t>(static_cast<std::size_t>(maxRequest) * 4 / 2, 256 * 1024);
-    if (data->size() > chunk) {
+    if (data.size() > chunk) {
         std::erase_if(m_incr, [&](const IncrTransfer& t) {
             return t.requestor == requestor && t.property == property;
         });
         XSelectInput(m_display, requestor, PropertyChangeMask);
-        const long size = static_cast<long>(data->size());
+        const long size = static_cast<long>(data.size());
         XChangeProperty(m_display, requestor, property, m_atoms->incr, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(&size), 1);
-        m_incr.push_back({requestor, property, type, std::move(*data), 0, NowMs()});
-        return true;
+        m_incr.push_back({requestor, property, type, std::move(data), 0, NowMs()});
+        return;
     }
-    XChangeProperty(m_display, requestor, property, type, 8, PropModeReplace, data->data(),
-                    static_cast<int>(data->size()));
-    return true;
+    XChangeProperty(m_display, requestor, property, type, 8, PropModeReplace, data.data(),
+                    static_cast<int>(data.size()));
 }
 
 bool X11Driver::IsTransferProperty(const XEvent& event) const {

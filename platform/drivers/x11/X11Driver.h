@@ -160,6 +160,8 @@ private:
     void OnClientMessage(XWindow& window, const _XEvent& event);
 
     // X11Windows.cpp
+    XId CreateXWindow(XWindow& state);
+    void SetProgramProperties(XId window);
     void ApplyTitle(XWindow& window, const WindowDesc& desc);
     void ApplyHints(XWindow& window, const WindowDesc& desc);
     void ApplyShow(XWindow& window, const WindowDesc& desc);
@@ -224,6 +226,7 @@ private:
     void ExpireTransfers();
     unsigned long ServerTime();
     bool ServeTarget(XId selection, XId requestor, XId property, XId target);
+    void WriteSelectionData(XId requestor, XId property, XId type, std::vector<std::uint8_t> data);
     std::optional<std::vector<std::uint8_t>> ConvertForeign(XId selection, XId target, XId* type);
     bool IsTextTarget(XId target) const;
     std::string TextForTarget(std::u16string_view text, XId target, XId* type) const;

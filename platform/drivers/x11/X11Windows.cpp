@@ -113,19 +113,8 @@ bool X11Driver::IsManaged(const XWindow& window) const {
     return m_windowManager && !window.overrideRedirect;
 }
 
-void X11Driver::WindowCreated(const WindowDesc& desc) {
-    m_compositor = XGetSelectionOwner(m_display, m_atoms->compositor) != None;
-
-    XWindow state;
-    state.hwnd = desc.hwnd;
-    state.overrideRedirect = IsPopupStyle(desc);
-    state.argb = m_compositor && m_argbVisual != nullptr;
-    state.layered = desc.layered;
-    state.opacity = desc.opacity;
-    state.bounds = desc.bounds;
-    state.region = desc.region;
-    state.topmost = desc.topmost;
-
+// The X window for a new window's state, with the visual its alpha asks for; 0 on failure.
+XId X11Driver::CreateXWindow(XWindow& state) {
     Visual* visual = state.argb ? static_cast<Visual*>(const_cast<void*>(m_argbVisual))
                                 : DefaultVisual(m_display, m_screen);
     const int depth = state.argb ? 32 : DefaultDepth(m_display, m_screen);
@@ -141,27 +130,47 @@ void X11Driver::WindowCreated(const WindowDesc& desc) {
         attributes.colormap = state.colormap;
         mask |= CWColormap;
     }
-    const XGeometry geometry = GeometryOf(desc.bounds);
-    state.window = XCreateWindow(m_display, m_root, geometry.x, geometry.y, geometry.width,
-                                 geometry.height, 0, depth, InputOutput, visual, mask, &attributes);
-    if (state.window == 0)
-        return;
-    state.gc = XCreateGC(m_display, state.window, 0, nullptr);
+    const XGeometry geometry = GeometryOf(state.bounds);
+    return XCreateWindow(m_display, m_root, geometry.x, geometry.y, geometry.width, geometry.height,
+                         0, depth, InputOutput, visual, mask, &attributes);
+}
 
-    SetClassHint(state.window);
+// What names the window's program to the manager: its class, protocols, process and machine,
+// and that the window draws its own frame.
+void X11Driver::SetProgramProperties(XId window) {
+    SetClassHint(window);
     Atom protocols[] = {m_atoms->wmDeleteWindow, m_atoms->netWmPing};
-    XSetWMProtocols(m_display, state.window, protocols, 2);
+    XSetWMProtocols(m_display, window, protocols, 2);
     const long pid = getpid();
-    XChangeProperty(m_display, state.window, m_atoms->netWmPid, XA_CARDINAL, 32, PropModeReplace,
+    XChangeProperty(m_display, window, m_atoms->netWmPid, XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&pid), 1);
     char host[256] = {};
     if (gethostname(host, sizeof host - 1) == 0)
-        XChangeProperty(m_display, state.window, XA_WM_CLIENT_MACHINE, XA_STRING, 8,
-                        PropModeReplace, reinterpret_cast<const unsigned char*>(host),
+        XChangeProperty(m_display, window, XA_WM_CLIENT_MACHINE, XA_STRING, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(host),
                         static_cast<int>(std::strlen(host)));
     const MotifHints motif{kMotifDecorationsFlag, 0, 0, 0, 0};
-    XChangeProperty(m_display, state.window, m_atoms->motifWmHints, m_atoms->motifWmHints, 32,
+    XChangeProperty(m_display, window, m_atoms->motifWmHints, m_atoms->motifWmHints, 32,
                     PropModeReplace, reinterpret_cast<const unsigned char*>(&motif), 5);
+}
+
+void X11Driver::WindowCreated(const WindowDesc& desc) {
+    m_compositor = XGetSelectionOwner(m_display, m_atoms->compositor) != None;
+
+    XWindow state;
+    state.hwnd = desc.hwnd;
+    state.overrideRedirect = IsPopupStyle(desc);
+    state.argb = m_compositor && m_argbVisual != nullptr;
+    state.layered = desc.layered;
+    state.opacity = desc.opacity;
+    state.bounds = desc.bounds;
+    state.region = desc.region;
+    state.topmost = desc.topmost;
+    state.window = CreateXWindow(state);
+    if (state.window == 0)
+        return;
+    state.gc = XCreateGC(m_display, state.window, 0, nullptr);
+    SetProgramProperties(state.window);
 
     auto [it, inserted] = m_windows.emplace(state.window, state);
     m_byHandle[desc.hwnd] = state.window;
