@@ -6,7 +6,8 @@
 set -u
 build=${1:?usage: launch-vs-zenity.sh <release build dir> [rounds]}
 rounds=${2:-15}
-exe=$build/app/vellora
+# The command the desktop entry runs: it replaces itself with the program in libexec/vellora.
+exe=$build/bin/vellora
 probe=$build/bench/FirstFrameProbe
 for tool in Xvfb xdotool zenity openbox "$exe" "$probe"; do
     command -v "$tool" >/dev/null || { echo "missing: $tool"; exit 1; }
