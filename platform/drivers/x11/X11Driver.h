@@ -238,6 +238,9 @@ private:
 
     // X11MessageBox.cpp: true when the event was a message box's.
     bool OnMessageBoxEvent(const _XEvent& event);
+    void OnMessageBoxPointer(XMessageBox& box, const _XEvent& event);
+    void OnMessageBoxKey(XMessageBox& box, const _XEvent& event);
+    void SetMessageBoxProperties(const XMessageBox& box, const RECT& place);
     void EndMessageBox(XMessageBox& box, int result);
     void DrawMessageBox(const XMessageBox& box);
     bool IsMessageBox(XId window) const;

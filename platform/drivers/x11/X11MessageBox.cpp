@@ -285,6 +285,36 @@ RECT PlaceAround(const RECT& around, int width, int height) {
 
 } // namespace
 
+// A dialog of a fixed size at its place, with its caption, that closes through the manager and
+// stays above everything.
+void X11Driver::SetMessageBoxProperties(const XMessageBox& box, const RECT& place) {
+    for (XId property : {m_atoms->netWmName, static_cast<XId>(XA_WM_NAME)})
+        XChangeProperty(m_display, box.window, property, m_atoms->utf8String, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(box.caption.data()),
+                        static_cast<int>(box.caption.size()));
+    SetClassHint(box.window);
+    Atom protocols[] = {m_atoms->wmDeleteWindow};
+    XSetWMProtocols(m_display, box.window, protocols, 1);
+    XSizeHints size{};
+    size.flags = USPosition | PPosition | PMinSize | PMaxSize | PWinGravity;
+    size.x = place.left;
+    size.y = place.top;
+    size.min_width = size.max_width = box.width;
+    size.min_height = size.max_height = box.height;
+    size.win_gravity = StaticGravity;
+    XSetWMNormalHints(m_display, box.window, &size);
+    const unsigned long motif[5] = {2, 0, 0, 0, 0};
+    XChangeProperty(m_display, box.window, m_atoms->motifWmHints, m_atoms->motifWmHints, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(motif), 5);
+    const Atom dialogType = m_atoms->typeDialog;
+    XChangeProperty(m_display, box.window, m_atoms->netWmWindowType, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&dialogType), 1);
+    // Above everything: the program's own windows may sit in the topmost band.
+    const Atom states[] = {m_atoms->stateModal, m_atoms->stateAbove};
+    XChangeProperty(m_display, box.window, m_atoms->netWmState, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(states), 2);
+}
+
 int X11Driver::OpenMessageBox(HWND owner, const std::u16string& text, const std::u16string& caption,
                               UINT type) {
     XMessageBox box;
@@ -316,31 +346,7 @@ int X11Driver::OpenMessageBox(HWND owner, const std::u16string& text, const std:
                       CopyFromParent, CWEventMask | CWBackPixel, &attributes);
     if (box.window == 0)
         return 0;
-    for (XId property : {m_atoms->netWmName, static_cast<XId>(XA_WM_NAME)})
-        XChangeProperty(m_display, box.window, property, m_atoms->utf8String, 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(box.caption.data()),
-                        static_cast<int>(box.caption.size()));
-    SetClassHint(box.window);
-    Atom protocols[] = {m_atoms->wmDeleteWindow};
-    XSetWMProtocols(m_display, box.window, protocols, 1);
-    XSizeHints size{};
-    size.flags = USPosition | PPosition | PMinSize | PMaxSize | PWinGravity;
-    size.x = place.left;
-    size.y = place.top;
-    size.min_width = size.max_width = box.width;
-    size.min_height = size.max_height = box.height;
-    size.win_gravity = StaticGravity;
-    XSetWMNormalHints(m_display, box.window, &size);
-    const unsigned long motif[5] = {2, 0, 0, 0, 0};
-    XChangeProperty(m_display, box.window, m_atoms->motifWmHints, m_atoms->motifWmHints, 32,
-                    PropModeReplace, reinterpret_cast<const unsigned char*>(motif), 5);
-    const Atom dialogType = m_atoms->typeDialog;
-    XChangeProperty(m_display, box.window, m_atoms->netWmWindowType, XA_ATOM, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(&dialogType), 1);
-    // Above everything: the program's own windows may sit in the topmost band.
-    const Atom states[] = {m_atoms->stateModal, m_atoms->stateAbove};
-    XChangeProperty(m_display, box.window, m_atoms->netWmState, XA_ATOM, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(states), 2);
+    SetMessageBoxProperties(box, place);
     if (ownerWindow)
         XSetTransientForHint(m_display, box.window, ownerWindow->window);
     XMapRaised(m_display, box.window);
@@ -392,10 +398,6 @@ bool X11Driver::OnMessageBoxEvent(const XEvent& event) {
     if (it == m_messageBoxes.end())
         return false;
     XMessageBox& box = it->second;
-    const std::vector<BoxButton> buttons = ButtonsFor(box.type);
-    auto end = [&](int index) {
-        EndMessageBox(box, buttons[static_cast<std::size_t>(index)].result);
-    };
     switch (event.type) {
     case MapNotify:
         XSetInputFocus(m_display, box.window, RevertToParent, CurrentTime);
@@ -405,42 +407,14 @@ bool X11Driver::OnMessageBoxEvent(const XEvent& event) {
             DrawMessageBox(box);
         break;
     case MotionNotify:
-    case LeaveNotify: {
-        const int now =
-            event.type == LeaveNotify ? -1 : ButtonAt(box, event.xmotion.x, event.xmotion.y);
-        if (now != box.hot) {
-            box.hot = now;
-            DrawMessageBox(box);
-        }
-        break;
-    }
+    case LeaveNotify:
     case ButtonPress:
-        if (event.xbutton.button == Button1)
-            box.pressed = ButtonAt(box, event.xbutton.x, event.xbutton.y);
+    case ButtonRelease:
+        OnMessageBoxPointer(box, event);
         break;
-    case ButtonRelease: {
-        const int pressed = std::exchange(box.pressed, -1);
-        if (event.xbutton.button == Button1 && pressed >= 0 &&
-            ButtonAt(box, event.xbutton.x, event.xbutton.y) == pressed)
-            end(pressed);
+    case KeyPress:
+        OnMessageBoxKey(box, event);
         break;
-    }
-    case KeyPress: {
-        XKeyEvent key = event.xkey;
-        const KeySym symbol = XLookupKeysym(&key, 0);
-        const int count = static_cast<int>(buttons.size());
-        if (symbol == XK_Return || symbol == XK_KP_Enter || symbol == XK_space) {
-            end(box.focused);
-        } else if (symbol == XK_Escape) {
-            EndMessageBox(box, CancelResult(box.type));
-        } else if (symbol == XK_Tab || symbol == XK_Right || symbol == XK_Left ||
-                   symbol == XK_ISO_Left_Tab) {
-            const int step = (symbol == XK_Left || symbol == XK_ISO_Left_Tab) ? -1 : 1;
-            box.focused = (box.focused + step + count) % count;
-            DrawMessageBox(box);
-        }
-        break;
-    }
     case ClientMessage:
         if (event.xclient.message_type == m_atoms->wmProtocols &&
             static_cast<XId>(event.xclient.data.l[0]) == m_atoms->wmDeleteWindow)
@@ -450,6 +424,44 @@ bool X11Driver::OnMessageBoxEvent(const XEvent& event) {
         break;
     }
     return true;
+}
+
+// The button under the pointer is lit; a press and release on the same one ends the box.
+void X11Driver::OnMessageBoxPointer(XMessageBox& box, const XEvent& event) {
+    if (event.type == MotionNotify || event.type == LeaveNotify) {
+        const int now =
+            event.type == LeaveNotify ? -1 : ButtonAt(box, event.xmotion.x, event.xmotion.y);
+        if (now != box.hot) {
+            box.hot = now;
+            DrawMessageBox(box);
+        }
+    } else if (event.type == ButtonPress) {
+        if (event.xbutton.button == Button1)
+            box.pressed = ButtonAt(box, event.xbutton.x, event.xbutton.y);
+    } else {
+        const int pressed = std::exchange(box.pressed, -1);
+        if (event.xbutton.button == Button1 && pressed >= 0 &&
+            ButtonAt(box, event.xbutton.x, event.xbutton.y) == pressed)
+            EndMessageBox(box, ButtonsFor(box.type)[static_cast<std::size_t>(pressed)].result);
+    }
+}
+
+// Enter and space press the focused button, Escape cancels, Tab and the arrows move the focus.
+void X11Driver::OnMessageBoxKey(XMessageBox& box, const XEvent& event) {
+    XKeyEvent key = event.xkey;
+    const KeySym symbol = XLookupKeysym(&key, 0);
+    const std::vector<BoxButton> buttons = ButtonsFor(box.type);
+    const int count = static_cast<int>(buttons.size());
+    if (symbol == XK_Return || symbol == XK_KP_Enter || symbol == XK_space) {
+        EndMessageBox(box, buttons[static_cast<std::size_t>(box.focused)].result);
+    } else if (symbol == XK_Escape) {
+        EndMessageBox(box, CancelResult(box.type));
+    } else if (symbol == XK_Tab || symbol == XK_Right || symbol == XK_Left ||
+               symbol == XK_ISO_Left_Tab) {
+        const int step = (symbol == XK_Left || symbol == XK_ISO_Left_Tab) ? -1 : 1;
+        box.focused = (box.focused + step + count) % count;
+        DrawMessageBox(box);
+    }
 }
 
 void X11Driver::RaiseMessageBoxes() {
