@@ -97,7 +97,9 @@ class Driver {
 public:
     virtual ~Driver() = default;
 
-    // Screen.
+    // Screen. Positions and sizes between the core and a driver are in units; a unit takes
+    // Scale() pixels of the screen each way (the desktop's scale factor, 1 on most screens).
+    virtual int Scale() { return 1; }
     virtual std::vector<MonitorDesc> Monitors() = 0;
     virtual POINT CursorPos() = 0;
     virtual void SetCursorPos(POINT screen) = 0;
@@ -114,7 +116,8 @@ public:
     virtual void WindowCreated(const WindowDesc& window) = 0;
     virtual void WindowChanged(const WindowDesc& window, unsigned changes) = 0;
     virtual void WindowDestroyed(HWND hwnd) = 0;
-    // The client pixels in dirty (client coordinates) are new: show them.
+    // The client pixels in dirty are new: show them. Pixels and dirty count screen pixels, Scale()
+    // to each unit of the client area.
     virtual void Present(HWND hwnd, const PixelView& pixels, const RECT& dirty) = 0;
     // The core has given the window the keyboard focus and activation (null: none of ours).
     virtual void Activated(HWND hwnd) = 0;

@@ -10,7 +10,8 @@ DcPixelLock::DcPixelLock(HDC dc) {
     if (found == nullptr || !pixels || pixels->bits == nullptr)
         return;
     m_window = found->window;
-    m_pixels = PixelBits{pixels->bits, pixels->width, pixels->height, pixels->stride};
+    m_pixels =
+        PixelBits{pixels->bits, pixels->width, pixels->height, pixels->stride, pixels->scale};
 }
 
 DcPixelLock::~DcPixelLock() {

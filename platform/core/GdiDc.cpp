@@ -45,6 +45,36 @@ bool ClipCopy(const Surface& dst, const Surface& src, int& x, int& y, int& width
            clipAxis(y, srcY, height, dst.height, src.height);
 }
 
+void CopyPixel(std::uint8_t* q, const std::uint8_t* p, int toBytes, int fromBytes) {
+    if (toBytes == fromBytes) {
+        std::memcpy(q, p, static_cast<std::size_t>(toBytes));
+        return;
+    }
+    q[0] = p[0];
+    q[1] = p[1];
+    q[2] = p[2];
+    // A 24-bit source has no alpha: its pixels are opaque.
+    if (toBytes == 4)
+        q[3] = 255;
+}
+
+// A copy in units between surfaces of different scales: each pixel of the destination takes the
+// source pixel at the same place.
+void CopyAcrossScales(const Surface& to, const Surface& from, int x, int y, int width, int height,
+                      int srcX, int srcY) {
+    const int ts = to.scale;
+    const int fs = from.scale;
+    for (int row = 0; row < height * ts; ++row) {
+        const std::uint8_t* in = from.Row(srcY * fs + row * fs / ts);
+        std::uint8_t* out = to.Row(y * ts + row);
+        for (int column = 0; column < width * ts; ++column)
+            CopyPixel(out + static_cast<std::ptrdiff_t>(x * ts + column) * to.bytesPerPixel,
+                      in + static_cast<std::ptrdiff_t>(srcX * fs + column * fs / ts) *
+                               from.bytesPerPixel,
+                      to.bytesPerPixel, from.bytesPerPixel);
+    }
+}
+
 } // namespace
 
 std::optional<Surface> DcSurface(HDC handle) {
@@ -58,8 +88,9 @@ std::optional<Surface> DcSurface(HDC handle) {
         Surface surface;
         surface.top = pixels->bits;
         surface.rowStep = pixels->stride;
-        surface.width = pixels->width;
-        surface.height = pixels->height;
+        surface.width = pixels->width / pixels->scale;
+        surface.height = pixels->height / pixels->scale;
+        surface.scale = pixels->scale;
         surface.window = dc->window;
         return surface;
     }
@@ -167,6 +198,19 @@ BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int
     }
     if (!gdi::ClipCopy(*to, *from, x, y, width, height, srcX, srcY))
         return TRUE;
+    const RECT changed{x, y, x + width, y + height};
+    if (to->scale != from->scale) {
+        gdi::CopyAcrossScales(*to, *from, x, y, width, height, srcX, srcY);
+        gdi::Present(*to, changed);
+        return TRUE;
+    }
+    const int scale = to->scale;
+    x *= scale;
+    y *= scale;
+    width *= scale;
+    height *= scale;
+    srcX *= scale;
+    srcY *= scale;
     // Copying within one surface goes through a copy, so overlapping areas stay right.
     std::vector<std::uint8_t> staged;
     const bool sameSurface = to->top == from->top;
@@ -187,18 +231,11 @@ BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int
             std::memcpy(out, in, static_cast<std::size_t>(width) * to->bytesPerPixel);
             continue;
         }
-        for (int i = 0; i < width; ++i) {
-            const std::uint8_t* p = in + i * from->bytesPerPixel;
-            std::uint8_t* q = out + i * to->bytesPerPixel;
-            q[0] = p[0];
-            q[1] = p[1];
-            q[2] = p[2];
-            // A 24-bit source has no alpha: its pixels are opaque.
-            if (to->bytesPerPixel == 4)
-                q[3] = 255;
-        }
+        for (int i = 0; i < width; ++i)
+            gdi::CopyPixel(out + i * to->bytesPerPixel, in + i * from->bytesPerPixel,
+                           to->bytesPerPixel, from->bytesPerPixel);
     }
-    gdi::Present(*to, RECT{x, y, x + width, y + height});
+    gdi::Present(*to, changed);
     return TRUE;
 }
 
@@ -214,10 +251,16 @@ BOOL AlphaBlend(HDC dst, int x, int y, int width, int height, HDC src, int srcX,
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
+    // In pixels from here on: units times each surface's scale.
+    const int ts = to->scale;
+    const int fs = from->scale;
+    x *= ts, y *= ts, width *= ts, height *= ts;
+    srcX *= fs, srcY *= fs, srcWidth *= fs, srcHeight *= fs;
     const int left = std::max(x, 0);
     const int top = std::max(y, 0);
-    const int right = std::min<std::int64_t>(static_cast<std::int64_t>(x) + width, to->width);
-    const int bottom = std::min<std::int64_t>(static_cast<std::int64_t>(y) + height, to->height);
+    const int right = std::min<std::int64_t>(static_cast<std::int64_t>(x) + width, to->width * ts);
+    const int bottom =
+        std::min<std::int64_t>(static_cast<std::int64_t>(y) + height, to->height * ts);
     if (left >= right || top >= bottom)
         return TRUE;
     const unsigned constant = blend.SourceConstantAlpha;
@@ -245,7 +288,7 @@ BOOL AlphaBlend(HDC dst, int x, int y, int width, int height, HDC src, int srcX,
                                        pixels::Premultiply(q[3], 255 - alpha)));
         }
     }
-    gdi::Present(*to, RECT{left, top, right, bottom});
+    gdi::Present(*to, RECT{left / ts, top / ts, (right + ts - 1) / ts, (bottom + ts - 1) / ts});
     return TRUE;
 }
 

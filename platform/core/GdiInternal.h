@@ -9,12 +9,14 @@
 
 namespace win32::gdi {
 
-// Writable pixels: top-down rows of B, G, R, A bytes, premultiplied.
+// Writable pixels: top-down rows of B, G, R, A bytes, premultiplied. A window's pixels have
+// scale device pixels to each unit of its coordinates.
 struct PixelBuffer {
     std::uint8_t* bits;
     int width;
     int height;
     int stride;
+    int scale = 1;
 
     PixelView View() const { return {bits, width, height, stride}; }
 };

@@ -94,9 +94,10 @@ HGDIOBJ DefaultBitmap();
 struct Surface {
     std::uint8_t* top = nullptr; // the top row
     std::ptrdiff_t rowStep = 0;  // negative for bottom-up memory
-    int width = 0;
+    int width = 0;               // in units of the DC's coordinates
     int height = 0;
     int bytesPerPixel = 4;
+    int scale = 1;         // pixels to a unit each way: a window's at the desktop's scale
     HWND window = nullptr; // set when writes must be presented
 
     std::uint8_t* Row(int y) const { return top + y * rowStep; }

@@ -26,8 +26,10 @@ void AddToUpdate(Window& w, const RECT& area, bool erase) {
 void Present(const Window& w, const RECT& area) {
     if (!IsTopLevel(w) || w.pixelWidth == 0 || w.pixelHeight == 0)
         return;
+    const int s = w.pixelScale;
+    const RECT device{area.left * s, area.top * s, area.right * s, area.bottom * s};
     RECT clipped;
-    if (!Intersect(clipped, area, RECT{0, 0, w.pixelWidth, w.pixelHeight}))
+    if (!Intersect(clipped, device, RECT{0, 0, w.pixelWidth, w.pixelHeight}))
         return;
     D().Present(w.handle, PixelView{w.pixels.data(), w.pixelWidth, w.pixelHeight, w.pixelWidth * 4},
                 clipped);
@@ -36,9 +38,10 @@ void Present(const Window& w, const RECT& area) {
 } // namespace
 
 void ResizePixels(Window& w) {
-    const int width = Width(w.client);
-    const int height = Height(w.client);
-    if (width == w.pixelWidth && height == w.pixelHeight)
+    const int scale = std::max(D().Scale(), 1);
+    const int width = Width(w.client) * scale;
+    const int height = Height(w.client) * scale;
+    if (width == w.pixelWidth && height == w.pixelHeight && scale == w.pixelScale)
         return;
     // New area is white, as a fresh window would show before it paints.
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4, 0xFF);
@@ -51,6 +54,7 @@ void ResizePixels(Window& w) {
     w.pixels = std::move(pixels);
     w.pixelWidth = width;
     w.pixelHeight = height;
+    w.pixelScale = scale;
 }
 
 void InvalidateClient(Window& w) {
@@ -85,7 +89,8 @@ std::optional<gdi::PixelBuffer> WindowPixels(HWND hwnd) {
     Window* w = FindQuiet(hwnd);
     if (w == nullptr)
         return std::nullopt;
-    return gdi::PixelBuffer{w->pixels.data(), w->pixelWidth, w->pixelHeight, w->pixelWidth * 4};
+    return gdi::PixelBuffer{w->pixels.data(), w->pixelWidth, w->pixelHeight, w->pixelWidth * 4,
+                            w->pixelScale};
 }
 
 void WindowPixelsChanged(HWND hwnd, const RECT& clientArea) {
@@ -245,11 +250,14 @@ BOOL UpdateLayeredWindow(HWND hwnd, HDC, const POINT* dstPoint, const SIZE* size
             return FALSE;
         }
         const POINT from = srcPoint != nullptr ? *srcPoint : POINT{0, 0};
+        // Both in units: a pixel here takes the source's pixel at the same place.
+        const int scale = w->pixelScale;
+        const int sourceScale = source->scale;
         for (int y = 0; y < w->pixelHeight; ++y) {
             std::uint8_t* row = w->pixels.data() + static_cast<std::size_t>(y) * w->pixelWidth * 4;
             for (int x = 0; x < w->pixelWidth; ++x) {
-                const int sx = from.x + x;
-                const int sy = from.y + y;
+                const int sx = from.x * sourceScale + x * sourceScale / scale;
+                const int sy = from.y * sourceScale + y * sourceScale / scale;
                 std::uint8_t* px = row + static_cast<std::size_t>(x) * 4;
                 if (sx < 0 || sy < 0 || sx >= source->width || sy >= source->height) {
                     std::memset(px, 0, 4);
@@ -263,7 +271,7 @@ BOOL UpdateLayeredWindow(HWND hwnd, HDC, const POINT* dstPoint, const SIZE* size
     w->layered = (flags & ULW_ALPHA) != 0 && (flags & ULW_OPAQUE) == 0;
     w->opacity = blend != nullptr ? blend->SourceConstantAlpha : 255;
     NotifyChanged(hwnd, kChangeAlpha);
-    WindowPixelsChanged(hwnd, RECT{0, 0, w->pixelWidth, w->pixelHeight});
+    WindowPixelsChanged(hwnd, RECT{0, 0, Width(w->client), Height(w->client)});
     return TRUE;
 }
 

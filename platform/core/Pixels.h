@@ -68,12 +68,15 @@ struct NewBitmap {
 // With zeroed false its pixels are left unset, for a caller that writes every one.
 std::optional<NewBitmap> CreateBitmap(int width, int height, bool zeroed = true);
 
-// Writable pixels: top-down rows of B, G, R, A bytes, premultiplied.
+// Writable pixels: top-down rows of B, G, R, A bytes, premultiplied. Those of a window have
+// scale pixels to each unit of its coordinates (the desktop's scale factor); width and height
+// count pixels.
 struct PixelBits {
     std::uint8_t* bits;
     int width;
     int height;
     int stride;
+    int scale = 1;
 };
 
 // The pixels of a 32-bit top-down DIB section, as GetObjectW describes them; nothing for any
@@ -81,8 +84,9 @@ struct PixelBits {
 std::optional<PixelBits> DibSectionBits(HBITMAP bitmap);
 
 // The pixels a DC draws into (its selected 32-bit top-down bitmap, or its window's client
-// pixels), written directly while the lock lives. What is marked changed is presented when the
-// lock goes, as drawing through the DC would be; a memory DC's bitmap needs no presenting.
+// pixels at the desktop's scale), written directly while the lock lives. What is marked changed is
+// presented when the lock goes, as drawing through the DC would be; a memory DC's bitmap needs no
+// presenting.
 class DcPixelLock {
 public:
     explicit DcPixelLock(HDC dc);

@@ -46,10 +46,11 @@ struct Window {
     std::vector<RECT> region;
     bool layered = false;
     BYTE opacity = 255;
-    // Client pixels: top-down BGRA, premultiplied.
+    // Client pixels: top-down BGRA, premultiplied, pixelScale device pixels to a unit.
     std::vector<std::uint8_t> pixels;
     int pixelWidth = 0;
     int pixelHeight = 0;
+    int pixelScale = 1;
 };
 
 struct Timer {

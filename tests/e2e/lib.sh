@@ -68,11 +68,12 @@ finish() {
     echo "all checks passed"
 }
 
+# $1: the screen's size, 1280x800 unless given.
 start_display() {
     # The server picks a free display itself and tells us which. Without -noreset it resets
     # whenever its last client leaves and refuses connections meanwhile.
     : >"$work/display"
-    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$work/display" \
+    Xvfb -displayfd 3 -screen 0 "${1:-1280x800}x24" -nolisten tcp -noreset 3>"$work/display" \
         >"$work/xvfb.log" 2>&1 &
     pids+=("$!")
     for _ in $(seq 100); do

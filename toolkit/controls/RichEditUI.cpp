@@ -766,6 +766,7 @@ void CRichEditUI::DoPaint(HDC dc, const RECT& paintArea) {
     if (IntersectRect(&textArea, &area, &text)) {
         render::SurfacePtr surface{cairo_image_surface_create_for_data(
             pixels->bits, CAIRO_FORMAT_ARGB32, pixels->width, pixels->height, pixels->stride)};
+        cairo_surface_set_device_scale(surface.get(), pixels->scale, pixels->scale);
         render::CairoPtr cr{cairo_create(surface.get())};
         cairo_rectangle(cr.get(), textArea.left, textArea.top, textArea.right - textArea.left,
                         textArea.bottom - textArea.top);

@@ -33,8 +33,8 @@ PaintTarget::PaintTarget(win32::HDC dc) {
     const auto& pixels = m_lock->Pixels();
     if (!pixels)
         return;
-    m_owned =
-        std::make_unique<RenderTarget>(pixels->bits, pixels->width, pixels->height, pixels->stride);
+    m_owned = std::make_unique<RenderTarget>(pixels->bits, pixels->width, pixels->height,
+                                             pixels->stride, pixels->scale);
     if (!m_owned->IsValid()) {
         m_owned.reset();
         return;

@@ -76,10 +76,17 @@ void DrawTiled(cairo_t* cr, cairo_surface_t* image, const Piece& piece, bool xTi
     }
     const int tileWidth = xTiled ? Width(piece.source) : Width(piece.dest);
     const int tileHeight = yTiled ? Height(piece.source) : Height(piece.dest);
-    SurfacePtr tile{cairo_image_surface_create(CAIRO_FORMAT_ARGB32, tileWidth, tileHeight)};
+    // At the target's resolution, so that a scaled desktop shows the tile as sharp as the rest.
+    double scaleX = 1;
+    double scaleY = 1;
+    cairo_surface_get_device_scale(cairo_get_target(cr), &scaleX, &scaleY);
+    SurfacePtr tile{cairo_image_surface_create(CAIRO_FORMAT_ARGB32,
+                                               static_cast<int>(tileWidth * scaleX),
+                                               static_cast<int>(tileHeight * scaleY))};
     if (cairo_surface_status(tile.get()) != CAIRO_STATUS_SUCCESS) {
         return;
     }
+    cairo_surface_set_device_scale(tile.get(), scaleX, scaleY);
     {
         CairoPtr tileCr{cairo_create(tile.get())};
         const Piece toTile{piece.source, {0, 0, tileWidth, tileHeight}};

@@ -97,9 +97,10 @@ void RoundedRectangle(cairo_t* cr, double x, double y, double w, double h, doubl
 
 } // namespace
 
-RenderTarget::RenderTarget(std::uint8_t* bits, int width, int height, int stride)
-    : m_width(width), m_height(height), m_clip{0, 0, width, height} {
-    if (bits == nullptr || width <= 0 || height <= 0 || stride % 4 != 0 ||
+RenderTarget::RenderTarget(std::uint8_t* bits, int width, int height, int stride, int scale)
+    : m_width(scale > 0 ? width / scale : 0),
+      m_height(scale > 0 ? height / scale : 0), m_clip{0, 0, m_width, m_height} {
+    if (bits == nullptr || m_width <= 0 || m_height <= 0 || stride % 4 != 0 ||
         stride < cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width)) {
         m_width = m_height = 0;
         m_clip = {};
@@ -112,6 +113,7 @@ RenderTarget::RenderTarget(std::uint8_t* bits, int width, int height, int stride
         m_surface = nullptr;
         return;
     }
+    cairo_surface_set_device_scale(m_surface, scale, scale);
     m_cr = cairo_create(m_surface);
     if (cairo_status(m_cr) != CAIRO_STATUS_SUCCESS) {
         cairo_destroy(m_cr);

@@ -29,8 +29,11 @@ enum PenStyle : int {
 class RenderTarget {
 public:
     // bits: top-down rows of B, G, R, A bytes, premultiplied, stride a multiple of 4 and at
-    // least 4 * width. The pixels are borrowed and must outlive the target.
-    RenderTarget(std::uint8_t* bits, int width, int height, int stride);
+    // least 4 * width. The pixels are borrowed and must outlive the target. With a scale above 1
+    // each unit drawn in takes scale pixels each way (a window on a scaled desktop): shapes and
+    // text are drawn at the pixels' resolution, and width and height in units are the pixels'
+    // divided by it.
+    RenderTarget(std::uint8_t* bits, int width, int height, int stride, int scale = 1);
     ~RenderTarget();
     RenderTarget(const RenderTarget&) = delete;
     RenderTarget& operator=(const RenderTarget&) = delete;

@@ -25,6 +25,7 @@ Desktop::Desktop(DesktopOptions options)
     : m_driver(std::make_shared<HeadlessDriver>(std::move(options.monitors), options.startMs,
                                                 options.cursor)),
       m_previousDriver(GetDriver()) {
+    m_driver->scale = options.scale;
     host::ResetAll();
     SetDriver(m_driver.get());
 }

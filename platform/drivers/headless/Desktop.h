@@ -21,6 +21,8 @@ struct DesktopOptions {
     std::vector<MonitorDesc> monitors{{{0, 0, 1280, 800}, {0, 0, 1280, 760}, true}};
     std::uint64_t startMs = 1'000'000;
     POINT cursor{0, 0};
+    // Frame pixels to a unit of the screen each way: the desktop's scale factor.
+    int scale = 1;
 };
 
 // One desktop at a time: it is the driver while it lives, and its destructor resets every

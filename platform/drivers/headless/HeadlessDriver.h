@@ -31,6 +31,7 @@ public:
     HeadlessDriver(std::vector<MonitorDesc> monitors, std::uint64_t startMs, POINT cursor);
 
     // Driver.
+    int Scale() override { return scale; }
     std::vector<MonitorDesc> Monitors() override;
     POINT CursorPos() override;
     void SetCursorPos(POINT screen) override;
@@ -78,6 +79,7 @@ public:
     std::map<HWND, Frame> frames;
     std::map<HWND, WindowDesc> windows;
     std::vector<MonitorDesc> monitors;
+    int scale = 1;
     POINT cursor;
     CursorShape cursorShape = CursorShape::Arrow;
     HWND activated = nullptr;

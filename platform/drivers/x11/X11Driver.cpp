@@ -185,6 +185,8 @@ bool Initialise(X11Driver& driver, std::string* error) {
     XSetIOErrorHandler(ConnectionLost);
     driver.m_screen = DefaultScreen(display);
     driver.m_root = RootWindow(display, driver.m_screen);
+    const char* resources = XResourceManagerString(display);
+    driver.m_scale.factor = DesktopScale(std::getenv("GDK_SCALE"), resources ? resources : "");
     driver.m_atoms = InternAtoms(display, driver.m_screen);
     if (!driver.m_atoms) {
         if (error)
@@ -211,7 +213,7 @@ bool Initialise(X11Driver& driver, std::string* error) {
     driver.SetUpLocale();
     driver.RefreshWindowManager();
     driver.m_saveDialog = std::make_unique<SaveDialog>(
-        display, [&driver](XId window) { return driver.Owns(window); });
+        display, [&driver](XId window) { return driver.Owns(window); }, driver.m_scale.factor);
     // The launcher's startup sequence, ended when our first window maps; programs we start
     // must not end it in our place.
     if (const char* startupId = std::getenv("DESKTOP_STARTUP_ID")) {
@@ -318,6 +320,10 @@ std::vector<MonitorDesc> X11Driver::Monitors() {
                 monitor.work = part;
         }
     }
+    for (auto& monitor : monitors) {
+        monitor.monitor = m_scale.ToUnits(monitor.monitor);
+        monitor.work = m_scale.ToUnits(monitor.work);
+    }
     return monitors;
 }
 
@@ -330,10 +336,11 @@ POINT X11Driver::CursorPos() {
     int y = 0;
     unsigned int mask = 0;
     XQueryPointer(m_display, m_root, &rootReturn, &child, &rootX, &rootY, &x, &y, &mask);
-    return {rootX, rootY};
+    return m_scale.ToUnits(rootX, rootY);
 }
 
-void X11Driver::SetCursorPos(POINT screen) {
+void X11Driver::SetCursorPos(POINT units) {
+    const POINT screen = m_scale.ToScreen(units);
     XWarpPointer(m_display, None, m_root, 0, 0, 0, 0, screen.x, screen.y);
     XFlush(m_display);
 }
@@ -640,7 +647,7 @@ void X11Driver::HandleMotion(const XEvent& event) {
     }
     m_lastTime = latest.xmotion.time;
     if (Find(latest.xmotion.window))
-        host::MouseMove({latest.xmotion.x_root, latest.xmotion.y_root});
+        host::MouseMove(m_scale.ToUnits(latest.xmotion.x_root, latest.xmotion.y_root));
 }
 
 void X11Driver::HandleCrossing(const XEvent& event) {

@@ -4,6 +4,7 @@
 #include "platform/Driver.h"
 #include "platform/drivers/x11/X11.h"
 #include "platform/drivers/x11/X11Blend.h"
+#include "platform/drivers/x11/X11Scale.h"
 
 #include <cstdint>
 #include <map>
@@ -47,7 +48,7 @@ struct XWindow {
     bool takesFocus = true;
     ShowState show = ShowState::Hidden;
     bool topmost = false;
-    RECT bounds{};
+    RECT bounds{}; // on the screen, in its pixels
     std::vector<RECT> region;
     unsigned long lastConfigureSerial = 0; // events older than our last move are stale
     unsigned long lastStateSerial = 0;     // and those older than our last map or unmap
@@ -92,6 +93,7 @@ public:
     X11Driver(const X11Driver&) = delete;
     X11Driver& operator=(const X11Driver&) = delete;
 
+    int Scale() override { return m_scale.factor; }
     std::vector<MonitorDesc> Monitors() override;
     POINT CursorPos() override;
     void SetCursorPos(POINT screen) override;
@@ -259,6 +261,7 @@ private:
     X11Program m_program;
     std::unique_ptr<Atoms> m_atoms;
     int m_screen = 0;
+    ScreenScale m_scale; // units of the program to the screen's pixels
     XId m_root = 0;
     XId m_helper = 0; // an unmapped window that owns the clipboard and receives conversions
     const void* m_argbVisual = nullptr; // Xlib's Visual, when a 32-bit TrueColor one exists

@@ -162,8 +162,9 @@ bool X11Driver::OnDropMessage(XWindow& window, const XEvent& event) {
                      {static_cast<long>(window.window), accept ? 1L : 0L, 0, 0,
                       accept ? static_cast<long>(atoms.actionCopy) : 0L});
         if (accept)
-            m_dropPoint = {static_cast<LONG>((event.xclient.data.l[2] >> 16) & 0xFFFF),
-                           static_cast<LONG>(event.xclient.data.l[2] & 0xFFFF)};
+            m_dropPoint =
+                m_scale.ToUnits(static_cast<int>((event.xclient.data.l[2] >> 16) & 0xFFFF),
+                                static_cast<int>(event.xclient.data.l[2] & 0xFFFF));
     } else if (type == atoms.leave) {
         m_dropSource = 0;
     } else if (type == atoms.drop) {

@@ -142,7 +142,7 @@ void X11Driver::OnKey(XWindow& window, XEvent& event) {
 
 void X11Driver::OnButton(XWindow& window, const XEvent& event) {
     const bool down = event.type == ButtonPress;
-    const POINT screen{event.xbutton.x_root, event.xbutton.y_root};
+    const POINT screen = m_scale.ToUnits(event.xbutton.x_root, event.xbutton.y_root);
     if (down && window.show == ShowState::Minimized && !IsManaged(window)) {
         // Minimised without a manager means lowered: a click brings the window back.
         window.show = ShowState::Normal;
@@ -193,7 +193,7 @@ void X11Driver::OnCrossing(const XEvent& event) {
     if (event.xcrossing.mode != NotifyNormal)
         return;
     if (event.type == EnterNotify) {
-        host::MouseMove({event.xcrossing.x_root, event.xcrossing.y_root});
+        host::MouseMove(m_scale.ToUnits(event.xcrossing.x_root, event.xcrossing.y_root));
         return;
     }
     if (event.xcrossing.detail == NotifyInferior || m_captured != nullptr)

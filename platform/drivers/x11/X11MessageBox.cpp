@@ -267,7 +267,10 @@ void Draw(cairo_t* cr, const XMessageBox& layout) {
     }
 }
 
-int ButtonAt(const XMessageBox& layout, int x, int y) {
+// The button under a point of the box's window, in its pixels.
+int ButtonAt(const XMessageBox& layout, int scale, int pixelX, int pixelY) {
+    const int x = pixelX / scale;
+    const int y = pixelY / scale;
     for (std::size_t i = 0; i < layout.buttons.size(); ++i) {
         const RECT& r = layout.buttons[i];
         if (x >= r.left && x < r.right && y >= r.top && y < r.bottom)
@@ -299,8 +302,8 @@ void X11Driver::SetMessageBoxProperties(const XMessageBox& box, const RECT& plac
     size.flags = USPosition | PPosition | PMinSize | PMaxSize | PWinGravity;
     size.x = place.left;
     size.y = place.top;
-    size.min_width = size.max_width = box.width;
-    size.min_height = size.max_height = box.height;
+    size.min_width = size.max_width = place.right - place.left;
+    size.min_height = size.max_height = place.bottom - place.top;
     size.win_gravity = StaticGravity;
     XSetWMNormalHints(m_display, box.window, &size);
     const unsigned long motif[5] = {2, 0, 0, 0, 0};
@@ -332,18 +335,22 @@ int X11Driver::OpenMessageBox(HWND owner, const std::u16string& text, const std:
         auto monitors = Monitors();
         auto primary = std::find_if(monitors.begin(), monitors.end(),
                                     [](const MonitorDesc& m) { return m.primary; });
-        around = primary != monitors.end() ? primary->work : monitors.front().work;
+        around =
+            m_scale.ToScreen(primary != monitors.end() ? primary->work : monitors.front().work);
     }
-    const RECT place = PlaceAround(around, box.width, box.height);
+    // Laid out in units, shown at the desktop's scale.
+    const int width = box.width * m_scale.factor;
+    const int height = box.height * m_scale.factor;
+    const RECT place = PlaceAround(around, width, height);
 
     XSetWindowAttributes attributes{};
     attributes.event_mask = ExposureMask | KeyPressMask | ButtonPressMask | ButtonReleaseMask |
                             PointerMotionMask | StructureNotifyMask | LeaveWindowMask;
     attributes.background_pixel = WhitePixel(m_display, m_screen);
     box.window =
-        XCreateWindow(m_display, m_root, place.left, place.top, static_cast<unsigned>(box.width),
-                      static_cast<unsigned>(box.height), 0, CopyFromParent, InputOutput,
-                      CopyFromParent, CWEventMask | CWBackPixel, &attributes);
+        XCreateWindow(m_display, m_root, place.left, place.top, static_cast<unsigned>(width),
+                      static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
+                      CWEventMask | CWBackPixel, &attributes);
     if (box.window == 0)
         return 0;
     SetMessageBoxProperties(box, place);
@@ -356,23 +363,25 @@ int X11Driver::OpenMessageBox(HWND owner, const std::u16string& text, const std:
 }
 
 void X11Driver::DrawMessageBox(const XMessageBox& box) {
-    cairo_surface_t* surface =
-        cairo_image_surface_create(CAIRO_FORMAT_RGB24, box.width, box.height);
+    const int scale = m_scale.factor;
+    const int width = box.width * scale;
+    const int height = box.height * scale;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    cairo_surface_set_device_scale(surface, scale, scale);
     cairo_t* cr = cairo_create(surface);
     Draw(cr, box);
     cairo_destroy(cr);
     cairo_surface_flush(surface);
-    XImage* image =
-        XCreateImage(m_display, DefaultVisual(m_display, m_screen),
-                     static_cast<unsigned>(DefaultDepth(m_display, m_screen)), ZPixmap, 0,
-                     reinterpret_cast<char*>(cairo_image_surface_get_data(surface)),
-                     static_cast<unsigned>(box.width), static_cast<unsigned>(box.height), 32,
-                     cairo_image_surface_get_stride(surface));
+    XImage* image = XCreateImage(m_display, DefaultVisual(m_display, m_screen),
+                                 static_cast<unsigned>(DefaultDepth(m_display, m_screen)), ZPixmap,
+                                 0, reinterpret_cast<char*>(cairo_image_surface_get_data(surface)),
+                                 static_cast<unsigned>(width), static_cast<unsigned>(height), 32,
+                                 cairo_image_surface_get_stride(surface));
     if (image != nullptr) {
         image->byte_order = LSBFirst; // cairo's pixels are native 32-bit words
         GC gc = XCreateGC(m_display, box.window, 0, nullptr);
-        XPutImage(m_display, box.window, gc, image, 0, 0, 0, 0, static_cast<unsigned>(box.width),
-                  static_cast<unsigned>(box.height));
+        XPutImage(m_display, box.window, gc, image, 0, 0, 0, 0, static_cast<unsigned>(width),
+                  static_cast<unsigned>(height));
         XFreeGC(m_display, gc);
         image->data = nullptr; // the surface's
         XDestroyImage(image);
@@ -428,20 +437,21 @@ bool X11Driver::OnMessageBoxEvent(const XEvent& event) {
 
 // The button under the pointer is lit; a press and release on the same one ends the box.
 void X11Driver::OnMessageBoxPointer(XMessageBox& box, const XEvent& event) {
+    const int scale = m_scale.factor;
     if (event.type == MotionNotify || event.type == LeaveNotify) {
         const int now =
-            event.type == LeaveNotify ? -1 : ButtonAt(box, event.xmotion.x, event.xmotion.y);
+            event.type == LeaveNotify ? -1 : ButtonAt(box, scale, event.xmotion.x, event.xmotion.y);
         if (now != box.hot) {
             box.hot = now;
             DrawMessageBox(box);
         }
     } else if (event.type == ButtonPress) {
         if (event.xbutton.button == Button1)
-            box.pressed = ButtonAt(box, event.xbutton.x, event.xbutton.y);
+            box.pressed = ButtonAt(box, scale, event.xbutton.x, event.xbutton.y);
     } else {
         const int pressed = std::exchange(box.pressed, -1);
         if (event.xbutton.button == Button1 && pressed >= 0 &&
-            ButtonAt(box, event.xbutton.x, event.xbutton.y) == pressed)
+            ButtonAt(box, scale, event.xbutton.x, event.xbutton.y) == pressed)
             EndMessageBox(box, ButtonsFor(box.type)[static_cast<std::size_t>(pressed)].result);
     }
 }

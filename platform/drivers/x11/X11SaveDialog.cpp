@@ -53,13 +53,13 @@ std::vector<std::string> GtkPatterns(std::u16string_view patterns) {
     return result;
 }
 
-SaveDialog::SaveDialog(Display* display, std::function<bool(XId)> owns)
+SaveDialog::SaveDialog(Display* display, std::function<bool(XId)> owns, int scale)
     : m_display(display), m_owns(std::move(owns)), m_root(DefaultRootWindow(display)),
       m_clientList(XInternAtom(display, "_NET_CLIENT_LIST", False)),
       m_netWmState(XInternAtom(display, "_NET_WM_STATE", False)),
       m_stateAbove(XInternAtom(display, "_NET_WM_STATE_ABOVE", False)),
       m_activeWindow(XInternAtom(display, "_NET_ACTIVE_WINDOW", False)),
-      m_netWmPid(XInternAtom(display, "_NET_WM_PID", False)) {}
+      m_netWmPid(XInternAtom(display, "_NET_WM_PID", False)), m_zenity(scale) {}
 
 SaveDialog::~SaveDialog() = default;
 

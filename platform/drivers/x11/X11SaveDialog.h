@@ -49,10 +49,11 @@ private:
     std::unique_ptr<State> m_state;
 };
 
-// GTK's chooser in a zenity process, attached to the owner on the owner's X display.
+// GTK's chooser in a zenity process, attached to the owner on the owner's X display, at the
+// desktop's scale.
 class ZenityChooser {
 public:
-    ZenityChooser() = default;
+    explicit ZenityChooser(int scale = 1) : m_scale(scale) {}
     ~ZenityChooser();
     ZenityChooser(const ZenityChooser&) = delete;
     ZenityChooser& operator=(const ZenityChooser&) = delete;
@@ -68,6 +69,7 @@ public:
 private:
     void Finish();
 
+    int m_scale;
     int m_pid = -1;
     int m_output = -1;
     std::size_t m_pollIndex = 0;
@@ -79,8 +81,8 @@ private:
 
 class SaveDialog {
 public:
-    // owns tells the driver's own windows from other programs'.
-    SaveDialog(_XDisplay* display, std::function<bool(XId)> owns);
+    // owns tells the driver's own windows from other programs'; scale is the desktop's.
+    SaveDialog(_XDisplay* display, std::function<bool(XId)> owns, int scale);
     ~SaveDialog();
     SaveDialog(const SaveDialog&) = delete;
     SaveDialog& operator=(const SaveDialog&) = delete;

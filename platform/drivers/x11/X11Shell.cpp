@@ -117,7 +117,11 @@ bool ZenityChooser::Start(const SaveDialogRequest& request, XId owner, const std
         return false;
     // GTK on the owner's own X display, so that the dialog can be attached to it (on a Wayland
     // desktop GTK would otherwise open a Wayland window, tied to nothing of ours).
-    m_pid = Spawn(arguments, pipeFds[1], {"DISPLAY=" + display, "GDK_BACKEND=x11"});
+    std::vector<std::string> environment{"DISPLAY=" + display, "GDK_BACKEND=x11"};
+    // GTK reads no Xft.dpi for its windows: our scale, where the desktop's is not 1.
+    if (m_scale > 1)
+        environment.push_back("GDK_SCALE=" + std::to_string(m_scale));
+    m_pid = Spawn(arguments, pipeFds[1], environment);
     close(pipeFds[1]);
     if (m_pid < 0) {
         close(pipeFds[0]);

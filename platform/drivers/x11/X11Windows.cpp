@@ -163,7 +163,7 @@ void X11Driver::WindowCreated(const WindowDesc& desc) {
     state.argb = m_compositor && m_argbVisual != nullptr;
     state.layered = desc.layered;
     state.opacity = desc.opacity;
-    state.bounds = desc.bounds;
+    state.bounds = m_scale.ToScreen(desc.bounds);
     state.region = desc.region;
     state.topmost = desc.topmost;
     state.window = CreateXWindow(state);
@@ -196,12 +196,13 @@ void X11Driver::WindowChanged(const WindowDesc& desc, unsigned changes) {
         return;
     if (changes & kChangeTitle)
         ApplyTitle(*window, desc);
-    const bool moved = (changes & kChangeBounds) != 0 &&
-                       std::memcmp(&desc.bounds, &window->bounds, sizeof desc.bounds) != 0;
+    const RECT bounds = m_scale.ToScreen(desc.bounds);
+    const bool moved =
+        (changes & kChangeBounds) != 0 && std::memcmp(&bounds, &window->bounds, sizeof bounds) != 0;
     // Hints describe the new bounds: a fixed size changes before the new size is asked for, or
     // the manager holds the window to the old one.
     if (moved)
-        window->bounds = desc.bounds;
+        window->bounds = bounds;
     if (changes & (kChangeStyle | kChangeEnabled))
         ApplyHints(*window, desc);
     else if (moved && (desc.style & WS_THICKFRAME) == 0)
@@ -214,9 +215,9 @@ void X11Driver::WindowChanged(const WindowDesc& desc, unsigned changes) {
     if (moved) {
         const bool blended = window->blended && window->mapped && !window->mapPending;
         if (blended)
-            CaptureBackdrop(*window, desc.bounds); // before it leaves the place it covers now
+            CaptureBackdrop(*window, bounds); // before it leaves the place it covers now
         window->lastConfigureSerial = NextRequest(m_display);
-        const XGeometry geometry = GeometryOf(desc.bounds);
+        const XGeometry geometry = GeometryOf(bounds);
         XMoveResizeWindow(m_display, window->window, geometry.x, geometry.y, geometry.width,
                           geometry.height);
         if (auto pixels = blended ? host::WindowPixels(window->hwnd) : std::nullopt)
@@ -355,10 +356,14 @@ void X11Driver::ApplySizeHints(XWindow& window, const WindowDesc& desc) {
     size.win_gravity = StaticGravity;
     if ((desc.style & WS_THICKFRAME) != 0) {
         const host::TrackSizes track = host::TrackSizesOf(window.hwnd);
-        size.min_width = std::max<int>(track.min.cx, 1);
-        size.min_height = std::max<int>(track.min.cy, 1);
-        size.max_width = std::max<int>(track.max.cx, size.min_width);
-        size.max_height = std::max<int>(track.max.cy, size.min_height);
+        const int scale = m_scale.factor;
+        size.min_width = std::max<int>(track.min.cx * scale, 1);
+        size.min_height = std::max<int>(track.min.cy * scale, 1);
+        size.max_width = std::max<int>(track.max.cx * scale, size.min_width);
+        size.max_height = std::max<int>(track.max.cy * scale, size.min_height);
+        // Sizes the user drags to are whole units.
+        size.flags |= PResizeInc | PBaseSize;
+        size.width_inc = size.height_inc = scale;
     } else {
         // Not resizable: a fixed size, which tiling managers float rather than stretch.
         size.min_width = size.max_width = static_cast<int>(geometry.width);
@@ -411,7 +416,8 @@ void X11Driver::ApplyShape(XWindow& window) {
         return;
     }
     std::vector<XRectangle> rects;
-    for (const RECT& r : window.region) {
+    for (const RECT& units : window.region) {
+        const RECT r = m_scale.ToScreen(units);
         if (r.right > r.left && r.bottom > r.top)
             rects.push_back({static_cast<short>(r.left), static_cast<short>(r.top),
                              static_cast<unsigned short>(r.right - r.left),
@@ -772,7 +778,7 @@ void X11Driver::PresentPixels(XWindow& window, const PixelView& pixels, const RE
 void X11Driver::OnExpose(XWindow& window, const XEvent& event) {
     const RECT area{event.xexpose.x, event.xexpose.y, event.xexpose.x + event.xexpose.width,
                     event.xexpose.y + event.xexpose.height};
-    host::Exposed(window.hwnd, area); // the core presents the area again
+    host::Exposed(window.hwnd, m_scale.UnitsCovering(area)); // the core presents it again
 }
 
 void X11Driver::OnConfigure(XWindow& window, const XEvent& event) {
@@ -791,10 +797,11 @@ void X11Driver::OnConfigure(XWindow& window, const XEvent& event) {
 
 void X11Driver::Follow(XWindow& window, const RECT& bounds) {
     window.bounds = bounds;
+    const RECT units = m_scale.ToUnits(bounds);
     // Where a manager places the window is final; without one the window may refuse a size.
     auto desc = host::DescribeWindow(window.hwnd);
-    if (desc && std::memcmp(&desc->bounds, &bounds, sizeof bounds) != 0)
-        host::MovedOrSized(window.hwnd, bounds, IsManaged(window));
+    if (desc && std::memcmp(&desc->bounds, &units, sizeof units) != 0)
+        host::MovedOrSized(window.hwnd, units, IsManaged(window));
 }
 
 void X11Driver::FollowServerGeometry(XWindow& window) {
@@ -909,8 +916,9 @@ bool X11Driver::BeginMoveSize(HWND hwnd, MoveSizeKind kind, LRESULT hitCode, POI
     event.xclient.window = window->window;
     event.xclient.message_type = m_atoms->netWmMoveResize;
     event.xclient.format = 32;
-    event.xclient.data.l[0] = screen.x;
-    event.xclient.data.l[1] = screen.y;
+    const POINT pointer = m_scale.ToScreen(screen);
+    event.xclient.data.l[0] = pointer.x;
+    event.xclient.data.l[1] = pointer.y;
     event.xclient.data.l[2] = direction;
     event.xclient.data.l[3] = Button1;
     event.xclient.data.l[4] = 1;

@@ -27,7 +27,7 @@ protected:
         DuiLib::ResetForTests();
         win32::resources::ClearAll();
         RegisterEmbeddedResources();
-        desk.emplace();
+        desk.emplace(options);
         desk->Start([] { return RunVellora(win32::GetModuleHandleW(nullptr)); });
         main = desk->FindWindow(u"MainWnd");
         ASSERT_NE(main, nullptr);
@@ -98,6 +98,7 @@ protected:
         return texts;
     }
 
+    win32::headless::DesktopOptions options; // of the desktop SetUp makes
     std::optional<win32::headless::Desktop> desk;
     win32::HWND main = nullptr;
 };

@@ -175,8 +175,23 @@ protected:
                 WaitFor([&] { return XGetSelectionOwner(m_observer, selection) != 0; }, 10000))
                 << "xcompmgr did not start";
         }
+        ASSERT_NO_FATAL_FAILURE(StartDriver());
+        m_work = testing::TempDir() + "x11-driver-" + std::to_string(getpid());
+    }
+
+    // A fresh core and driver, which reads GDK_SCALE as gdkScale (unset when null).
+    void StartDriver(const char* gdkScale = nullptr) {
+        core::ResetForTests();
+        SetDriver(nullptr);
+        m_driver.reset();
+        m_owner = nullptr;
+        if (gdkScale)
+            setenv("GDK_SCALE", gdkScale, 1);
+        else
+            unsetenv("GDK_SCALE");
         std::string error;
         m_driver = CreateX11Driver(kProgram, &error);
+        unsetenv("GDK_SCALE");
         ASSERT_NE(m_driver, nullptr) << error;
         core::ResetForTests();
         SetDriver(m_driver.get());
@@ -186,7 +201,6 @@ protected:
         windowClass.lpfnWndProc = TestWindowProc;
         windowClass.lpszClassName = u"X11DriverTest";
         ASSERT_NE(RegisterClassW(&windowClass), 0);
-        m_work = testing::TempDir() + "x11-driver-" + std::to_string(getpid());
     }
 
     void TearDown() override {
@@ -458,38 +472,46 @@ unsigned long ScreenPixel(Display* display, int x, int y) {
     return pixel;
 }
 
-TEST_P(X11DriverTest, TheScreenShowsTheWindowsPixelsAndEachChangedArea) {
-    HWND hwnd = nullptr;
-    ASSERT_NO_FATAL_FAILURE(ShowTestWindow(&hwnd));
-    // A pattern drawn through a window DC, as any GDI drawing reaches the window.
-    auto colourAt = [](int x, int y) -> std::uint32_t {
-        return (static_cast<std::uint32_t>(x) << 16) | (static_cast<std::uint32_t>(y) << 8) | 0x5A;
-    };
-    HBITMAP bitmap =
-        PictureOf(200, 120, [&](int x, int y) { return 0xFF000000u | colourAt(x, y); });
+// A colour of its own at each point of the test window, as 0xRRGGBB.
+std::uint32_t PatternAt(int x, int y) {
+    return (static_cast<std::uint32_t>(x) << 16) | (static_cast<std::uint32_t>(y) << 8) | 0x5A;
+}
+
+// The part of the 200 x 120 bitmap in area, drawn through a window DC as any GDI drawing
+// reaches the window.
+void DrawThroughWindowDc(HWND hwnd, HBITMAP bitmap, const RECT& area) {
     HDC memory = CreateCompatibleDC(nullptr);
     HBITMAP previous = SelectObject(memory, bitmap);
     HDC window = GetDC(hwnd);
-    BitBlt(window, 0, 0, 200, 120, memory, 0, 0, SRCCOPY);
+    BitBlt(window, area.left, area.top, area.right - area.left, area.bottom - area.top, memory,
+           area.left, area.top, SRCCOPY);
+    ReleaseDC(hwnd, window);
+    SelectObject(memory, previous);
+    DeleteDC(memory);
+}
+
+TEST_P(X11DriverTest, TheScreenShowsTheWindowsPixelsAndEachChangedArea) {
+    HWND hwnd = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ShowTestWindow(&hwnd));
+    HBITMAP bitmap =
+        PictureOf(200, 120, [](int x, int y) { return 0xFF000000u | PatternAt(x, y); });
+    DrawThroughWindowDc(hwnd, bitmap, {0, 0, 200, 120});
     // A compositor shows it on its next frame.
     ASSERT_TRUE(
-        WaitFor([&] { return ScreenPixel(m_observer, 223, 177) == colourAt(123, 77); }, 3000));
+        WaitFor([&] { return ScreenPixel(m_observer, 223, 177) == PatternAt(123, 77); }, 3000));
     for (POINT p : {POINT{0, 0}, POINT{199, 0}, POINT{0, 119}, POINT{123, 77}, POINT{199, 119}})
-        EXPECT_EQ(ScreenPixel(m_observer, 100 + p.x, 100 + p.y), colourAt(p.x, p.y))
+        EXPECT_EQ(ScreenPixel(m_observer, 100 + p.x, 100 + p.y), PatternAt(p.x, p.y))
             << "at " << p.x << "," << p.y;
 
     // A change to part of the window shows there and leaves the rest as it was.
     const auto bits = pixels::DibSectionBits(bitmap);
     ASSERT_TRUE(bits);
     std::fill_n(reinterpret_cast<std::uint32_t*>(bits->bits), 200 * 120, 0xFF102030u);
-    BitBlt(window, 50, 40, 30, 20, memory, 50, 40, SRCCOPY);
+    DrawThroughWindowDc(hwnd, bitmap, {50, 40, 80, 60});
     ASSERT_TRUE(WaitFor([&] { return ScreenPixel(m_observer, 150, 140) == 0x102030u; }, 3000));
     EXPECT_EQ(ScreenPixel(m_observer, 179, 159), 0x102030u);
-    EXPECT_EQ(ScreenPixel(m_observer, 180, 160), colourAt(80, 60));
-    EXPECT_EQ(ScreenPixel(m_observer, 149, 139), colourAt(49, 39));
-    ReleaseDC(hwnd, window);
-    SelectObject(memory, previous);
-    DeleteDC(memory);
+    EXPECT_EQ(ScreenPixel(m_observer, 180, 160), PatternAt(80, 60));
+    EXPECT_EQ(ScreenPixel(m_observer, 149, 139), PatternAt(49, 39));
     DeleteObject(bitmap);
 }
 
@@ -598,6 +620,106 @@ TEST_P(X11DriverTest, MessageBoxRunsBesideTheLoopAboveItsDisabledOwnerWithTheKey
     EXPECT_TRUE(IsWindowEnabled(hwnd));
     EXPECT_TRUE(WaitFor([&] { return FocusWindow(m_observer) == owner; }, 3000))
         << "the owner did not get the keyboard back";
+}
+
+// Where the window's client area is on the screen, in its pixels.
+RECT ScreenRect(Display* display, Window window) {
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display, window, &attributes);
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+    return {x, y, x + attributes.width, y + attributes.height};
+}
+
+TEST_P(X11DriverTest, OnADesktopScaledTwiceEachUnitIsTwoPixelsOfTheScreen) {
+    // A message box's size at 1, to compare with.
+    const auto boxSize = [this] {
+        HWND hwnd = CreateWindowExW(0, u"X11DriverTest", u"owner", WS_POPUP, 0, 0, 10, 10, nullptr,
+                                    nullptr, nullptr, nullptr);
+        SIZE size{};
+        onTimer = [&] {
+            const Window box = FindNamed(DefaultRootWindow(m_observer), "确认");
+            if (size.cx != 0 || box == 0 || !Viewable(box))
+                return;
+            const RECT r = ScreenRect(m_observer, box);
+            size = {r.right - r.left, r.bottom - r.top};
+            XEvent close{};
+            close.xclient.type = ClientMessage;
+            close.xclient.window = box;
+            close.xclient.message_type = XInternAtom(m_observer, "WM_PROTOCOLS", False);
+            close.xclient.format = 32;
+            close.xclient.data.l[0] =
+                static_cast<long>(XInternAtom(m_observer, "WM_DELETE_WINDOW", False));
+            XSendEvent(m_observer, box, False, NoEventMask, &close);
+            XFlush(m_observer);
+        };
+        SetTimer(hwnd, 1, 50, nullptr);
+        MessageBoxW(hwnd, u"要替换它吗?", u"确认", MB_YESNO);
+        onTimer = nullptr;
+        DestroyWindow(hwnd);
+        return size;
+    };
+    const SIZE unscaled = boxSize();
+    ASSERT_GT(unscaled.cx, 0);
+    ASSERT_NO_FATAL_FAILURE(StartDriver("2"));
+
+    MONITORINFO info{sizeof(MONITORINFO)};
+    ASSERT_TRUE(GetMonitorInfoW(MonitorFromPoint(POINT{10, 10}, MONITOR_DEFAULTTOPRIMARY), &info));
+    EXPECT_EQ(info.rcMonitor.right, 640);
+    EXPECT_EQ(info.rcMonitor.bottom, 400);
+    EXPECT_EQ(info.rcWork.right, 640);
+
+    HWND hwnd = CreateWindowExW(0, u"X11DriverTest", u"测试窗口", WS_POPUP | WS_THICKFRAME, 100,
+                                100, 200, 120, nullptr, nullptr, nullptr, nullptr);
+    ShowWindow(hwnd, SW_SHOWNORMAL);
+    ASSERT_TRUE(WaitFor([&] { return Ready(XWindowOf()); }, 5000)) << WindowState(XWindowOf());
+    const Window window = XWindowOf();
+    const RECT onScreen = ScreenRect(m_observer, window);
+    EXPECT_EQ(onScreen.left, 200);
+    EXPECT_EQ(onScreen.top, 200);
+    EXPECT_EQ(onScreen.right, 600);
+    EXPECT_EQ(onScreen.bottom, 440);
+    XSizeHints hints{};
+    long supplied = 0;
+    ASSERT_TRUE(XGetWMNormalHints(m_observer, window, &hints, &supplied));
+    EXPECT_EQ(hints.min_width, 2 * kMinTrack.x);
+    EXPECT_EQ(hints.max_height, 2 * kMaxTrack.y);
+    EXPECT_EQ(hints.width_inc, 2);
+
+    // Drawn in units, each unit two pixels each way on the screen.
+    HBITMAP bitmap =
+        PictureOf(200, 120, [](int x, int y) { return 0xFF000000u | PatternAt(x, y); });
+    DrawThroughWindowDc(hwnd, bitmap, {0, 0, 200, 120});
+    DeleteObject(bitmap);
+    ASSERT_TRUE(
+        WaitFor([&] { return ScreenPixel(m_observer, 447, 355) == PatternAt(123, 77); }, 3000));
+    for (POINT p : {POINT{200, 200}, POINT{201, 201}, POINT{599, 439}, POINT{446, 354}})
+        EXPECT_EQ(ScreenPixel(m_observer, p.x, p.y), PatternAt((p.x - 200) / 2, (p.y - 200) / 2))
+            << "at " << p.x << "," << p.y;
+
+    // The pointer in units; a move from outside in pixels reaches the core in units.
+    RunToEnd({"xdotool", "mousemove", "301", "303"});
+    ASSERT_TRUE(WaitFor([&] { return !received.moves.empty(); }, 3000));
+    EXPECT_EQ(received.moves.back(), MAKELPARAM(50, 51));
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    EXPECT_EQ(cursor.x, 150);
+    RunToEnd({"xdotool", "windowmove", std::to_string(window), "300", "250"});
+    RECT bounds{};
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            GetWindowRect(hwnd, &bounds);
+            return bounds.left == 150 && bounds.top == 125;
+        },
+        5000))
+        << bounds.left << "," << bounds.top;
+    DestroyWindow(hwnd);
+
+    const SIZE scaled = boxSize();
+    EXPECT_EQ(scaled.cx, 2 * unscaled.cx);
+    EXPECT_EQ(scaled.cy, 2 * unscaled.cy);
 }
 
 TEST_P(X11DriverTest, WorkAreaLeavesOutAPanelTheManagerReserves) {
