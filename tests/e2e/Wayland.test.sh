@@ -290,10 +290,10 @@ forced_tile() {
         fail "the picture is not whole in the tile, scrolled to its end"
 
     end_processes "${others[@]}"
-    # Alone again: the tile spans the output. (sway floats a window that is being tiled anew at
-    # the size of that tile.)
+    # Alone again: the tile spans the output. Floating again, sway picks the size itself (at times
+    # the tile's): the next check starts from the window's own size, set through sway.
     wait_geometry '[ "$WIDTH" -gt 1900 ]' || fail "the tile did not grow back: ${WIDTH}x$HEIGHT"
-    swaymsg '[class="Vellora"] floating enable' >/dev/null
+    swaymsg '[class="Vellora"] floating enable, resize set 860 px 560 px' >/dev/null
     wait_geometry '[ "$WIDTH" = 860 ] && [ "$HEIGHT" = 560 ]' ||
         fail "floating again, the window is ${WIDTH}x$HEIGHT"
 }
