@@ -6,10 +6,14 @@
 
 #include <vector>
 
-// Every QR code zxing-cpp finds. Areas are divided by scale * scale, so that codes found in a
-// rescaled copy compare with those of the original image.
+// Every QR code zxing-cpp finds, with its own thresholds. Areas are divided by scale * scale, so
+// that codes found in a rescaled copy compare with those of the original image.
 std::vector<FoundCode> ReadWithZxing(const LumImage& image, double scale = 1);
 
+// The same on an image that is black and white already (0 black, anything else white), as
+// Binarized makes it: zxing-cpp's own thresholds take most of its time.
+std::vector<FoundCode> ReadBitmapWithZxing(const LumImage& bitmap, double scale = 1);
+
 // The same with libzbar, which reads some dense codes at few pixels per module that zxing-cpp
-// misses.
+// misses. Nothing where libzbar cannot be loaded.
 std::vector<FoundCode> ReadWithZbar(const LumImage& image, double scale = 1);

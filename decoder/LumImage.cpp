@@ -2,90 +2,103 @@
 #include "decoder/LumImage.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
-LumImage Blank(int width, int height) {
-    LumImage image;
-    image.width = width;
-    image.height = height;
-    image.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    return image;
+// Weights in 256ths: every sum fits in 16 bits, which lets the compiler vectorise the rows.
+std::uint8_t Luminance(std::uint16_t r, std::uint16_t g, std::uint16_t b) {
+    return static_cast<std::uint8_t>(static_cast<std::uint16_t>(r * 77 + g * 150 + b * 29 + 128) >>
+                                     8);
 }
 
-std::uint8_t Luminance(unsigned r, unsigned g, unsigned b) {
-    return static_cast<std::uint8_t>((r * 306 + g * 601 + b * 117 + 512) >> 10);
+using RowConverter = void (*)(const std::uint8_t* row, int width, std::uint8_t* out);
+
+void GreyRow(const std::uint8_t* row, int width, std::uint8_t* out) {
+    std::memcpy(out, row, static_cast<std::size_t>(width));
 }
+
+// Four bytes a pixel, the alpha byte (if any) ignored; R, G and B give each colour's offset.
+template <int R, int G, int B> void OpaqueRow(const std::uint8_t* row, int width, std::uint8_t* out) {
+    for (int x = 0; x < width; ++x, row += 4)
+        out[x] = Luminance(row[R], row[G], row[B]);
+}
+
+void RgbaRow(const std::uint8_t* row, int width, std::uint8_t* out) {
+    for (int x = 0; x < width; ++x, row += 4) {
+        const unsigned alpha = row[3];
+        out[x] = static_cast<std::uint8_t>(
+            (Luminance(row[0], row[1], row[2]) * alpha + 127) / 255 + 255 - alpha);
+    }
+}
+
+void PremultipliedBgraRow(const std::uint8_t* row, int width, std::uint8_t* out) {
+    for (int x = 0; x < width; ++x, row += 4)
+        out[x] = static_cast<std::uint8_t>(
+            std::min(255u, Luminance(row[2], row[1], row[0]) + 255u - row[3]));
+}
+
+// In the order of PixelLayout.
+constexpr RowConverter kRowConverters[] = {GreyRow, OpaqueRow<2, 1, 0>, OpaqueRow<1, 2, 3>,
+                                           RgbaRow, PremultipliedBgraRow};
 
 } // namespace
+
+void WriteLum(const ScreenImage& screen, std::uint8_t* out) {
+    const RowConverter convert = kRowConverters[static_cast<int>(screen.layout)];
+    for (int y = 0; y < screen.height; ++y, out += screen.width)
+        convert(screen.pixels + static_cast<std::ptrdiff_t>(y) * screen.stride, screen.width, out);
+}
 
 LumImage ToLum(const ScreenImage& screen) {
     if (screen.pixels == nullptr || screen.width <= 0 || screen.height <= 0)
         return {};
-    LumImage image = Blank(screen.width, screen.height);
-    auto* out = image.pixels.data();
-    for (int y = 0; y < screen.height; ++y) {
-        const std::uint8_t* row = screen.pixels + static_cast<std::ptrdiff_t>(y) * screen.stride;
-        for (int x = 0; x < screen.width; ++x) {
-            switch (screen.layout) {
-            case PixelLayout::Lum:
-                *out++ = row[x];
-                break;
-            case PixelLayout::Bgrx:
-                *out++ = Luminance(row[4 * x + 2], row[4 * x + 1], row[4 * x]);
-                break;
-            case PixelLayout::Xrgb:
-                *out++ = Luminance(row[4 * x + 1], row[4 * x + 2], row[4 * x + 3]);
-                break;
-            case PixelLayout::Rgba: {
-                const unsigned alpha = row[4 * x + 3];
-                *out++ = static_cast<std::uint8_t>(
-                    (Luminance(row[4 * x], row[4 * x + 1], row[4 * x + 2]) * alpha + 127) / 255 +
-                    255 - alpha);
-                break;
-            }
-            case PixelLayout::PremultipliedBgra:
-                *out++ = static_cast<std::uint8_t>(
-                    std::min(255u, Luminance(row[4 * x + 2], row[4 * x + 1], row[4 * x]) + 255u -
-                                       row[4 * x + 3]));
-                break;
-            }
-        }
-    }
+    LumImage image(screen.width, screen.height);
+    WriteLum(screen, image.pixels.data());
     return image;
 }
 
 LumImage Inverted(const LumImage& image) {
-    LumImage inverted = image;
-    for (auto& pixel : inverted.pixels)
-        pixel = static_cast<std::uint8_t>(255 - pixel);
+    LumImage inverted(image.width, image.height);
+    for (std::size_t i = 0; i < image.pixels.size(); ++i)
+        inverted.pixels[i] = static_cast<std::uint8_t>(255 - image.pixels[i]);
     return inverted;
 }
 
 LumImage Enlarged(const LumImage& image, int factor) {
     if (image.Empty() || factor < 1)
         return {};
-    LumImage large = Blank(image.width * factor, image.height * factor);
-    auto* out = large.pixels.data();
-    for (int y = 0; y < large.height; ++y)
-        for (int x = 0; x < large.width; ++x)
-            *out++ = image.At(x / factor, y / factor);
+    LumImage large(image.width * factor, image.height * factor);
+    std::uint8_t* out = large.pixels.data();
+    for (int y = 0; y < image.height; ++y) {
+        const std::uint8_t* row = image.Row(y);
+        std::uint8_t* first = out;
+        for (int x = 0; x < image.width; ++x, out += factor)
+            std::memset(out, row[x], static_cast<std::size_t>(factor));
+        // The other rows of the band are copies of the first.
+        for (int copy = 1; copy < factor; ++copy, out += large.width)
+            std::memcpy(out, first, static_cast<std::size_t>(large.width));
+    }
     return large;
 }
 
 LumImage Reduced(const LumImage& image, int factor) {
     if (image.Empty() || factor < 1 || image.width < factor || image.height < factor)
         return {};
-    LumImage small = Blank(image.width / factor, image.height / factor);
+    LumImage small(image.width / factor, image.height / factor);
     const int count = factor * factor;
-    auto* out = small.pixels.data();
-    for (int y = 0; y < small.height; ++y)
-        for (int x = 0; x < small.width; ++x) {
-            int sum = 0;
-            for (int dy = 0; dy < factor; ++dy)
+    std::vector<int> sums(static_cast<std::size_t>(small.width));
+    std::uint8_t* out = small.pixels.data();
+    for (int y = 0; y < small.height; ++y, out += small.width) {
+        std::fill(sums.begin(), sums.end(), count / 2);
+        for (int dy = 0; dy < factor; ++dy) {
+            const std::uint8_t* row = image.Row(y * factor + dy);
+            for (int x = 0; x < small.width; ++x)
                 for (int dx = 0; dx < factor; ++dx)
-                    sum += image.At(x * factor + dx, y * factor + dy);
-            *out++ = static_cast<std::uint8_t>((sum + count / 2) / count);
+                    sums[static_cast<std::size_t>(x)] += row[x * factor + dx];
         }
+        for (int x = 0; x < small.width; ++x)
+            out[x] = static_cast<std::uint8_t>(sums[static_cast<std::size_t>(x)] / count);
+    }
     return small;
 }

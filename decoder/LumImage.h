@@ -4,22 +4,47 @@
 #include "decoder/ScreenImage.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+// Leaves new elements as they are: whoever makes an image writes every pixel, and memory the
+// process has never touched costs a page fault on its first write, not once more on a second.
+template <typename T> struct UninitialisedAllocator : std::allocator<T> {
+    template <typename U> struct rebind {
+        using other = UninitialisedAllocator<U>;
+    };
+    template <typename U> void construct(U* p) { ::new (static_cast<void*>(p)) U; }
+    template <typename U, typename... Args> void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
 struct LumImage {
+    LumImage() = default;
+    // An image of the size whose pixels the caller is to write.
+    LumImage(int width, int height)
+        : width(width), height(height),
+          pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {}
+
     int width = 0;
     int height = 0;
-    std::vector<std::uint8_t> pixels; // width * height, rows top down
+    std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>> pixels; // rows top down
 
     bool Empty() const { return width <= 0 || height <= 0; }
-    std::uint8_t At(int x, int y) const {
-        return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                      static_cast<std::size_t>(x)];
+    const std::uint8_t* Row(int y) const {
+        return pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
     }
+    std::uint8_t* Row(int y) {
+        return pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+    }
+    std::uint8_t At(int x, int y) const { return Row(y)[x]; }
 };
 
 // The luminance of every pixel (ITU-R BT.601 weights).
 LumImage ToLum(const ScreenImage& screen);
+
+// The same written to out: screen.width bytes a row, the rows one after another.
+void WriteLum(const ScreenImage& screen, std::uint8_t* out);
 
 // Dark for light: light-on-dark codes become the dark-on-light ones the readers expect.
 LumImage Inverted(const LumImage& image);

@@ -4,15 +4,20 @@
 #define ZX_USE_UTF8
 #include <ZXing/ReadBarcode.h>
 
-std::vector<FoundCode> ReadWithZxing(const LumImage& image, double scale) {
+namespace {
+
+std::vector<FoundCode> Read(const LumImage& image, double scale, ZXing::Binarizer binarizer) {
     if (image.Empty())
         return {};
     const ZXing::ImageView view(image.pixels.data(), image.width, image.height,
                                 ZXing::ImageFormat::Lum, image.width);
+    // Scaled copies are separate readings: zxing-cpp's own downscaling would repeat them.
     const auto hints = ZXing::DecodeHints()
                            .setFormats(ZXing::BarcodeFormat::QRCode)
                            .setTryHarder(true)
-                           .setTryRotate(false);
+                           .setTryRotate(false)
+                           .setTryDownscale(false)
+                           .setBinarizer(binarizer);
     std::vector<FoundCode> codes;
     for (const auto& result : ZXing::ReadBarcodes(view, hints)) {
         if (!result.isValid())
@@ -24,4 +29,15 @@ std::vector<FoundCode> ReadWithZxing(const LumImage& image, double scale) {
         codes.push_back({result.text(), PolygonArea(corners) / (scale * scale)});
     }
     return codes;
+}
+
+} // namespace
+
+std::vector<FoundCode> ReadWithZxing(const LumImage& image, double scale) {
+    return Read(image, scale, ZXing::Binarizer::LocalAverage);
+}
+
+std::vector<FoundCode> ReadBitmapWithZxing(const LumImage& bitmap, double scale) {
+    // BoolCast: black where the value is 0.
+    return Read(bitmap, scale, ZXing::Binarizer::BoolCast);
 }
