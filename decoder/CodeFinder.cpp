@@ -1,104 +1,67 @@
 // Finding the QR codes of a screen or picture: a quick first reading, then retries.
 #include "decoder/CodeFinder.h"
 
-#include "decoder/Binarizer.h"
+#include "decoder/BlockLevels.h"
 #include "decoder/CodeReaders.h"
+#include "decoder/SideBySide.h"
 
 #include <algorithm>
-#include <atomic>
 #include <functional>
-#include <thread>
 
 namespace {
 
-struct Area {
-    int left, top, width, height;
-};
-
-// Overlapping pieces of width x height, each at most size + overlap a side, so that anything no
-// larger than the overlap lies whole in one of them.
-std::vector<Area> Pieces(int width, int height, int size, int overlap) {
-    auto starts = [&](int length) {
-        const int piece = std::min(length, size + overlap);
-        std::vector<std::pair<int, int>> spans;
-        for (int start = 0;; start += size) {
-            spans.push_back({std::min(start, length - piece), piece});
-            if (start + piece >= length)
-                return spans;
-        }
-    };
-    std::vector<Area> pieces;
-    for (const auto& [top, h] : starts(height))
-        for (const auto& [left, w] : starts(width))
-            pieces.push_back({left, top, w, h});
-    return pieces;
-}
-
-LumImage Piece(const LumImage& image, const Area& area) {
-    LumImage piece(area.width, area.height);
-    for (int y = 0; y < area.height; ++y)
-        std::copy_n(image.Row(area.top + y) + area.left, area.width, piece.Row(y));
-    return piece;
-}
-
-// One- and two-pixel modules, where a code is small: doubled piece by piece, which keeps each
-// reading short and the pieces side by side.
-constexpr int kDoubledPiece = 480;
-constexpr int kDoubledOverlap = 200;
-
 using Reads = std::vector<std::function<std::vector<FoundCode>()>>;
 
-// The retries, the longest first, so that they finish together.
-Reads RetryReads(const LumImage& image) {
-    Reads reads = {
-        // Dense codes at few pixels per module, and a second opinion on everything else.
-        [&image] { return ReadWithZbar(image); },
-        [&image] { return ReadWithZbar(Inverted(image)); },
-        // zxing-cpp's own thresholds, which see some codes ours miss.
-        [&image] { return ReadWithZxing(image); },
-        [&image] { return ReadWithZxing(Inverted(image)); },
-        // Light on dark: zxing-cpp 1.4 has no inversion of its own.
-        [&image] { return ReadBitmapWithZxing(Binarized(Inverted(image))); },
-        // Large codes with soft edges.
-        [&image] { return ReadWithZxing(Reduced(image, 2), 0.5); },
-    };
-    for (const Area& area : Pieces(image.width, image.height, kDoubledPiece, kDoubledOverlap))
-        reads.push_back([&image, area] {
-            return ReadBitmapWithZxing(Binarized(Enlarged(Piece(image, area), 2)), 2);
-        });
+// The retries within the area with contrast, the longest first, so that they finish together.
+Reads Retries(const LumImage& image, const BlockLevels& levels, const Area& contrast) {
+    Reads reads;
+    // Dense codes at few pixels per module, which zxing-cpp misses: libzbar, where the image is
+    // as dense with contrast as they are.
+    for (const Area& dense : levels.DenseAreas())
+        for (const Polarity polarity : {Polarity::DarkOnLight, Polarity::LightOnDark})
+            reads.push_back([&image, dense, polarity] {
+                return ReadWithZbar(Cropped(image, dense, polarity));
+            });
+    // zxing-cpp's own thresholds, which see some codes ours miss.
+    reads.push_back([&image, contrast] { return ReadWithZxing(image, contrast); });
+    reads.push_back([&image, contrast] {
+        const LumImage inverted = Cropped(image, contrast, Polarity::LightOnDark);
+        return ReadWithZxing(inverted, inverted.Whole());
+    });
+    // Light on dark: zxing-cpp 1.4 has no inversion of its own.
+    reads.push_back([&levels, contrast] {
+        return ReadBitmapWithZxing(levels.Binarized(contrast, Polarity::LightOnDark));
+    });
+    // Large codes with soft edges.
+    reads.push_back([&image] {
+        const LumImage half = Reduced(image, 2);
+        return ReadWithZxing(half, half.Whole(), 0.5);
+    });
     return reads;
 }
 
-} // namespace
-
-// Runs the reads side by side, on as many threads as there are processors, and collects the
-// codes of all of them.
+// Every code the reads find, reading side by side.
 std::vector<FoundCode> ReadSideBySide(const Reads& reads) {
     std::vector<std::vector<FoundCode>> found(reads.size());
-    std::atomic<std::size_t> next = 0;
-    auto work = [&] {
-        for (std::size_t i = next++; i < reads.size(); i = next++)
-            found[i] = reads[i]();
-    };
-    const std::size_t threads =
-        std::min<std::size_t>(reads.size(), std::max(2u, std::thread::hardware_concurrency()));
-    std::vector<std::thread> others;
-    for (std::size_t i = 1; i < threads; ++i)
-        others.emplace_back(work);
-    work();
-    for (auto& thread : others)
-        thread.join();
+    RunSideBySide(reads.size(), Processors() - 1, [&](std::size_t i) { found[i] = reads[i](); });
     std::vector<FoundCode> codes;
     for (auto& some : found)
         codes.insert(codes.end(), some.begin(), some.end());
     return codes;
 }
 
+} // namespace
+
 std::vector<FoundCode> FindQrCodes(const LumImage& image) {
     if (image.Empty())
         return {};
-    std::vector<FoundCode> codes = ReadBitmapWithZxing(Binarized(image));
-    return codes.empty() ? ReadSideBySide(RetryReads(image)) : codes;
+    const BlockLevels levels(image);
+    // A flat image holds no code.
+    const Area contrast = levels.Contrast();
+    if (contrast.Empty())
+        return {};
+    std::vector<FoundCode> codes = ReadBitmapWithZxing(levels.Binarized(contrast));
+    return codes.empty() ? ReadSideBySide(Retries(image, levels, contrast)) : codes;
 }
 
 std::string LargestQrCodeText(const LumImage& image) {

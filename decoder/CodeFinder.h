@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-// Every code found: first zxing-cpp on the image in black and white; only where that finds
-// nothing, the retries for what it is known to miss (inverted, rescaled, zxing-cpp's own
-// thresholds, libzbar), which run side by side on threads and all count.
+// Every code found where the image has contrast: first zxing-cpp on it in black and white by our
+// own levels; only where that finds nothing, the retries for what it is known to miss (inverted,
+// halved, zxing-cpp's own thresholds, libzbar), which run side by side on threads and all count.
 std::vector<FoundCode> FindQrCodes(const LumImage& image);
 
 // The UTF-8 text of the largest code, or the empty string when there is none.

@@ -6,12 +6,13 @@
 
 #include <vector>
 
-// Every QR code zxing-cpp finds, with its own thresholds. Areas are divided by scale * scale, so
-// that codes found in a rescaled copy compare with those of the original image.
-std::vector<FoundCode> ReadWithZxing(const LumImage& image, double scale = 1);
+// Every QR code zxing-cpp finds in the area of the image, with its own thresholds. Areas are
+// divided by scale * scale, so that codes found in a rescaled copy compare with those of the
+// original image.
+std::vector<FoundCode> ReadWithZxing(const LumImage& image, const Area& area, double scale = 1);
 
 // The same on an image that is black and white already (0 black, anything else white), as
-// Binarized makes it: zxing-cpp's own thresholds take most of its time.
+// BlockLevels makes it: zxing-cpp's own thresholds take most of its time.
 std::vector<FoundCode> ReadBitmapWithZxing(const LumImage& bitmap, double scale = 1);
 
 // The same with libzbar, which reads some dense codes at few pixels per module that zxing-cpp

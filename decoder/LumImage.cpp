@@ -58,28 +58,16 @@ LumImage ToLum(const ScreenImage& screen) {
     return image;
 }
 
-LumImage Inverted(const LumImage& image) {
-    LumImage inverted(image.width, image.height);
-    for (std::size_t i = 0; i < image.pixels.size(); ++i)
-        inverted.pixels[i] = static_cast<std::uint8_t>(255 - image.pixels[i]);
-    return inverted;
-}
-
-LumImage Enlarged(const LumImage& image, int factor) {
-    if (image.Empty() || factor < 1)
-        return {};
-    LumImage large(image.width * factor, image.height * factor);
-    std::uint8_t* out = large.pixels.data();
-    for (int y = 0; y < image.height; ++y) {
-        const std::uint8_t* row = image.Row(y);
-        std::uint8_t* first = out;
-        for (int x = 0; x < image.width; ++x, out += factor)
-            std::memset(out, row[x], static_cast<std::size_t>(factor));
-        // The other rows of the band are copies of the first.
-        for (int copy = 1; copy < factor; ++copy, out += large.width)
-            std::memcpy(out, first, static_cast<std::size_t>(large.width));
+LumImage Cropped(const LumImage& image, const Area& area, Polarity polarity) {
+    LumImage piece(area.width, area.height);
+    const std::uint8_t flip = polarity == Polarity::LightOnDark ? 255 : 0;
+    for (int y = 0; y < area.height; ++y) {
+        const std::uint8_t* in = image.Row(area.top + y) + area.left;
+        std::uint8_t* out = piece.Row(y);
+        for (int x = 0; x < area.width; ++x)
+            out[x] = in[x] ^ flip;
     }
-    return large;
+    return piece;
 }
 
 LumImage Reduced(const LumImage& image, int factor) {

@@ -19,6 +19,19 @@ template <typename T> struct UninitialisedAllocator : std::allocator<T> {
     }
 };
 
+// How a code shows: dark modules on light, or light on dark.
+enum class Polarity { DarkOnLight, LightOnDark };
+
+// A rectangle of an image, in pixels.
+struct Area {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+
+    bool Empty() const { return width <= 0 || height <= 0; }
+};
+
 struct LumImage {
     LumImage() = default;
     // An image of the size whose pixels the caller is to write.
@@ -31,6 +44,7 @@ struct LumImage {
     std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>> pixels; // rows top down
 
     bool Empty() const { return width <= 0 || height <= 0; }
+    Area Whole() const { return {0, 0, width, height}; }
     const std::uint8_t* Row(int y) const {
         return pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
     }
@@ -46,11 +60,10 @@ LumImage ToLum(const ScreenImage& screen);
 // The same written to out: screen.width bytes a row, the rows one after another.
 void WriteLum(const ScreenImage& screen, std::uint8_t* out);
 
-// Dark for light: light-on-dark codes become the dark-on-light ones the readers expect.
-LumImage Inverted(const LumImage& image);
-
-// Each pixel repeated factor times in both directions, so that one-pixel modules get room.
-LumImage Enlarged(const LumImage& image, int factor);
+// A copy of the area of the image; LightOnDark: inverted, so that light-on-dark codes become the
+// dark-on-light ones the readers expect.
+LumImage Cropped(const LumImage& image, const Area& area,
+                 Polarity polarity = Polarity::DarkOnLight);
 
 // The mean of each factor x factor block: large, blurred codes get sharp edges again.
 LumImage Reduced(const LumImage& image, int factor);

@@ -77,6 +77,9 @@ std::vector<FoundCode> ReadWithZbar(const LumImage& image, double scale) {
         z->scannerCreate(), z->scannerDestroy);
     z->scannerSetConfig(scanner.get(), ZBAR_NONE, ZBAR_CFG_ENABLE, 0);
     z->scannerSetConfig(scanner.get(), ZBAR_QRCODE, ZBAR_CFG_ENABLE, 1);
+    // Every second row and column: finder patterns are crossed often enough, in half the time.
+    z->scannerSetConfig(scanner.get(), ZBAR_NONE, ZBAR_CFG_X_DENSITY, 2);
+    z->scannerSetConfig(scanner.get(), ZBAR_NONE, ZBAR_CFG_Y_DENSITY, 2);
     std::unique_ptr<zbar_image_t, decltype(z->imageDestroy)> zimage(z->imageCreate(),
                                                                      z->imageDestroy);
     z->imageSetFormat(zimage.get(), zbar_fourcc('Y', '8', '0', '0'));

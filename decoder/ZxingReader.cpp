@@ -6,10 +6,11 @@
 
 namespace {
 
-std::vector<FoundCode> Read(const LumImage& image, double scale, ZXing::Binarizer binarizer) {
-    if (image.Empty())
+std::vector<FoundCode> Read(const LumImage& image, const Area& area, double scale,
+                            ZXing::Binarizer binarizer) {
+    if (area.Empty())
         return {};
-    const ZXing::ImageView view(image.pixels.data(), image.width, image.height,
+    const ZXing::ImageView view(image.Row(area.top) + area.left, area.width, area.height,
                                 ZXing::ImageFormat::Lum, image.width);
     // Scaled copies are separate readings: zxing-cpp's own downscaling would repeat them.
     const auto hints = ZXing::DecodeHints()
@@ -33,11 +34,11 @@ std::vector<FoundCode> Read(const LumImage& image, double scale, ZXing::Binarize
 
 } // namespace
 
-std::vector<FoundCode> ReadWithZxing(const LumImage& image, double scale) {
-    return Read(image, scale, ZXing::Binarizer::LocalAverage);
+std::vector<FoundCode> ReadWithZxing(const LumImage& image, const Area& area, double scale) {
+    return Read(image, area, scale, ZXing::Binarizer::LocalAverage);
 }
 
 std::vector<FoundCode> ReadBitmapWithZxing(const LumImage& bitmap, double scale) {
     // BoolCast: black where the value is 0.
-    return Read(bitmap, scale, ZXing::Binarizer::BoolCast);
+    return Read(bitmap, bitmap.Whole(), scale, ZXing::Binarizer::BoolCast);
 }
