@@ -8,7 +8,8 @@
 
 namespace {
 
-constexpr int kReachPixels = 16; // how far a block's level looks, on each side
+constexpr int kBlock = 4;        // pixels a side
+constexpr int kReach = 4;        // blocks on each side whose means make a block's level
 constexpr int kMinContrast = 24; // below this a block is flat: it has no mean of its own
 // A flat block is dark only where it is darker than its level by more than this.
 constexpr int kFlatMargin = 40;
@@ -24,84 +25,97 @@ constexpr int kDenseCells = 2;
 constexpr int kRowsPerBand = 64;
 constexpr std::size_t kHelpers = 3;
 
-// A row of column statistics halved: each entry from two neighbours. In this form, with no branch
-// and the output apart from the input, the compiler vectorises it.
-template <typename T, typename Combine>
-void Pairs(T* values, std::size_t count, T* scratch, Combine combine) {
-    for (std::size_t i = 0; i < count / 2; ++i)
-        scratch[i] = combine(values[2 * i], values[2 * i + 1]);
-    std::copy_n(scratch, count / 2, values);
-}
+// The lowest, highest and summed pixel of each block of a row of blocks: down the pixel columns
+// first, over whole rows, then across in pairs, in forms the compiler vectorises.
+struct RowStats {
+    std::vector<std::uint8_t> low, high;
+    std::vector<std::uint16_t> sum;
+    int rows = 0; // pixel rows measured
 
-// Runs rowWork(row) for rows [0, rows) in bands side by side.
-template <typename RowWork> void ByBands(int rows, RowWork rowWork) {
-    const int bands = (rows + kRowsPerBand - 1) / kRowsPerBand;
-    RunSideBySide(static_cast<std::size_t>(bands), kHelpers, [&](std::size_t band) {
-        const int first = static_cast<int>(band) * kRowsPerBand;
-        for (int row = first; row < std::min(rows, first + kRowsPerBand); ++row)
-            rowWork(row);
-    });
-}
-
-} // namespace
-
-BlockLevels::BlockLevels(const LumImage& image, int block)
-    : m_image(image), m_block(block), m_reach(kReachPixels / block),
-      m_columns((image.width + block - 1) / block), m_rows((image.height + block - 1) / block) {
-    const std::size_t count = static_cast<std::size_t>(m_columns) * static_cast<std::size_t>(m_rows);
-    m_mean.resize(count);
-    m_plain.resize(count);
-    m_level.resize(count);
-    ByBands(m_rows, [this](int row) { MeasureRow(row); });
-    ComputeLevels();
-    FillUnknownLevels();
-}
-
-// One row of blocks: down the pixel columns first, over whole rows, then across in pairs.
-void BlockLevels::MeasureRow(int row) {
-    constexpr std::size_t kSpan = 2048; // pixel columns at a time
-    std::uint8_t low[kSpan], high[kSpan], lowScratch[kSpan / 2], highScratch[kSpan / 2];
-    std::uint16_t sum[kSpan], sumScratch[kSpan / 2];
-    const auto block = static_cast<std::size_t>(m_block);
-    const auto width = static_cast<std::size_t>(m_image.width);
-    const int top = row * m_block;
-    const int height = std::min(m_block, m_image.height - top);
-    for (std::size_t start = 0; start < width; start += kSpan) {
-        const std::size_t span = std::min(kSpan, width - start);
-        std::fill_n(low, span, 255);
-        std::fill_n(high, span, 0);
-        std::fill_n(sum, span, 0);
-        for (int y = top; y < top + height; ++y) {
-            const std::uint8_t* pixels = m_image.Row(y) + start;
-            for (std::size_t x = 0; x < span; ++x) {
+    RowStats(const LumImage& image, int top, std::size_t padded)
+        : low(padded, 255), high(padded, 0), sum(padded),
+          rows(std::min(kBlock, image.height - top)) {
+        const auto width = static_cast<std::size_t>(image.width);
+        for (int y = top; y < top + rows; ++y) {
+            const std::uint8_t* pixels = image.Row(y);
+            for (std::size_t x = 0; x < width; ++x) {
                 const std::uint8_t pixel = pixels[x];
                 low[x] = std::min(low[x], pixel);
                 high[x] = std::max(high[x], pixel);
                 sum[x] = static_cast<std::uint16_t>(sum[x] + pixel);
             }
         }
-        // Past the right edge the last column counts again: the block keeps its statistics.
-        const std::size_t padded = (span + block - 1) / block * block;
-        std::fill(low + span, low + padded, low[span - 1]);
-        std::fill(high + span, high + padded, high[span - 1]);
-        std::fill(sum + span, sum + padded, sum[span - 1]);
-        for (std::size_t n = padded; n > padded / block; n /= 2) {
-            Pairs(low, n, lowScratch, [](std::uint8_t a, std::uint8_t b) { return std::min(a, b); });
-            Pairs(high, n, highScratch,
-                  [](std::uint8_t a, std::uint8_t b) { return std::max(a, b); });
-            Pairs(sum, n, sumScratch, [](std::uint16_t a, std::uint16_t b) {
-                return static_cast<std::uint16_t>(a + b);
-            });
-        }
-        const std::size_t first = Index(static_cast<int>(start / block), row);
-        for (std::size_t b = 0; b < padded / block; ++b) {
-            // Rounded to the nearest, so that the levels of the inverted image are the inverted
-            // levels: LightOnDark reads as if the image were inverted first.
-            const int count = m_block * height;
-            const int mean = (sum[b] + count / 2) / count;
-            m_plain[first + b] = static_cast<std::uint8_t>(mean);
-            m_mean[first + b] =
-                static_cast<std::int16_t>(high[b] - low[b] >= kMinContrast ? mean : kUnknown);
+        // Past the right edge the last column counts again: the last block keeps its statistics.
+        std::fill(low.begin() + static_cast<std::ptrdiff_t>(width), low.end(), low[width - 1]);
+        std::fill(high.begin() + static_cast<std::ptrdiff_t>(width), high.end(), high[width - 1]);
+        std::fill(sum.begin() + static_cast<std::ptrdiff_t>(width), sum.end(), sum[width - 1]);
+        // Each entry from two neighbours, twice: entry b then holds block b.
+        for (std::size_t count = padded; count > padded / kBlock; count /= 2)
+            for (std::size_t i = 0; i < count / 2; ++i) {
+                low[i] = std::min(low[2 * i], low[2 * i + 1]);
+                high[i] = std::max(high[2 * i], high[2 * i + 1]);
+                sum[i] = static_cast<std::uint16_t>(sum[2 * i] + sum[2 * i + 1]);
+            }
+    }
+};
+
+int RoundedMean(int sum, int count) {
+    return (sum + count / 2) / count;
+}
+
+// Runs work(first, end) for bands of the rows [0, rows), side by side.
+template <typename Work> void ByBands(int rows, Work work) {
+    const int bands = (rows + kRowsPerBand - 1) / kRowsPerBand;
+    RunSideBySide(static_cast<std::size_t>(bands), kHelpers, [&](std::size_t band) {
+        const int first = static_cast<int>(band) * kRowsPerBand;
+        work(first, std::min(rows, first + kRowsPerBand));
+    });
+}
+
+} // namespace
+
+BlockLevels::BlockLevels(const LumImage& image)
+    : m_image(image), m_columns((image.width + kBlock - 1) / kBlock),
+      m_rows((image.height + kBlock - 1) / kBlock) {
+    const std::size_t count =
+        static_cast<std::size_t>(m_columns) * static_cast<std::size_t>(m_rows);
+    m_mean.resize(count);
+    m_plain.resize(count);
+    m_sharp.resize(count);
+    m_level.resize(count);
+    ByBands(m_rows, [this](int first, int end) { Measure(first, end); });
+    ByBands(m_rows, [this](int first, int end) { ComputeLevels(first, end); });
+    FillEmptyRows();
+}
+
+// The block rows [first, end). A block has contrast when the 8 x 8 pixels from its corner have:
+// an edge that falls between two blocks counts too. Its mean is its own pixels' where they have
+// contrast, else those 8 x 8 pixels'. Means are rounded to the nearest, so that the levels of the
+// inverted image are the inverted levels: LightOnDark reads as if the image were inverted first.
+void BlockLevels::Measure(int first, int end) {
+    const std::size_t padded = static_cast<std::size_t>(m_columns) * kBlock;
+    RowStats below(m_image, first * kBlock, padded);
+    for (int row = first; row < end; ++row) {
+        const RowStats own = std::move(below);
+        below = row + 1 < m_rows ? RowStats(m_image, (row + 1) * kBlock, padded) : own;
+        const int belowRows = row + 1 < m_rows ? below.rows : 0;
+        for (int column = 0; column < m_columns; ++column) {
+            const auto b = static_cast<std::size_t>(column);
+            const std::size_t next = column + 1 < m_columns ? b + 1 : b;
+            const int low = std::min({own.low[b], own.low[next], below.low[b], below.low[next]});
+            const int high =
+                std::max({own.high[b], own.high[next], below.high[b], below.high[next]});
+            const int columns = next != b ? 2 : 1;
+            const int sum = own.sum[b] + (next != b ? own.sum[next] : 0) +
+                            (belowRows > 0 ? below.sum[b] + (next != b ? below.sum[next] : 0) : 0);
+            const std::size_t i = Index(column, row);
+            m_plain[i] = static_cast<std::uint8_t>(RoundedMean(own.sum[b], kBlock * own.rows));
+            m_sharp[i] = own.high[b] - own.low[b] >= kMinContrast ? 1 : 0;
+            m_mean[i] = static_cast<std::int16_t>(
+                m_sharp[i] != 0 ? m_plain[i]
+                : high - low >= kMinContrast
+                    ? RoundedMean(sum, columns * kBlock * (own.rows + belowRows))
+                    : kUnknown);
         }
     }
 }
@@ -109,13 +123,13 @@ void BlockLevels::MeasureRow(int row) {
 // The sums and counts of the known means within reach along one row, by a sliding window.
 void BlockLevels::RowSums(int row, std::int16_t* sums, std::int16_t* counts) const {
     int sum = 0, count = 0;
-    for (int column = -m_reach; column < m_columns; ++column) {
-        if (const int enter = column + m_reach; enter < m_columns) {
+    for (int column = -kReach; column < m_columns; ++column) {
+        if (const int enter = column + kReach; enter < m_columns) {
             const int mean = m_mean[Index(enter, row)];
             sum += std::max(mean, 0);
             count += mean >= 0 ? 1 : 0;
         }
-        if (const int leave = column - m_reach - 1; leave >= 0) {
+        if (const int leave = column - kReach - 1; leave >= 0) {
             const int mean = m_mean[Index(leave, row)];
             sum -= std::max(mean, 0);
             count -= mean >= 0 ? 1 : 0;
@@ -127,55 +141,63 @@ void BlockLevels::RowSums(int row, std::int16_t* sums, std::int16_t* counts) con
     }
 }
 
-// Each block's level: the mean of the known means within reach. A window slides down the
-// columns over the rows' sums, which a ring holds for the rows within reach.
-void BlockLevels::ComputeLevels() {
+// The levels of the block rows [first, end): the mean of the known means within reach. A window
+// slides down the columns over the rows' sums, which a ring holds for the rows within reach.
+// Then, along each row, a block without a level takes that of the nearest one to its left, or
+// else to its right, that has one.
+void BlockLevels::ComputeLevels(int first, int end) {
     const auto columns = static_cast<std::size_t>(m_columns);
-    const int window = 2 * m_reach + 1;
+    const int window = 2 * kReach + 1;
     std::vector<std::int16_t> ringSums(columns * static_cast<std::size_t>(window));
     std::vector<std::int16_t> ringCounts(ringSums.size());
     std::vector<int> sums(columns), counts(columns);
     auto slot = [&](std::vector<std::int16_t>& ring, int row) {
         return ring.data() + static_cast<std::size_t>(row % window) * columns;
     };
-    for (int row = -m_reach; row < m_rows; ++row) {
-        if (const int leave = row - m_reach - 1; leave >= 0)
+    for (int row = std::max(0, first - kReach) - kReach; row < end; ++row) {
+        if (const int leave = row - kReach - 1; leave >= std::max(0, first - kReach))
             for (std::size_t c = 0; c < columns; ++c) {
                 sums[c] -= slot(ringSums, leave)[c];
                 counts[c] -= slot(ringCounts, leave)[c];
             }
-        if (const int enter = row + m_reach; enter < m_rows) {
+        if (const int enter = row + kReach; enter >= 0 && enter < m_rows) {
             RowSums(enter, slot(ringSums, enter), slot(ringCounts, enter));
             for (std::size_t c = 0; c < columns; ++c) {
                 sums[c] += slot(ringSums, enter)[c];
                 counts[c] += slot(ringCounts, enter)[c];
             }
         }
-        if (row >= 0)
-            for (std::size_t c = 0; c < columns; ++c)
-                m_level[Index(0, row) + c] =
-                    static_cast<std::int16_t>(counts[c] > 0 ? (sums[c] + counts[c] / 2) / counts[c]
-                                                            : kUnknown);
+        if (row < first)
+            continue;
+        std::int16_t* levels = m_level.data() + Index(0, row);
+        for (std::size_t c = 0; c < columns; ++c)
+            levels[c] = static_cast<std::int16_t>(counts[c] > 0 ? RoundedMean(sums[c], counts[c])
+                                                                : kUnknown);
+        for (std::size_t c = 1; c < columns; ++c)
+            if (levels[c] < 0)
+                levels[c] = levels[c - 1];
+        for (std::size_t c = columns - 1; c-- > 0;)
+            if (levels[c] < 0)
+                levels[c] = levels[c + 1];
     }
 }
 
-// Blocks far from any contrast take the level of a neighbour that has one: a sweep down and right,
-// then one up and left. Without any contrast at all every block is white.
-void BlockLevels::FillUnknownLevels() {
-    auto level = [&](int column, int row) -> std::int16_t& { return m_level[Index(column, row)]; };
-    for (int row = 0; row < m_rows; ++row)
-        for (int column = 0; column < m_columns; ++column)
-            if (level(column, row) < 0)
-                level(column, row) = column > 0 && level(column - 1, row) >= 0 ? level(column - 1, row)
-                                     : row > 0                                 ? level(column, row - 1)
-                                                                               : kUnknown;
-    for (int row = m_rows - 1; row >= 0; --row)
-        for (int column = m_columns - 1; column >= 0; --column)
-            if (level(column, row) < 0)
-                level(column, row) = column + 1 < m_columns && level(column + 1, row) >= 0
-                                         ? level(column + 1, row)
-                                     : row + 1 < m_rows ? level(column, row + 1)
-                                                        : 0;
+// Rows without any level take the levels of the nearest row above, or else below, that has
+// them. Without any contrast at all every block is white.
+void BlockLevels::FillEmptyRows() {
+    auto empty = [this](int row) { return m_level[Index(0, row)] < 0; };
+    auto copy = [this](int from, int to) {
+        std::copy_n(m_level.begin() + static_cast<std::ptrdiff_t>(Index(0, from)), m_columns,
+                    m_level.begin() + static_cast<std::ptrdiff_t>(Index(0, to)));
+    };
+    for (int row = 1; row < m_rows; ++row)
+        if (empty(row) && !empty(row - 1))
+            copy(row - 1, row);
+    for (int row = m_rows - 2; row >= 0; --row)
+        if (empty(row) && !empty(row + 1))
+            copy(row + 1, row);
+    if (m_rows > 0 && empty(0))
+        std::fill(m_level.begin(), m_level.end(), 0);
 }
 
 Area BlockLevels::Contrast() const {
@@ -190,10 +212,10 @@ Area BlockLevels::Contrast() const {
             }
     if (right < 0)
         return {};
-    const int x = std::max(0, left * m_block - kQuietZone);
-    const int y = std::max(0, top * m_block - kQuietZone);
-    return {x, y, std::min(m_image.width, (right + 1) * m_block + kQuietZone) - x,
-            std::min(m_image.height, (bottom + 1) * m_block + kQuietZone) - y};
+    const int x = std::max(0, left * kBlock - kQuietZone);
+    const int y = std::max(0, top * kBlock - kQuietZone);
+    return {x, y, std::min(m_image.width, (right + 1) * kBlock + kQuietZone) - x,
+            std::min(m_image.height, (bottom + 1) * kBlock + kQuietZone) - y};
 }
 
 std::vector<Area> BlockLevels::DenseAreas() const {
@@ -202,7 +224,7 @@ std::vector<Area> BlockLevels::DenseAreas() const {
     std::vector<int> contrasted(static_cast<std::size_t>(columns) * rows);
     for (int row = 0; row < m_rows; ++row)
         for (int column = 0; column < m_columns; ++column)
-            if (m_mean[Index(column, row)] >= 0)
+            if (m_sharp[Index(column, row)] != 0)
                 ++contrasted[static_cast<std::size_t>(row / kCellBlocks) * columns +
                              column / kCellBlocks];
     std::vector<bool> dense(contrasted.size());
@@ -240,7 +262,7 @@ std::vector<Area> BlockLevels::DenseAreas() const {
         }
         if (right - left + 1 < kDenseCells || bottom - top + 1 < kDenseCells)
             continue;
-        const int cell = kCellBlocks * m_block;
+        const int cell = kCellBlocks * kBlock;
         const int x = std::max(0, left * cell - kQuietZone);
         const int y = std::max(0, top * cell - kQuietZone);
         areas.push_back({x, y, std::min(m_image.width, (right + 1) * cell + kQuietZone) - x,
@@ -250,28 +272,28 @@ std::vector<Area> BlockLevels::DenseAreas() const {
 }
 
 // The pixel rows of one row of blocks within the area. A pixel is black below its block's
-// threshold: the level for a block with contrast; for a flat one 255, which all its pixels are
-// below, or 0. LightOnDark reads every value inverted.
+// threshold: the level for a block whose own pixels have contrast; for another 255, which all its
+// pixels are below, or 0. LightOnDark reads every value inverted.
 void BlockLevels::WriteRow(int row, const Area& area, Polarity polarity, LumImage& binary) const {
     const std::uint8_t flip = polarity == Polarity::LightOnDark ? 255 : 0;
-    const int firstColumn = area.left / m_block;
-    const int endColumn = (area.left + area.width + m_block - 1) / m_block;
+    const int firstColumn = area.left / kBlock;
+    const int endColumn = (area.left + area.width + kBlock - 1) / kBlock;
     // One threshold a pixel column, from the first block the area touches.
     std::vector<std::uint8_t> thresholds(static_cast<std::size_t>(endColumn - firstColumn) *
-                                         static_cast<std::size_t>(m_block));
+                                         static_cast<std::size_t>(kBlock));
     for (int column = firstColumn; column < endColumn; ++column) {
         const std::size_t i = Index(column, row);
         const int level = m_level[i] ^ flip;
-        const int threshold = m_mean[i] >= 0                                 ? level
+        const int threshold = m_sharp[i] != 0                             ? level
                               : (m_plain[i] ^ flip) < level - kFlatMargin ? 255
-                                                                            : 0;
-        std::memset(thresholds.data() + static_cast<std::size_t>(column - firstColumn) * m_block,
-                    threshold, static_cast<std::size_t>(m_block));
+                                                                          : 0;
+        std::memset(thresholds.data() + static_cast<std::size_t>(column - firstColumn) * kBlock,
+                    threshold, static_cast<std::size_t>(kBlock));
     }
-    const std::uint8_t* rowThresholds = thresholds.data() + (area.left - firstColumn * m_block);
+    const std::uint8_t* rowThresholds = thresholds.data() + (area.left - firstColumn * kBlock);
     const auto width = static_cast<std::size_t>(area.width);
-    const int top = std::max(area.top, row * m_block);
-    const int bottom = std::min(area.top + area.height, (row + 1) * m_block);
+    const int top = std::max(area.top, row * kBlock);
+    const int bottom = std::min(area.top + area.height, (row + 1) * kBlock);
     for (int y = top; y < bottom; ++y) {
         const std::uint8_t* in = m_image.Row(y) + area.left;
         std::uint8_t* out = binary.Row(y - area.top);
@@ -284,9 +306,11 @@ LumImage BlockLevels::Binarized(const Area& area, Polarity polarity) const {
     if (area.Empty())
         return {};
     LumImage binary(area.width, area.height);
-    const int firstRow = area.top / m_block;
-    const int endRow = (area.top + area.height + m_block - 1) / m_block;
-    ByBands(endRow - firstRow,
-            [&](int row) { WriteRow(firstRow + row, area, polarity, binary); });
+    const int firstRow = area.top / kBlock;
+    const int endRow = (area.top + area.height + kBlock - 1) / kBlock;
+    ByBands(endRow - firstRow, [&](int first, int end) {
+        for (int row = first; row < end; ++row)
+            WriteRow(firstRow + row, area, polarity, binary);
+    });
     return binary;
 }

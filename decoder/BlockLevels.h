@@ -6,14 +6,13 @@
 #include <cstdint>
 #include <vector>
 
-// The levels of an image's square blocks of pixels, from which its black-and-white copies are
-// made. A block's level is the mean of the blocks with contrast within some 16 pixels of it; a
-// block without any takes a neighbour's.
+// The levels of an image's blocks of 4 x 4 pixels, from which its black-and-white copies are made.
+// A block's level is the mean of the blocks with contrast within 16 pixels of it; a block without
+// any takes the nearest level in its row, or the nearest row's.
 class BlockLevels {
 public:
-    // block: the side of the blocks, 4; or 2, which follows modules of one or two pixels more
-    // closely. The image must outlive this.
-    explicit BlockLevels(const LumImage& image, int block = 4);
+    // The image must outlive this.
+    explicit BlockLevels(const LumImage& image);
 
     // The smallest area that holds every block with contrast, with room for a quiet zone around
     // it; empty where the image is flat throughout and so holds no code.
@@ -31,10 +30,10 @@ public:
     LumImage Binarized(const Area& area, Polarity polarity = Polarity::DarkOnLight) const;
 
 private:
-    void MeasureRow(int row);
-    void ComputeLevels();
+    void Measure(int first, int end);
+    void ComputeLevels(int first, int end);
     void RowSums(int row, std::int16_t* sums, std::int16_t* counts) const;
-    void FillUnknownLevels();
+    void FillEmptyRows();
     void WriteRow(int row, const Area& area, Polarity polarity, LumImage& binary) const;
     std::size_t Index(int column, int row) const {
         return static_cast<std::size_t>(row) * static_cast<std::size_t>(m_columns) +
@@ -42,13 +41,13 @@ private:
     }
 
     const LumImage& m_image;
-    int m_block;
-    int m_reach; // blocks on each side whose means make a block's level
     int m_columns;
     int m_rows;
     // Written in full before they are read: their pages are first touched by the threads that
-    // write them.
-    std::vector<std::int16_t, UninitialisedAllocator<std::int16_t>> m_mean; // -1 for a flat block
+    // write them. The mean of the 8 x 8 pixels from the block's corner where they have contrast, else -1.
+    std::vector<std::int16_t, UninitialisedAllocator<std::int16_t>> m_mean;
+    // Whether the block's own pixels have contrast, not only the 8 x 8 from its corner.
+    std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>> m_sharp;
     std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>> m_plain; // every block's mean
     std::vector<std::int16_t, UninitialisedAllocator<std::int16_t>> m_level;
 };

@@ -13,7 +13,7 @@ namespace {
 using Reads = std::vector<std::function<std::vector<FoundCode>()>>;
 
 // The retries within the area with contrast, the longest first, so that they finish together.
-Reads Retries(const LumImage& image, const BlockLevels& levels, const Area& contrast) {
+Reads RetryReads(const LumImage& image, const BlockLevels& levels, const Area& contrast) {
     Reads reads;
     // Dense codes at few pixels per module, which zxing-cpp misses: libzbar, where the image is
     // as dense with contrast as they are.
@@ -24,17 +24,13 @@ Reads Retries(const LumImage& image, const BlockLevels& levels, const Area& cont
             });
     // zxing-cpp's own thresholds, which see some codes ours miss.
     reads.push_back([&image, contrast] { return ReadWithZxing(image, contrast); });
-    reads.push_back([&image, contrast] {
-        const LumImage inverted = Cropped(image, contrast, Polarity::LightOnDark);
-        return ReadWithZxing(inverted, inverted.Whole());
-    });
     // Light on dark: zxing-cpp 1.4 has no inversion of its own.
     reads.push_back([&levels, contrast] {
         return ReadBitmapWithZxing(levels.Binarized(contrast, Polarity::LightOnDark));
     });
     // Large codes with soft edges.
-    reads.push_back([&image] {
-        const LumImage half = Reduced(image, 2);
+    reads.push_back([&image, contrast] {
+        const LumImage half = Halved(image, contrast);
         return ReadWithZxing(half, half.Whole(), 0.5);
     });
     return reads;
@@ -52,16 +48,34 @@ std::vector<FoundCode> ReadSideBySide(const Reads& reads) {
 
 } // namespace
 
-std::vector<FoundCode> FindQrCodes(const LumImage& image) {
-    if (image.Empty())
-        return {};
-    const BlockLevels levels(image);
+CodeSearch::CodeSearch(const LumImage& image)
+    : m_image(image), m_levels(image), m_contrast(m_levels.Contrast()) {
     // A flat image holds no code.
-    const Area contrast = levels.Contrast();
-    if (contrast.Empty())
-        return {};
-    std::vector<FoundCode> codes = ReadBitmapWithZxing(levels.Binarized(contrast));
-    return codes.empty() ? ReadSideBySide(Retries(image, levels, contrast)) : codes;
+    if (!m_contrast.Empty())
+        m_retries = std::thread(
+            [this] { m_retryCodes = ReadSideBySide(RetryReads(m_image, m_levels, m_contrast)); });
+}
+
+CodeSearch::~CodeSearch() {
+    if (m_retries.joinable())
+        m_retries.join();
+}
+
+std::vector<FoundCode> CodeSearch::FirstReading() const {
+    return m_contrast.Empty() ? std::vector<FoundCode>()
+                              : ReadBitmapWithZxing(m_levels.Binarized(m_contrast));
+}
+
+std::vector<FoundCode> CodeSearch::Retries() {
+    if (m_retries.joinable())
+        m_retries.join();
+    return m_retryCodes;
+}
+
+std::vector<FoundCode> FindQrCodes(const LumImage& image) {
+    CodeSearch search(image);
+    std::vector<FoundCode> codes = search.FirstReading();
+    return codes.empty() ? search.Retries() : codes;
 }
 
 std::string LargestQrCodeText(const LumImage& image) {

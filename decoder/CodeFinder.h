@@ -1,16 +1,42 @@
 // Finding the QR codes of a screen or picture: a quick first reading, then retries.
 #pragma once
 
+#include "decoder/BlockLevels.h"
 #include "decoder/LargestCode.h"
 #include "decoder/LumImage.h"
 #include "decoder/ScreenImage.h"
 
 #include <string>
+#include <thread>
 #include <vector>
 
-// Every code found where the image has contrast: first zxing-cpp on it in black and white by our
-// own levels; only where that finds nothing, the retries for what it is known to miss (inverted,
-// halved, zxing-cpp's own thresholds, libzbar), which run side by side on threads and all count.
+// The readings of one image, where it has contrast: first zxing-cpp on it in black and white by
+// our own levels; only where that finds nothing do the retries count, which read for what it is
+// known to miss (inverted, halved, zxing-cpp's own thresholds, libzbar where the image is dense).
+// The retries start at once, side by side on threads, so that they are done soon after the first
+// reading where it finds nothing; a caller that has its codes from the first reading need not
+// wait for them when it ends the process.
+class CodeSearch {
+public:
+    // The image must outlive the search.
+    explicit CodeSearch(const LumImage& image);
+    // Waits for the retries.
+    ~CodeSearch();
+    CodeSearch(const CodeSearch&) = delete;
+    CodeSearch& operator=(const CodeSearch&) = delete;
+
+    std::vector<FoundCode> FirstReading() const;
+    std::vector<FoundCode> Retries();
+
+private:
+    const LumImage& m_image;
+    const BlockLevels m_levels;
+    const Area m_contrast;
+    std::thread m_retries;
+    std::vector<FoundCode> m_retryCodes;
+};
+
+// The codes of the first reading, or where it finds none those of the retries.
 std::vector<FoundCode> FindQrCodes(const LumImage& image);
 
 // The UTF-8 text of the largest code, or the empty string when there is none.

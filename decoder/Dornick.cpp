@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -36,5 +37,11 @@ int main(int argc, char** argv) {
     const Capture screen = CaptureScreen();
     if (screen.outcome != CaptureOutcome::Captured)
         return kNoScreen;
-    return WriteAll(LargestQrCodeText(screen.image)) ? kDone : kNoScreen;
+    CodeSearch search(screen.image);
+    std::vector<FoundCode> codes = search.FirstReading();
+    if (codes.empty())
+        codes = search.Retries();
+    const bool written = WriteAll(LargestCodeText(codes));
+    // Retries still running have nothing left to tell: the process ends without waiting.
+    _exit(written ? kDone : kNoScreen);
 }

@@ -1,4 +1,4 @@
-// Grey images for the code readers: taken from screen pixels, inverted and rescaled.
+// Grey images for the code readers: taken from screen pixels, cropped, inverted and halved.
 #include "decoder/LumImage.h"
 
 #include <algorithm>
@@ -19,7 +19,8 @@ void GreyRow(const std::uint8_t* row, int width, std::uint8_t* out) {
 }
 
 // Four bytes a pixel, the alpha byte (if any) ignored; R, G and B give each colour's offset.
-template <int R, int G, int B> void OpaqueRow(const std::uint8_t* row, int width, std::uint8_t* out) {
+template <int R, int G, int B>
+void OpaqueRow(const std::uint8_t* row, int width, std::uint8_t* out) {
     for (int x = 0; x < width; ++x, row += 4)
         out[x] = Luminance(row[R], row[G], row[B]);
 }
@@ -27,8 +28,8 @@ template <int R, int G, int B> void OpaqueRow(const std::uint8_t* row, int width
 void RgbaRow(const std::uint8_t* row, int width, std::uint8_t* out) {
     for (int x = 0; x < width; ++x, row += 4) {
         const unsigned alpha = row[3];
-        out[x] = static_cast<std::uint8_t>(
-            (Luminance(row[0], row[1], row[2]) * alpha + 127) / 255 + 255 - alpha);
+        out[x] = static_cast<std::uint8_t>((Luminance(row[0], row[1], row[2]) * alpha + 127) / 255 +
+                                           255 - alpha);
     }
 }
 
@@ -39,8 +40,8 @@ void PremultipliedBgraRow(const std::uint8_t* row, int width, std::uint8_t* out)
 }
 
 // In the order of PixelLayout.
-constexpr RowConverter kRowConverters[] = {GreyRow, OpaqueRow<2, 1, 0>, OpaqueRow<1, 2, 3>,
-                                           RgbaRow, PremultipliedBgraRow};
+constexpr RowConverter kRowConverters[] = {GreyRow, OpaqueRow<2, 1, 0>, OpaqueRow<1, 2, 3>, RgbaRow,
+                                           PremultipliedBgraRow};
 
 } // namespace
 
@@ -70,23 +71,15 @@ LumImage Cropped(const LumImage& image, const Area& area, Polarity polarity) {
     return piece;
 }
 
-LumImage Reduced(const LumImage& image, int factor) {
-    if (image.Empty() || factor < 1 || image.width < factor || image.height < factor)
-        return {};
-    LumImage small(image.width / factor, image.height / factor);
-    const int count = factor * factor;
-    std::vector<int> sums(static_cast<std::size_t>(small.width));
-    std::uint8_t* out = small.pixels.data();
-    for (int y = 0; y < small.height; ++y, out += small.width) {
-        std::fill(sums.begin(), sums.end(), count / 2);
-        for (int dy = 0; dy < factor; ++dy) {
-            const std::uint8_t* row = image.Row(y * factor + dy);
-            for (int x = 0; x < small.width; ++x)
-                for (int dx = 0; dx < factor; ++dx)
-                    sums[static_cast<std::size_t>(x)] += row[x * factor + dx];
-        }
-        for (int x = 0; x < small.width; ++x)
-            out[x] = static_cast<std::uint8_t>(sums[static_cast<std::size_t>(x)] / count);
+LumImage Halved(const LumImage& image, const Area& area) {
+    LumImage half(area.width / 2, area.height / 2);
+    for (int y = 0; y < half.height; ++y) {
+        const std::uint8_t* top = image.Row(area.top + 2 * y) + area.left;
+        const std::uint8_t* bottom = top + image.width;
+        std::uint8_t* out = half.Row(y);
+        for (int x = 0; x < half.width; ++x)
+            out[x] = static_cast<std::uint8_t>(
+                (top[2 * x] + top[2 * x + 1] + bottom[2 * x] + bottom[2 * x + 1] + 2) / 4);
     }
-    return small;
+    return half;
 }

@@ -1,4 +1,4 @@
-// Grey images for the code readers: taken from screen pixels, inverted and rescaled.
+// Grey images for the code readers: taken from screen pixels, cropped, inverted and halved.
 #pragma once
 
 #include "decoder/ScreenImage.h"
@@ -10,9 +10,7 @@
 // Leaves new elements as they are: whoever makes an image writes every pixel, and memory the
 // process has never touched costs a page fault on its first write, not once more on a second.
 template <typename T> struct UninitialisedAllocator : std::allocator<T> {
-    template <typename U> struct rebind {
-        using other = UninitialisedAllocator<U>;
-    };
+    template <typename U> struct rebind { using other = UninitialisedAllocator<U>; };
     template <typename U> void construct(U* p) { ::new (static_cast<void*>(p)) U; }
     template <typename U, typename... Args> void construct(U* p, Args&&... args) {
         ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
@@ -65,5 +63,6 @@ void WriteLum(const ScreenImage& screen, std::uint8_t* out);
 LumImage Cropped(const LumImage& image, const Area& area,
                  Polarity polarity = Polarity::DarkOnLight);
 
-// The mean of each factor x factor block: large, blurred codes get sharp edges again.
-LumImage Reduced(const LumImage& image, int factor);
+// The area at half the size, each pixel the mean of four: large, blurred codes get sharp edges
+// again.
+LumImage Halved(const LumImage& image, const Area& area);

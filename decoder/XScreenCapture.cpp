@@ -8,12 +8,14 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <fcntl.h>
 #include <memory>
 #include <optional>
 #include <sys/ipc.h>
 #include <sys/mman.h>
 #include <sys/shm.h>
 #include <thread>
+#include <unistd.h>
 
 // Linux 5.14; where the kernel is older the helper below does nothing.
 #ifndef MADV_POPULATE_WRITE
@@ -32,6 +34,22 @@ struct Disconnect {
     void operator()(xcb_connection_t* connection) const { xcb_disconnect(connection); }
 };
 using Connection = std::unique_ptr<xcb_connection_t, Disconnect>;
+
+// libxcb writes why a server refused us to standard error; nothing of that may reach ours.
+Connection ConnectQuietly(int& screenNumber) {
+    const int savedError = dup(STDERR_FILENO);
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null >= 0) {
+        dup2(null, STDERR_FILENO);
+        close(null);
+    }
+    Connection connection(xcb_connect(nullptr, &screenNumber));
+    if (savedError >= 0) {
+        dup2(savedError, STDERR_FILENO);
+        close(savedError);
+    }
+    return connection;
+}
 
 template <typename T> struct FreeReply {
     void operator()(T* reply) const { std::free(reply); }
@@ -67,10 +85,9 @@ std::optional<PixelFormat> RootFormat(const xcb_setup_t* setup, const xcb_screen
                 format.green = v.data->green_mask;
                 format.blue = v.data->blue_mask;
             }
-    const bool supported = (format.bitsPerPixel == 16 || format.bitsPerPixel == 24 ||
-                            format.bitsPerPixel == 32) &&
-                           format.scanlinePad > 0 && format.red != 0 && format.green != 0 &&
-                           format.blue != 0;
+    const bool supported =
+        (format.bitsPerPixel == 16 || format.bitsPerPixel == 24 || format.bitsPerPixel == 32) &&
+        format.scanlinePad > 0 && format.red != 0 && format.green != 0 && format.blue != 0;
     return supported ? std::optional(format) : std::nullopt;
 }
 
@@ -176,8 +193,9 @@ public:
             return;
         m_memory = static_cast<std::uint8_t*>(memory);
         m_segment = xcb_generate_id(connection);
-        const Reply<xcb_generic_error_t> error(xcb_request_check(
-            connection, xcb_shm_attach_checked(connection, m_segment, static_cast<unsigned>(id), 0)));
+        const Reply<xcb_generic_error_t> error(
+            xcb_request_check(connection, xcb_shm_attach_checked(connection, m_segment,
+                                                                 static_cast<unsigned>(id), 0)));
         m_attached = error == nullptr;
     }
     ~SharedBands() {
@@ -217,8 +235,8 @@ LumImage CaptureShared(xcb_connection_t* connection, const Root& root) {
             XCB_IMAGE_FORMAT_Z_PIXMAP, shared.Segment(), shared.Offset(slot));
     };
     auto receive = [&](int slot) -> const std::uint8_t* {
-        const Reply<xcb_shm_get_image_reply_t> reply(xcb_shm_get_image_reply(
-            connection, cookies[static_cast<std::size_t>(slot)], nullptr));
+        const Reply<xcb_shm_get_image_reply_t> reply(
+            xcb_shm_get_image_reply(connection, cookies[static_cast<std::size_t>(slot)], nullptr));
         return reply != nullptr ? shared.Band(slot) : nullptr;
     };
     return CaptureBands(root, request, receive);
@@ -229,11 +247,10 @@ LumImage CaptureOverSocket(xcb_connection_t* connection, const Root& root) {
     std::array<xcb_get_image_cookie_t, kInFlight> cookies{};
     Reply<xcb_get_image_reply_t> received;
     auto request = [&](int band, int slot) {
-        cookies[static_cast<std::size_t>(slot)] =
-            xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, root.window, 0,
-                          static_cast<std::int16_t>(BandTop(root, band)),
-                          static_cast<std::uint16_t>(root.width), static_cast<std::uint16_t>(rows),
-                          ~0u);
+        cookies[static_cast<std::size_t>(slot)] = xcb_get_image(
+            connection, XCB_IMAGE_FORMAT_Z_PIXMAP, root.window, 0,
+            static_cast<std::int16_t>(BandTop(root, band)), static_cast<std::uint16_t>(root.width),
+            static_cast<std::uint16_t>(rows), ~0u);
     };
     auto receive = [&](int slot) -> const std::uint8_t* {
         received.reset(
@@ -247,7 +264,7 @@ LumImage CaptureOverSocket(xcb_connection_t* connection, const Root& root) {
 
 Capture CaptureXScreen() {
     int screenNumber = 0;
-    const Connection connection(xcb_connect(nullptr, &screenNumber));
+    const Connection connection = ConnectQuietly(screenNumber);
     if (xcb_connection_has_error(connection.get()))
         return {};
     // Asked now, answered while we look through the setup.

@@ -26,7 +26,7 @@ namespace {
     F(nextSymbol, zbar_symbol_next)                                                                \
     F(symbolType, zbar_symbol_get_type)                                                            \
     F(symbolData, zbar_symbol_get_data)                                                            \
-    F(symbolDataLength, zbar_symbol_get_data_length)                                              \
+    F(symbolDataLength, zbar_symbol_get_data_length)                                               \
     F(symbolCorners, zbar_symbol_get_loc_size)                                                     \
     F(symbolCornerX, zbar_symbol_get_loc_x)                                                        \
     F(symbolCornerY, zbar_symbol_get_loc_y)
@@ -73,15 +73,15 @@ std::vector<FoundCode> ReadWithZbar(const LumImage& image, double scale) {
     const Zbar* z = Library();
     if (z == nullptr || image.Empty())
         return {};
-    std::unique_ptr<zbar_image_scanner_t, decltype(z->scannerDestroy)> scanner(
-        z->scannerCreate(), z->scannerDestroy);
+    std::unique_ptr<zbar_image_scanner_t, decltype(z->scannerDestroy)> scanner(z->scannerCreate(),
+                                                                               z->scannerDestroy);
     z->scannerSetConfig(scanner.get(), ZBAR_NONE, ZBAR_CFG_ENABLE, 0);
     z->scannerSetConfig(scanner.get(), ZBAR_QRCODE, ZBAR_CFG_ENABLE, 1);
     // Every second row and column: finder patterns are crossed often enough, in half the time.
     z->scannerSetConfig(scanner.get(), ZBAR_NONE, ZBAR_CFG_X_DENSITY, 2);
     z->scannerSetConfig(scanner.get(), ZBAR_NONE, ZBAR_CFG_Y_DENSITY, 2);
     std::unique_ptr<zbar_image_t, decltype(z->imageDestroy)> zimage(z->imageCreate(),
-                                                                     z->imageDestroy);
+                                                                    z->imageDestroy);
     z->imageSetFormat(zimage.get(), zbar_fourcc('Y', '8', '0', '0'));
     z->imageSetSize(zimage.get(), static_cast<unsigned>(image.width),
                     static_cast<unsigned>(image.height));
@@ -95,9 +95,8 @@ std::vector<FoundCode> ReadWithZbar(const LumImage& image, double scale) {
         if (z->symbolType(symbol) != ZBAR_QRCODE)
             continue;
         const auto corners = Corners(*z, symbol);
-        codes.push_back(
-            {std::string(z->symbolData(symbol), z->symbolDataLength(symbol)),
-             PolygonArea(corners) / (scale * scale)});
+        codes.push_back({std::string(z->symbolData(symbol), z->symbolDataLength(symbol)),
+                         PolygonArea(corners) / (scale * scale)});
     }
     return codes;
 }

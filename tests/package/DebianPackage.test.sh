@@ -23,6 +23,7 @@ root=$work/root/usr
 cat >"$work/expected" <<'LIST'
 ./usr/bin/vellora
 ./usr/libexec/vellora/Dornick
+./usr/libexec/vellora/DornickPortal.so
 ./usr/libexec/vellora/vellora
 ./usr/share/applications/vellora.desktop
 ./usr/share/doc/vellora/changelog.gz

@@ -56,6 +56,11 @@ printf 'https://example.org/clean' >"$tmp/clean.text"
 code clean "https://example.org/clean" 5 4
 place clean 200 60 "$tmp/white.png"
 
+# Modules of 8 pixels whose edges all fall on a grid of 4: no small block holds an edge.
+printf 'aligned modules' >"$tmp/aligned-modules.text"
+code aligned-modules "aligned modules" 8 4
+place aligned-modules 200 96 "$tmp/white.png"
+
 sample busy-small "small code on a busy screen" 2 2 420 250
 sample inverted "light on dark" 4 4 200 100 -negate
 sample inverted-small "inverted, small" 2 3 60 120 -negate
