@@ -35,12 +35,14 @@ std::string LargestCodeInBitmap(HBITMAP bitmap) {
     return LargestQrCodeText(view);
 }
 
-// The first file that holds a code gives it.
+// The largest code of all the files; areas count in each picture's own pixels.
 std::string LargestCodeInFiles(const std::vector<std::string>& paths) {
-    for (const std::string& path : paths)
-        if (std::string text = LargestQrCodeText(LoadImageFile(path)); !text.empty())
-            return text;
-    return {};
+    std::vector<FoundCode> codes;
+    for (const std::string& path : paths) {
+        const std::vector<FoundCode> found = FindQrCodes(LoadImageFile(path));
+        codes.insert(codes.end(), found.begin(), found.end());
+    }
+    return LargestCodeText(codes);
 }
 
 std::vector<std::string> DroppedPaths(HDROP drop) {

@@ -30,13 +30,17 @@ protected:
     static std::u16string Path(const char* name) { return Sample(name).u16string(); }
 };
 
-TEST_F(ImageInputTest, ADroppedPictureFillsTheFieldWithItsLargestCode) {
+TEST_F(ImageInputTest, DroppedPicturesFillTheFieldWithTheLargestCodeOfAll) {
     SetText(u"before");
-    // A file that is no picture comes first: the next one gives the code.
+    // A file that is no picture is passed over; the last picture holds a larger code than both
+    // of the one before.
     Drop({Path("none-busy.txt"), Path("two-codes.png"), Path("clean.png")});
-    EXPECT_EQ(Text(), u"the larger code");
+    EXPECT_EQ(Text(), u"https://example.org/clean");
     EXPECT_NE(Picture(), nullptr);
     EXPECT_EQ(Notices(), std::vector<std::u16string>{u"检测到二维码"});
+    // The largest code lies in the middle picture.
+    Drop({Path("clean.png"), Path("blurred-large.png"), Path("inverted.png")});
+    EXPECT_EQ(Text(), u"large and blurred");
 }
 
 TEST_F(ImageInputTest, ADroppedPictureWithoutACodeLeavesTheField) {
