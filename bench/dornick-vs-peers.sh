@@ -10,8 +10,9 @@ set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$source_dir/build/bench}
 if [ $# -eq 0 ]; then
+    # The hit rate reads the samples through the blackbox runner, one of the tests.
     cmake -S "$source_dir" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVELLORA_SANITIZE=OFF \
-        -DVELLORA_TESTS=ON -DVELLORA_BENCH=OFF >/dev/null
+        -DVELLORA_TESTS=ON >/dev/null
     cmake --build "$build" --target Dornick decoder_tests -j6 >/dev/null
 fi
 dornick="$build/app/Dornick"
