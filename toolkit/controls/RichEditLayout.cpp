@@ -301,6 +301,7 @@ RichEditLayout::Block& RichEditLayout::LaidOut(std::size_t index) {
     render::FontDescriptionPtr description = render::MakeFontDescription(m_options.font);
     pango_layout_set_font_description(layout, description.get());
     pango_layout_set_text(layout, utf8.data(), static_cast<int>(utf8.size()));
+    pango_layout_set_attributes(layout, render::NewAttributes().get());
     pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
     pango_layout_set_width(layout,
                            m_options.wrap ? render::ToPango(std::max(m_options.width, 1)) : -1);

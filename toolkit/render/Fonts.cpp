@@ -105,6 +105,12 @@ LayoutPtr MakeLayout() {
     return layout;
 }
 
+AttrListPtr NewAttributes() {
+    AttrListPtr attributes{pango_attr_list_new()};
+    pango_attr_list_insert(attributes.get(), pango_attr_insert_hyphens_new(FALSE));
+    return attributes;
+}
+
 std::string ToUtf8(std::u16string_view text) {
     std::string out;
     out.reserve(text.size());

@@ -108,7 +108,7 @@ bool IsTagEnd(char16_t c) {
 class Builder {
 public:
     explicit Builder(const FormattedTextOptions& options, PangoContext* context)
-        : m_options(options), m_context(context), m_attributes(pango_attr_list_new()) {
+        : m_options(options), m_context(context), m_attributes(render::NewAttributes()) {
         m_style.font = options.font;
         m_style.colour = options.textColour;
         m_singleLine = (options.flags & DT_SINGLELINE) != 0;

@@ -46,6 +46,10 @@ FontDescriptionPtr MakeFontDescription(const FontSpec& font);
 // A layout on the font map; measuring and drawing use the same font options.
 LayoutPtr MakeLayout();
 
+// An attribute list for a layout's text. Pango marks a word it breaks at a line end with a
+// hyphen that is not in the text; these lists turn that off, so the text reads as it is.
+AttrListPtr NewAttributes();
+
 // UTF-8 for pango; an unpaired surrogate becomes U+FFFD.
 std::string ToUtf8(std::u16string_view text);
 

@@ -105,7 +105,7 @@ PlainLayout MakePlainLayout(std::u16string_view text, const win32::RECT& rect, c
     PangoLayout* layout = result.layout.get();
     FontDescriptionPtr description = MakeFontDescription(font);
     pango_layout_set_font_description(layout, description.get());
-    AttrListPtr attributes{pango_attr_list_new()};
+    AttrListPtr attributes = NewAttributes();
     if (font.underline) {
         pango_attr_list_insert(attributes.get(), pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
     }

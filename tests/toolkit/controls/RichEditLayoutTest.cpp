@@ -2,8 +2,11 @@
 // long text is laid out only where it is looked at.
 #include "toolkit/controls/RichEditLayout.h"
 
+#include <algorithm>
+#include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,6 +37,29 @@ std::vector<RichEditLayout::Place> Places(RichEditLayout& layout, std::size_t si
         places.push_back(layout.CaretPlace(at));
     places.push_back(layout.CaretPlace(size));
     return places;
+}
+
+// The rightmost column with ink in the first line of text drawn black on white at width.
+int RightmostInkOfFirstLine(const std::u16string& text, int width) {
+    RichEditLayout layout;
+    layout.Update(text, Options(width));
+    const int height = layout.LineHeight();
+    const std::unique_ptr<cairo_surface_t, void (*)(cairo_surface_t*)> surface{
+        cairo_image_surface_create(CAIRO_FORMAT_RGB24, width + 40, height), cairo_surface_destroy};
+    cairo_t* cr = cairo_create(surface.get());
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    layout.Draw(cr, 0, 0, 0xFF000000, 0, 0, SelectionLook{0xFF000000, 0xFFFFFFFF, false});
+    cairo_destroy(cr);
+    cairo_surface_flush(surface.get());
+    const unsigned char* data = cairo_image_surface_get_data(surface.get());
+    const int stride = cairo_image_surface_get_stride(surface.get());
+    int rightmost = -1;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width + 40; ++x)
+            if (data[y * stride + x * 4 + 1] < 128)
+                rightmost = std::max(rightmost, x);
+    return rightmost;
 }
 
 TEST(RichEditLayoutTest, AnEditLaysOutAsAFreshLayoutOfTheNewText) {
@@ -126,6 +152,18 @@ TEST(RichEditLayoutTest, AMegabyteIsLaidOutOnlyWhereItIsLookedAt) {
         EXPECT_LT(layout.LaidOutCount(), 64u);
         EXPECT_GE(layout.BlockCount(), (1u << 20) / RichEditLayout::kMostBlockUnits);
     }
+}
+
+// Pango would end the first line of a broken word with a hyphen that the text does not have.
+TEST(RichEditLayoutTest, AWordBrokenAtTheLineEndShowsOnlyItsOwnCharacters) {
+    const std::u16string word(300, u'x');
+    RichEditLayout layout;
+    layout.Update(word, Options(200));
+    const std::size_t firstLineEnd = layout.LineEnd(0);
+    ASSERT_GT(firstLineEnd, 0u);
+    ASSERT_LT(firstLineEnd, word.size());
+    EXPECT_EQ(RightmostInkOfFirstLine(word, 200),
+              RightmostInkOfFirstLine(word.substr(0, firstLineEnd), 200));
 }
 
 } // namespace
