@@ -17,6 +17,13 @@ need_tools Xvfb xdpyinfo xdotool xclip display qrencode openbox
 # leaves the screen while the decoder looks and comes back with the field filled; "copy" (the
 # command buttons stand at the foot of the field) is clicked until the clipboard shows the
 # field's text, so that a slow decoder only makes the wait longer.
+# What a failure report needs: the window's place and map state, the focus, what the program said.
+state() {
+    echo "window $(xwininfo -id "$win" 2>/dev/null | grep -E 'Absolute|Width|Height|Map State' |
+        tr -s ' \n' ' '), focus on $(xdotool getwindowfocus 2>/dev/null), program stderr:" \
+        "$(head -c 2000 "$work/$mode.err")"
+}
+
 run_mode() {
     mode=$1
     start_desktop
@@ -29,14 +36,20 @@ run_mode() {
 
     start_program || { end_run; return; }
     geometry "$win"
+    # Keys go where the focus is: the window has it once it is up (a manager hands it over).
+    local _
+    for _ in $(seq 100); do
+        [ "$(xdotool getwindowfocus 2>/dev/null)" = "$win" ] && break
+        sleep 0.1
+    done
     xdotool mousemove $((X + 200)) $((Y + 270)) click 1
-    sleep 0.2
     xdotool type --delay 80 "own text"
     xdotool key Tab
-    sleep 0.5
+    # The field holds the text once "copy" hands it over; the picture is built by then too.
+    copy_until "own text" 50 || { fail "the typed text did not reach the field: $(state)"; end_run; return; }
 
     xdotool mousemove $((X + 62)) $((Y + 492)) click 1
-    local copied= _
+    local copied=
     for _ in $(seq 100); do
         if xwininfo -id "$win" 2>/dev/null | grep -q 'Map State: IsViewable'; then
             geometry "$win"
@@ -48,7 +61,7 @@ run_mode() {
     done
     [ "$copied" = "$expected" ] &&
         pass "detection took the other program's code, not the tool's own" ||
-        fail "the field holds '$copied' after detection"
+        fail "the field holds '$copied' after detection: $(state)"
 
     xdotool key Escape
     wait_for_program_exit

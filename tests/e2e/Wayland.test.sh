@@ -291,11 +291,16 @@ forced_tile() {
 
     end_processes "${others[@]}"
     # Alone again: the tile spans the output. Floating again, sway picks the size itself (at times
-    # the tile's): the next check starts from the window's own size, set through sway.
+    # the tile's): the next check starts from the window's own size, set through sway. Under load
+    # sway may still be settling the float when the size arrives and drop it: it is asked again.
     wait_geometry '[ "$WIDTH" -gt 1900 ]' || fail "the tile did not grow back: ${WIDTH}x$HEIGHT"
-    swaymsg '[class="Vellora"] floating enable, resize set 860 px 560 px' >/dev/null
-    wait_geometry '[ "$WIDTH" = 860 ] && [ "$HEIGHT" = 560 ]' ||
-        fail "floating again, the window is ${WIDTH}x$HEIGHT"
+    swaymsg '[class="Vellora"] floating enable' >/dev/null
+    local sized=
+    for _ in 1 2 3; do
+        swaymsg '[class="Vellora"] resize set 860 px 560 px' >/dev/null
+        wait_geometry '[ "$WIDTH" = 860 ] && [ "$HEIGHT" = 560 ]' && sized=1 && break
+    done
+    [ -n "$sized" ] || fail "floating again, the window is ${WIDTH}x$HEIGHT"
 }
 
 # Detection with the window moved off its first place, over the code that swaybg shows: the
