@@ -715,9 +715,12 @@ void X11Driver::Present(HWND hwnd, const PixelView& pixels, const RECT& dirty) {
     // A blended window is drawn once it shows, over what it then covers.
     if (window->blended && !window->mapped)
         return;
+    m_presented = true;
+    // The server has not seen the window yet: its exposure on the map presents it.
+    if (window->mapPending)
+        return;
     PresentPixels(*window, pixels, dirty);
     XFlush(m_display);
-    m_presented = true;
 }
 
 void X11Driver::PresentPixels(XWindow& window, const PixelView& pixels, const RECT& area) {
