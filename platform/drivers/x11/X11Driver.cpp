@@ -426,8 +426,8 @@ void X11Driver::Wait(std::optional<std::uint64_t> deadlineMs) {
     for (;;) {
         if (DispatchPending())
             return;
-        if (m_presented && !m_inputMethodTried) {
-            OpenInputMethod(); // idle with the first frame shown
+        if (m_shown && !m_inputMethodTried) {
+            OpenInputMethod(); // idle with the first frame on the screen
             continue;
         }
         int timeout = -1;

@@ -280,7 +280,7 @@ private:
     bool m_popupGrab = false;
     _XIM* m_inputMethod = nullptr;
     bool m_inputMethodTried = false;
-    bool m_presented = false; // some window has shown its pixels
+    bool m_shown = false; // the server has shown a window of ours and its pixels
     unsigned long m_focusSerial = 0;
     CursorShape m_cursorShape = CursorShape::Arrow;
     std::map<CursorShape, XId> m_cursors;

@@ -715,7 +715,6 @@ void X11Driver::Present(HWND hwnd, const PixelView& pixels, const RECT& dirty) {
     // A blended window is drawn once it shows, over what it then covers.
     if (window->blended && !window->mapped)
         return;
-    m_presented = true;
     // The server has not seen the window yet: its exposure on the map presents it.
     if (window->mapPending)
         return;
@@ -782,6 +781,7 @@ void X11Driver::OnExpose(XWindow& window, const XEvent& event) {
     const RECT area{event.xexpose.x, event.xexpose.y, event.xexpose.x + event.xexpose.width,
                     event.xexpose.y + event.xexpose.height};
     host::Exposed(window.hwnd, m_scale.UnitsCovering(area)); // the core presents it again
+    m_shown = true;
 }
 
 void X11Driver::OnConfigure(XWindow& window, const XEvent& event) {
@@ -819,6 +819,11 @@ void X11Driver::FollowServerGeometry(XWindow& window) {
 
 void X11Driver::OnMapping(XWindow& window, const XEvent& event) {
     if (event.type == MapNotify && event.xmap.serial >= window.lastStateSerial) {
+        // A manager may place its frame after it told us of its own states, moving the window
+        // without a word (no configure event when the place on the screen is what we asked
+        // for): it maps the window at its final place.
+        if (IsManaged(window))
+            FollowServerGeometry(window);
         if (m_pendingFocus == window.hwnd)
             Activated(window.hwnd);
         if (window.show == ShowState::Minimized && window.mapped) {

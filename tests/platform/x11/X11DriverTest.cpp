@@ -1339,6 +1339,68 @@ TEST_P(X11DriverTest, WindowJoinsTheTopmostBandOnlyWhereTheManagerKeepsWindowsAb
     XSync(m_observer, False);
 }
 
+// A manager that frames the window at the screen's corner, announces its states there, and
+// only then moves the frame to the place the window asked for: the window itself gets no
+// configure event for that move, yet its place in the core is where it shows.
+TEST_P(X11DriverTest, WindowFramedAtTheCornerAndPlacedLaterIsWhereItShows) {
+    if (GetParam() != Manager::Bare)
+        GTEST_SKIP() << "the test stands in for the manager itself";
+    const Window root = DefaultRootWindow(m_observer);
+    const Window check = XCreateSimpleWindow(m_observer, root, 0, 0, 1, 1, 0, 0, 0);
+    const Atom checkAtom = XInternAtom(m_observer, "_NET_SUPPORTING_WM_CHECK", False);
+    const Atom netWmState = XInternAtom(m_observer, "_NET_WM_STATE", False);
+    const Atom wmState = XInternAtom(m_observer, "WM_STATE", False);
+    for (Window on : {check, root})
+        XChangeProperty(m_observer, on, checkAtom, XA_WINDOW, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&check), 1);
+    XSelectInput(m_observer, root, SubstructureRedirectMask);
+    XSync(m_observer, False);
+    Pump(); // the driver sees the manager
+
+    HWND hwnd = CreateWindowExW(0, u"X11DriverTest", u"测试窗口", WS_POPUP, 100, 100, 200, 120,
+                                nullptr, nullptr, nullptr, nullptr);
+    ShowWindow(hwnd, SW_SHOWNORMAL);
+    Window client = 0;
+    auto mapRequested = [&] {
+        while (client == 0 && XPending(m_observer) > 0) {
+            XEvent event;
+            XNextEvent(m_observer, &event);
+            if (event.type == MapRequest)
+                client = event.xmaprequest.window;
+        }
+        return client != 0;
+    };
+    ASSERT_TRUE(WaitFor(mapRequested, 5000));
+    const Window frame = XCreateSimpleWindow(m_observer, root, 0, 0, 200, 120, 0, 0, 0);
+    XReparentWindow(m_observer, client, frame, 0, 0);
+    XChangeProperty(m_observer, client, netWmState, XA_ATOM, 32, PropModeReplace, nullptr, 0);
+    XSync(m_observer, False);
+    const auto settle = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    WaitFor([&] { return std::chrono::steady_clock::now() > settle; }, 1000);
+    XMoveWindow(m_observer, frame, 100, 100);
+    const long normal[2] = {NormalState, 0};
+    XChangeProperty(m_observer, client, wmState, wmState, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(normal), 2);
+    XMapWindow(m_observer, client);
+    XMapWindow(m_observer, frame);
+    XSync(m_observer, False);
+
+    RECT rect{};
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            GetWindowRect(hwnd, &rect);
+            return rect.left == 100 && rect.top == 100 && rect.right == 300 && rect.bottom == 220;
+        },
+        5000))
+        << rect.left << "," << rect.top << " " << rect.right << "," << rect.bottom;
+    DestroyWindow(hwnd);
+    XSelectInput(m_observer, root, NoEventMask);
+    XDeleteProperty(m_observer, root, checkAtom);
+    XDestroyWindow(m_observer, frame);
+    XDestroyWindow(m_observer, check);
+    XSync(m_observer, False);
+}
+
 // Run by the test below in a process of its own: copies a text and ends the process.
 TEST(X11ClipboardOwnerProcess, CopiesAndExits) {
     const char* text = std::getenv("VELLORA_X11_COPY_AND_EXIT");
