@@ -176,17 +176,20 @@ std::unique_ptr<std::uint8_t[]> ScaleRows(const Rows& in, int sourceWidth, int s
     return between;
 }
 
-// Second pass: down the columns, a whole row at a time for the cache, into B, G, R, A rows.
+// Second pass: down the columns, a whole row at a time for the cache, into the B, G, R, A rows
+// of result.
 template <class Form>
 void ScaleColumns(const std::uint8_t* between, const std::vector<int>& sameAs, const Taps& down,
-                  int width, int height, std::uint8_t* result) {
+                  const PixelBuffer& result) {
+    const int width = result.width;
+    const int height = result.height;
     constexpr int C = Form::kChannels;
     const std::size_t rowBytes = static_cast<std::size_t>(width) * C;
     std::vector<std::int32_t> sums(rowBytes);
     int previousRun = -1; // the run of equal rows that the row above was made of alone
     for (int y = 0; y < height; ++y) {
         const std::int32_t* w = &down.weights[static_cast<std::size_t>(y) * down.count];
-        std::uint8_t* out = result + static_cast<std::size_t>(y) * width * 4;
+        std::uint8_t* out = result.bits + static_cast<std::ptrdiff_t>(y) * result.stride;
         // Taps over one run of equal rows give that row: the weights sum to one.
         int run = -1;
         bool flat = true;
@@ -198,8 +201,7 @@ void ScaleColumns(const std::uint8_t* between, const std::vector<int>& sameAs, c
             run = id;
         }
         if (flat && run >= 0 && run == previousRun) { // the row above, once more
-            std::copy_n(out - static_cast<std::size_t>(width) * 4,
-                        static_cast<std::size_t>(width) * 4, out);
+            std::copy_n(out - result.stride, static_cast<std::size_t>(width) * 4, out);
             continue;
         }
         previousRun = flat ? run : -1;
@@ -216,11 +218,15 @@ void ScaleColumns(const std::uint8_t* between, const std::vector<int>& sameAs, c
             continue;
         }
         std::fill(sums.begin(), sums.end(), 0);
-        for (int k = 0; k < down.count; ++k) {
-            const std::int32_t weight = w[k];
+        // Taps on one run of equal rows read its row once, with their weights added.
+        for (int k = 0; k < down.count;) {
+            const int id = sameAs[down.first[y] + k];
+            std::int32_t weight = 0;
+            for (; k < down.count && sameAs[down.first[y] + k] == id; ++k)
+                weight += w[k];
             if (weight == 0)
                 continue;
-            const std::uint8_t* in = between + sameAs[down.first[y] + k] * rowBytes;
+            const std::uint8_t* in = between + id * rowBytes;
             for (std::size_t i = 0; i < rowBytes; ++i)
                 sums[i] += in[i] * weight;
         }
@@ -230,7 +236,9 @@ void ScaleColumns(const std::uint8_t* between, const std::vector<int>& sameAs, c
 }
 
 template <class Form>
-ScaledPicture Convolve(const PixelBuffer& source, int width, int height, ScaleFilter filter) {
+void Convolve(const PixelBuffer& source, const PixelBuffer& result, ScaleFilter filter) {
+    const int width = result.width;
+    const int height = result.height;
     const Taps across = MakeTaps(source.width, width, filter);
     // A square scaled to a square uses the same taps both ways.
     const bool square = source.width == source.height && width == height;
@@ -239,11 +247,7 @@ ScaledPicture Convolve(const PixelBuffer& source, int width, int height, ScaleFi
     const Rows rows{source.bits, source.stride, 4};
     std::vector<int> sameAs;
     const auto between = ScaleRows<Form>(rows, source.width, source.height, across, width, sameAs);
-    ScaledPicture result{PixelBytes(static_cast<std::size_t>(width) * height * 4), width, height};
-    ScaleColumns<Form>(between.get(), sameAs, square ? across : down, width, height,
-                       result.bits.data());
-    result.opaque = Form::kChannels == 1;
-    return result;
+    ScaleColumns<Form>(between.get(), sameAs, square ? across : down, result);
 }
 
 ScaledPicture Nearest(const PixelBuffer& source, int width, int height) {
@@ -268,9 +272,24 @@ std::optional<ScaledPicture> Scale(const PixelBuffer& source, int width, int hei
         return std::nullopt;
     if (filter == ScaleFilter::Nearest)
         return Nearest(source, width, height);
-    if (OpaqueGrey(source))
-        return Convolve<Grey>(source, width, height, filter);
-    return Convolve<Colour>(source, width, height, filter);
+    const bool grey = OpaqueGrey(source);
+    ScaledPicture result{PixelBytes(static_cast<std::size_t>(width) * height * 4), width, height,
+                         grey};
+    const PixelBuffer out{result.bits.data(), width, height, width * 4};
+    if (grey)
+        Convolve<Grey>(source, out, filter);
+    else
+        Convolve<Colour>(source, out, filter);
+    return result;
+}
+
+bool ScaleOpaqueInto(const PixelBuffer& source, const PixelBuffer& target, ScaleFilter filter) {
+    if (!source.bits || source.width <= 0 || source.height <= 0 || !target.bits ||
+        target.width <= 0 || target.height <= 0 || filter == ScaleFilter::Nearest ||
+        !OpaqueGrey(source))
+        return false;
+    Convolve<Grey>(source, target, filter);
+    return true;
 }
 
 } // namespace win32::gdi

@@ -285,7 +285,17 @@ Status GdipDrawImageRectRectI(GpGraphics* graphics, GpImage* image, INT dstX, IN
     const gdi::PixelBuffer part{whole.bits + static_cast<std::ptrdiff_t>(srcY) * whole.stride +
                                     srcX * 4,
                                 srcWidth, srcHeight, whole.stride};
-    const auto scaled = gdi::Scale(part, dstWidth, dstHeight, FilterFor(context->mode));
+    const gdi::ScaleFilter filter = FilterFor(context->mode);
+    // An opaque result inside another target is scaled into it: no picture of its own to copy.
+    if (source != target && dstX >= 0 && dstY >= 0 && dstX <= target->width - dstWidth &&
+        dstY <= target->height - dstHeight) {
+        const gdi::PixelBuffer region{
+            target->bits.data() + (static_cast<std::size_t>(dstY) * target->width + dstX) * 4,
+            dstWidth, dstHeight, target->width * 4};
+        if (gdi::ScaleOpaqueInto(part, region, filter))
+            return Ok;
+    }
+    const auto scaled = gdi::Scale(part, dstWidth, dstHeight, filter);
     if (!scaled)
         return OutOfMemory;
     // Source over destination, clipped to the target.

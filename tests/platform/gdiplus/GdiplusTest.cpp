@@ -203,6 +203,30 @@ TEST_F(GdiplusCalls, DrawingAtTheSameSizeIsExactAndStaysInsideItsRectangle) {
     DeleteObject(board);
 }
 
+// A picture inside the canvas is scaled straight into it, one over an edge through a copy that is
+// clipped: both must put the same pixels at the same places.
+TEST_F(GdiplusCalls, AReductionInsideTheCanvasMatchesOneClippedAtItsEdge) {
+    HBITMAP board = Checkerboard(27, 3);
+    for (InterpolationMode mode :
+         {InterpolationModeHighQualityBicubic, InterpolationModeBilinear}) {
+        const Drawn inside = Draw(board, mode, 13, 3, 25, 25, 27, 27);
+        const Drawn clipped = Draw(board, mode, 20, -4, 25, 25, 27, 27);
+        ASSERT_EQ(inside.status, Ok);
+        ASSERT_EQ(clipped.status, Ok);
+        for (int y = 0; y < 21; ++y)
+            for (int x = 0; x < 20; ++x)
+                ASSERT_EQ(PixelAt(inside.picture, 13 + x, 7 + y),
+                          PixelAt(clipped.picture, 20 + x, y))
+                    << mode << " at " << x << "," << y;
+        EXPECT_EQ(PixelAt(inside.picture, 12, 3), 0xFFFFFFFFu);
+        EXPECT_EQ(PixelAt(inside.picture, 38, 27), 0xFFFFFFFFu);
+        EXPECT_EQ(PixelAt(inside.picture, 13, 28), 0xFFFFFFFFu);
+        DeleteObject(inside.picture);
+        DeleteObject(clipped.picture);
+    }
+    DeleteObject(board);
+}
+
 TEST_F(GdiplusCalls, BadSourceRectanglesAreRefusedAndLeaveTheCanvas) {
     HBITMAP board = Checkerboard(8, 2);
     const Drawn outside = Draw(board, InterpolationModeHighQualityBicubic, 0, 0, 8, 8, 9, 8);
