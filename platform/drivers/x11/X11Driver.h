@@ -290,8 +290,6 @@ private:
     unsigned long m_primaryTime = 0;
     bool m_ownPrimary = false;
     std::vector<IncrTransfer> m_incr;
-    std::optional<std::vector<unsigned long>> m_icon; // _NET_WM_ICON items, read once
-    bool m_iconRead = false;
     unsigned long m_lastTime = 0;  // server time of the latest input event
     HWND m_pendingFocus = nullptr; // activated before it was mapped
     XId m_dropSource = 0;          // the window dragging over ours, between enter and drop

@@ -373,35 +373,39 @@ void X11Driver::ApplySizeHints(XWindow& window, const WindowDesc& desc) {
 }
 
 void X11Driver::SetIcon(XWindow& window) {
-    if (!m_iconRead && m_program.iconGroupId != 0) {
-        m_iconRead = true;
-        HRSRC resource =
-            FindResourceW(nullptr, MAKEINTRESOURCEW(m_program.iconGroupId), RT_GROUP_ICON);
-        HGLOBAL data = resource ? LoadResource(nullptr, resource) : nullptr;
-        const auto* bytes = data ? static_cast<const std::uint8_t*>(LockResource(data)) : nullptr;
-        if (bytes) {
-            const auto image = pixels::DecodeImage(
-                IconImage({bytes, SizeofResource(nullptr, resource)}), pixels::Alpha::Straight);
-            if (image) {
-                // _NET_WM_ICON: width, height, then straight ARGB rows, each item a CARDINAL.
-                std::vector<unsigned long> icon;
-                icon.reserve(2 + image->bgra.size() / 4);
-                icon.push_back(static_cast<unsigned long>(image->width));
-                icon.push_back(static_cast<unsigned long>(image->height));
-                for (std::size_t i = 0; i < image->bgra.size(); i += 4) {
-                    const std::uint8_t* p = image->bgra.data() + i;
-                    icon.push_back((static_cast<unsigned long>(p[3]) << 24) |
-                                   (static_cast<unsigned long>(p[2]) << 16) |
-                                   (static_cast<unsigned long>(p[1]) << 8) | p[0]);
-                }
-                m_icon = std::move(icon);
-            }
+    if (m_program.iconGroupId == 0)
+        return;
+    HRSRC resource = FindResourceW(nullptr, MAKEINTRESOURCEW(m_program.iconGroupId), RT_GROUP_ICON);
+    HGLOBAL data = resource ? LoadResource(nullptr, resource) : nullptr;
+    const auto* bytes = data ? static_cast<const std::uint8_t*>(LockResource(data)) : nullptr;
+    if (!bytes)
+        return;
+    // Decoded for each window rather than kept: the pixels as CARDINALs (longs) are twice the
+    // size of the picture, so they go in parts.
+    const auto image = pixels::DecodeImage(IconImage({bytes, SizeofResource(nullptr, resource)}),
+                                           pixels::Alpha::Straight);
+    if (!image)
+        return;
+    // _NET_WM_ICON: width, height, then straight ARGB rows, each item a CARDINAL.
+    constexpr std::size_t kPartItems = 4096;
+    std::vector<unsigned long> part{static_cast<unsigned long>(image->width),
+                                    static_cast<unsigned long>(image->height)};
+    part.reserve(kPartItems);
+    const std::size_t pixelCount = image->bgra.size() / 4;
+    int mode = PropModeReplace;
+    for (std::size_t i = 0; i < pixelCount; ++i) {
+        const std::uint8_t* p = image->bgra.data() + 4 * i;
+        part.push_back((static_cast<unsigned long>(p[3]) << 24) |
+                       (static_cast<unsigned long>(p[2]) << 16) |
+                       (static_cast<unsigned long>(p[1]) << 8) | p[0]);
+        if (part.size() == kPartItems || i + 1 == pixelCount) {
+            XChangeProperty(m_display, window.window, m_atoms->netWmIcon, XA_CARDINAL, 32, mode,
+                            reinterpret_cast<const unsigned char*>(part.data()),
+                            static_cast<int>(part.size()));
+            mode = PropModeAppend;
+            part.clear();
         }
     }
-    if (m_icon)
-        XChangeProperty(m_display, window.window, m_atoms->netWmIcon, XA_CARDINAL, 32,
-                        PropModeReplace, reinterpret_cast<const unsigned char*>(m_icon->data()),
-                        static_cast<int>(m_icon->size()));
 }
 
 void X11Driver::ApplyShape(XWindow& window) {
@@ -735,15 +739,10 @@ void X11Driver::PresentPixels(XWindow& window, const PixelView& pixels, const RE
     // A window without per-pixel alpha is opaque whatever its bitmap's alpha bytes say.
     std::vector<std::uint32_t> opaque;
     const char* data = nullptr;
-    int stride = pixels.stride;
-    int srcX = r.left;
-    int srcY = r.top;
+    int stride = 4 * width;
     if (window.blended) {
         opaque = BlendOver(pixels, r, window.backdrop);
         data = reinterpret_cast<const char*>(opaque.data());
-        stride = 4 * width;
-        srcX = 0;
-        srcY = 0;
     } else if (window.argb && !window.layered) {
         opaque.resize(static_cast<std::size_t>(width) * height);
         for (int y = 0; y < height; ++y) {
@@ -755,24 +754,27 @@ void X11Driver::PresentPixels(XWindow& window, const PixelView& pixels, const RE
                 out[x] |= 0xFF000000u;
         }
         data = reinterpret_cast<const char*>(opaque.data());
-        stride = 4 * width;
-        srcX = 0;
-        srcY = 0;
     } else {
         data = reinterpret_cast<const char*>(pixels.bits) +
-               static_cast<std::ptrdiff_t>(r.top) * pixels.stride;
-        srcY = 0;
+               static_cast<std::ptrdiff_t>(r.top) * pixels.stride + 4 * r.left;
+        stride = pixels.stride;
     }
-    const int imageWidth = opaque.empty() ? pixels.width : width;
+    // Rows that are not contiguous go one by one: Xlib would copy them into a scratch buffer of
+    // up to a request's size that it keeps as long as the connection.
+    const bool contiguous = stride == 4 * width;
+    const int rowsPerPut = contiguous ? height : 1;
     XImage* image = XCreateImage(m_display, visual, static_cast<unsigned>(depth), ZPixmap, 0,
-                                 const_cast<char*>(data), static_cast<unsigned>(imageWidth),
-                                 static_cast<unsigned>(height), 32, stride);
+                                 nullptr, static_cast<unsigned>(width),
+                                 static_cast<unsigned>(rowsPerPut), 32, 4 * width);
     if (image == nullptr)
         return;
     // Our bytes are B, G, R, A in memory: little-endian 32-bit pixels, whatever the server's order.
     image->byte_order = LSBFirst;
-    XPutImage(m_display, window.window, window.gc, image, srcX, srcY, r.left, r.top,
-              static_cast<unsigned>(width), static_cast<unsigned>(height));
+    for (int y = 0; y < height; y += rowsPerPut) {
+        image->data = const_cast<char*>(data) + static_cast<std::ptrdiff_t>(y) * stride;
+        XPutImage(m_display, window.window, window.gc, image, 0, 0, r.left, r.top + y,
+                  static_cast<unsigned>(width), static_cast<unsigned>(rowsPerPut));
+    }
     image->data = nullptr; // the pixels are borrowed
     XDestroyImage(image);
 }
