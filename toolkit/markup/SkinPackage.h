@@ -1,5 +1,5 @@
-// The skin package: a ZIP archive (PKWARE application note) with entries that may be enciphered
-// with traditional PKWARE encryption, read with libzip.
+// The skin package: a ZIP archive (PKWARE application note) with stored or deflated entries that
+// may be enciphered with traditional PKWARE encryption, read in memory.
 #pragma once
 
 #include <cstddef>
@@ -10,8 +10,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-struct zip;
 
 namespace DuiLib {
 
@@ -31,7 +29,7 @@ public:
     // Opens an archive file (UTF-8 path).
     bool OpenFromFile(const std::string& path, std::string_view password);
     void Close();
-    bool IsOpen() const { return m_archive != nullptr; }
+    bool IsOpen() const { return m_open; }
 
     // Reads a whole entry, deciphered and inflated. The name is matched after every "\" became
     // "/" and leading or doubled "/" were dropped, with ASCII letters compared without case.
@@ -44,9 +42,25 @@ public:
     static std::optional<std::string> NormaliseName(std::u16string_view name);
 
 private:
-    std::optional<std::uint64_t> FindEntry(std::string_view normalisedName) const;
+    // What the central directory says of an entry, and where its data starts.
+    struct Entry {
+        std::string name;
+        std::uint16_t flags = 0;
+        std::uint16_t method = 0;
+        std::uint16_t modTime = 0;
+        std::uint32_t crc = 0;
+        std::size_t storedBytes = 0;
+        std::size_t size = 0;
+        std::size_t dataOffset = 0;
+    };
 
-    zip* m_archive = nullptr;
+    bool ReadDirectory(std::span<const std::uint8_t> bytes);
+    const Entry* FindEntry(std::string_view normalisedName) const;
+
+    std::span<const std::uint8_t> m_archive;
+    std::vector<std::uint8_t> m_file; // the archive's bytes when read from a file
+    std::vector<Entry> m_entries;
+    bool m_open = false;
     std::string m_password;
 };
 

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 namespace DuiLib {
 namespace {
 
@@ -149,6 +152,20 @@ TEST_F(SkinPackageTest, OpensFromAFile) {
     EXPECT_EQ(Text(package.ReadEntry(u"com/sbtn/tbtn.png")), "sprite bytes");
     EXPECT_FALSE(package.OpenFromFile(path + ".missing", kPassword));
     EXPECT_FALSE(package.IsOpen());
+}
+
+TEST(SkinPackageOtherWriterTest, InfoZipArchiveWithACommentReads) {
+    // Info-ZIP leaves directory entries plain and puts a comment after the directory's end.
+    const std::string folder = test::MakeTempFolder();
+    std::filesystem::create_directories(folder + "/com");
+    test::WriteFile(folder + "/com/a.txt", "enciphered by zip");
+    const std::string command = "cd '" + folder + "' && zip -q -P " + kPassword +
+                                " -r skin.zip com && echo 'a comment' | zip -q -z skin.zip";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    CSkinPackage package;
+    ASSERT_TRUE(package.OpenFromFile(folder + "/skin.zip", kPassword));
+    EXPECT_EQ(Text(package.ReadEntry(u"COM/A.TXT")), "enciphered by zip");
+    EXPECT_EQ(Text(package.ReadEntry(u"com/")), "");
 }
 
 TEST_F(SkinPackageTest, NotAnArchiveFailsToOpen) {
