@@ -26,6 +26,18 @@ trap cleanup EXIT
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 pss_kb() { awk '/^Pss:/ { print $2 }' "/proc/$1/smaps_rollup"; }
+# Processes other than the measured one and the manager started here that map pango: PSS splits
+# shared pages between their users, so the figure of an idle machine is higher.
+others_with_pango() {
+    local maps pid count=0
+    for maps in /proc/[0-9]*/maps; do
+        pid=${maps#/proc/}
+        pid=${pid%/maps}
+        [[ " $1 ${pids[*]} " == *" $pid "* ]] && continue
+        grep -qs libpango-1.0 "$maps" && count=$((count + 1))
+    done
+    echo "$count"
+}
 
 start_display() {
     : >"$work/display"
@@ -92,6 +104,8 @@ run_mode() {
     xdotool mousemove $((X + 154)) $((Y + 493)) click 1 # copy_text: the field loses the focus
     sleep 1
     ours=$(pss_kb "$pid")
+    local sharing
+    sharing=$(others_with_pango "$pid")
     stop_started
     launch zenity --info --text=Vellora >/dev/null
     read -r pid _ <"$work/started"
@@ -101,6 +115,8 @@ run_mode() {
     printf '%-44s %9s kB | %-36s %9s kB | ratio %6.2f (goal <= 0.25)\n' \
         "PSS after a build [$mode]" "$ours" "zenity --info" "$peer" \
         "$(awk -v a="$ours" -v b="$peer" 'BEGIN { print a / b }')"
+    [ "$sharing" -gt 0 ] &&
+        echo "  ($sharing other processes mapped pango: not an idle machine, PSS reads low)"
     cleanup
     pids=()
     work=$(mktemp -d)
