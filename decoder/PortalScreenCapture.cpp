@@ -2,6 +2,7 @@
 #include "decoder/ScreenCapture.h"
 
 #include "decoder/ImageFile.h"
+#include "decoder/OwnFolder.h"
 #include "decoder/PortalScreenshot.h"
 
 #include <climits>
@@ -12,16 +13,6 @@
 #include <unistd.h>
 
 namespace {
-
-// The folder of this executable, where the module lies.
-std::string OwnFolder() {
-    char path[PATH_MAX];
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
-    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof path)
-        return {};
-    const std::string_view self(path, static_cast<std::size_t>(length));
-    return std::string(self.substr(0, self.rfind('/') + 1));
-}
 
 // The picture the portal wrote for us; the file is ours and goes once read.
 Capture ReadScreenshot(const char* path) {

@@ -24,6 +24,7 @@ cat >"$work/expected" <<'LIST'
 ./usr/bin/vellora
 ./usr/libexec/vellora/Dornick
 ./usr/libexec/vellora/DornickPortal.so
+./usr/libexec/vellora/VelloraZxing.so
 ./usr/libexec/vellora/vellora
 ./usr/share/applications/vellora.desktop
 ./usr/share/doc/vellora/changelog.gz
@@ -45,6 +46,10 @@ diff "$work/expected" "$work/files" >"$work/diff" && pass "the install tree hold
 ldd "$root/bin/vellora" >"$work/ldd" 2>&1 && ! grep -qE 'libX11|libpango|libZXing' "$work/ldd" &&
     pass "the command on the PATH loads no window or decoder library" ||
     fail "bin/vellora loads: $(grep -oE 'lib(X11|pango|ZXing)[^ ]*' "$work/ldd" | sort -u | tr '\n' ' ')"
+# zxing-cpp comes in through the module beside the program, when it reads a picture (--scan below).
+readelf -d "$root/libexec/vellora/vellora" | grep -q 'libZXing' &&
+    fail "the program links zxing-cpp: every window would load it" ||
+    pass "the program loads zxing-cpp only through its module"
 (unset DISPLAY; "$root/bin/vellora" --png "$work/tree.png" "installed tree" &&
     "$root/bin/vellora" --scan "$work/tree.png") >"$work/scan" 2>&1
 [ "$(cat "$work/scan")" = "installed tree" ] &&

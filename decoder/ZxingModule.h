@@ -1,0 +1,16 @@
+// zxing-cpp's readings in a module of their own for the tool, which loads it only when it reads
+// a picture: libZXing costs half a megabyte of memory in every window that never does. The
+// screen decoder links the readers directly.
+#pragma once
+
+#include "decoder/CodeReaders.h"
+
+// The module's file name, beside the tool.
+constexpr const char* kZxingModule = "VelloraZxing.so";
+
+enum class ZxingInput : int { Grey, Bitmap };
+
+// ReadWithZxing(image, area, scale) for Grey, ReadBitmapWithZxing(image, scale) for Bitmap.
+extern "C" void VelloraReadZxing(const LumImage& image, const Area& area, double scale,
+                                 ZxingInput input, std::vector<FoundCode>& codes);
+using ReadZxingFunction = decltype(&VelloraReadZxing);
