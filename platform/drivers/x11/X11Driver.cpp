@@ -430,6 +430,8 @@ void X11Driver::Wait(std::optional<std::uint64_t> deadlineMs) {
             OpenInputMethod(); // idle with the first frame on the screen
             continue;
         }
+        if (m_shown && SetPendingIcons())
+            continue;
         int timeout = -1;
         if (deadlineMs) {
             const std::uint64_t now = NowMs();

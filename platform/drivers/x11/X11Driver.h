@@ -38,6 +38,7 @@ struct XWindow {
     bool mapped = false;           // as we asked the server
     bool mapPending = false;       // shown, mapped once the program waits (at its final place)
     bool veiled = false;           // hidden, yet mapped: transparent, the pointer passing through
+    bool iconPending = false;      // the icon is set at the first idle moment after one shows
     bool destroyedOutside = false; // another program destroyed the X window
     bool layered = false;
     BYTE opacity = 255;
@@ -190,6 +191,7 @@ private:
     // X11Blend.cpp
     void CaptureBackdrop(XWindow& window, const RECT& bounds);
     void SetIcon(XWindow& window);
+    bool SetPendingIcons(); // true when it set one
     // WM_CLASS of the program.
     void SetClassHint(XId window);
     void OnConfigure(XWindow& window, const _XEvent& event);

@@ -180,8 +180,9 @@ void X11Driver::WindowCreated(const WindowDesc& desc) {
     ApplyTitle(window, desc);
     ApplyHints(window, desc);
     ApplyDropTarget(window, desc);
-    if (!window.overrideRedirect)
-        SetIcon(window); // a large property, for the windows a taskbar shows
+    // A large property, for the windows a taskbar shows: set once a window of ours is on the
+    // screen, so that a manager does not read it before it maps the first one.
+    window.iconPending = !window.overrideRedirect;
     CreateInputContext(window);
     ApplyShape(window);
     ApplyOpacity(window);
@@ -370,6 +371,20 @@ void X11Driver::ApplySizeHints(XWindow& window, const WindowDesc& desc) {
         size.min_height = size.max_height = static_cast<int>(geometry.height);
     }
     XSetWMNormalHints(m_display, window.window, &size);
+}
+
+bool X11Driver::SetPendingIcons() {
+    bool set = false;
+    for (auto& [id, window] : m_windows) {
+        if (!window.iconPending)
+            continue;
+        window.iconPending = false;
+        SetIcon(window);
+        set = true;
+    }
+    if (set)
+        XFlush(m_display);
+    return set;
 }
 
 void X11Driver::SetIcon(XWindow& window) {
