@@ -1,12 +1,10 @@
 // --copy: the text and its picture on the clipboard, kept there after the command returns.
 #include "app/CommandSupport.h"
+#include "app/ServeInBackground.h"
 
 #include "platform/Driver.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <fcntl.h>
-#include <unistd.h>
 
 using namespace win32;
 
@@ -49,22 +47,6 @@ bool PutOnClipboard(HWND owner, const std::u16string& text, HBITMAP picture) {
                         SetClipboardData(CF_BITMAP, picture) != nullptr;
     CloseClipboard();
     return placed;
-}
-
-// Goes on in a child process of its own session, as a daemon does; the parent returns at once.
-bool ServeInBackground() {
-    const pid_t child = fork();
-    if (child < 0)
-        return false;
-    if (child > 0)
-        std::_Exit(kDone); // the connection to the display is the child's now
-    setsid();
-    const int null = open("/dev/null", O_RDWR);
-    for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
-        dup2(null, fd);
-    if (null > STDERR_FILENO)
-        close(null);
-    return true;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 # (a link to each header), and nothing else of the source tree: an include of another layer's
 # private header does not compile.
 set(VELLORA_INCLUDE_ROOT ${CMAKE_BINARY_DIR}/include)
+include(${CMAKE_CURRENT_LIST_DIR}/PlatformForms.cmake)
 
 function(vellora_link_into root paths)
     foreach(path ${paths})

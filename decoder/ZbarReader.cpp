@@ -1,10 +1,10 @@
 // Reading QR codes with libzbar, loaded on first use: it brings a dozen libraries of its own
 // (D-Bus, video, JPEG), which would slow the start of every run that does not need it.
 #include "decoder/CodeReaders.h"
+#include "decoder/SharedModule.h"
 
 #include <zbar.h>
 
-#include <dlfcn.h>
 #include <memory>
 
 using namespace zbar;
@@ -39,13 +39,13 @@ struct Zbar {
 
 // Null where the library or one of its functions is missing.
 std::unique_ptr<Zbar> Load() {
-    void* library = dlopen("libzbar.so.0", RTLD_NOW | RTLD_LOCAL);
+    void* library = LoadSharedModule(VELLORA_ZBAR_LIBRARY);
     if (library == nullptr)
         return nullptr;
     auto z = std::make_unique<Zbar>();
     bool found = true;
 #define ZBAR_FIND(member, name)                                                                    \
-    z->member = reinterpret_cast<decltype(&name)>(dlsym(library, #name));                          \
+    z->member = reinterpret_cast<decltype(&name)>(SharedModuleSymbol(library, #name));             \
     found = found && z->member != nullptr;
     ZBAR_FUNCTIONS(ZBAR_FIND)
 #undef ZBAR_FIND

@@ -2,18 +2,17 @@
 // Linked before the decoder's library, these take the place of ZxingReader.cpp there, so that
 // the tool does not load zxing-cpp when it starts.
 #include "decoder/OwnFolder.h"
+#include "decoder/SharedModule.h"
 #include "decoder/ZxingModule.h"
-
-#include <dlfcn.h>
 
 namespace {
 
 // Null where the module or its entry is missing. The module stays loaded until the process ends.
 ReadZxingFunction Load() {
-    void* module = dlopen((OwnFolder() + kZxingModule).c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* module = LoadSharedModule(OwnFolder() + kZxingModule);
     if (module == nullptr)
         return nullptr;
-    return reinterpret_cast<ReadZxingFunction>(dlsym(module, "VelloraReadZxing"));
+    return reinterpret_cast<ReadZxingFunction>(SharedModuleSymbol(module, "VelloraReadZxing"));
 }
 
 std::vector<FoundCode> Read(const LumImage& image, const Area& area, double scale,

@@ -6,7 +6,7 @@
 #include "decoder/CodeReaders.h"
 
 // The module's file name, beside the tool.
-constexpr const char* kZxingModule = "VelloraZxing.so";
+constexpr const char* kZxingModule = "VelloraZxing" VELLORA_MODULE_SUFFIX;
 
 enum class ZxingInput : int { Grey, Bitmap };
 

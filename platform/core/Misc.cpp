@@ -72,7 +72,8 @@ void GetLocalTime(SYSTEMTIME* time) {
     timeval now{};
     gettimeofday(&now, nullptr);
     std::tm local{};
-    localtime_r(&now.tv_sec, &local);
+    const std::time_t seconds = now.tv_sec; // a long, not a time_t, on Windows
+    localtime_r(&seconds, &local);
     time->wYear = static_cast<WORD>(local.tm_year + 1900);
     time->wMonth = static_cast<WORD>(local.tm_mon + 1);
     time->wDayOfWeek = static_cast<WORD>(local.tm_wday);

@@ -1,9 +1,7 @@
 // The program's module: its handle and the path of its executable.
 #include "platform/win32.h"
 
-#include <climits>
-#include <string>
-#include <unistd.h>
+#include "platform/core/ExecutablePath.h"
 
 namespace win32 {
 namespace {
@@ -11,17 +9,6 @@ namespace {
 // The one module of the process; any value that is not a null pointer would do.
 HINSTANCE ProgramModule() {
     return reinterpret_cast<HINSTANCE>(static_cast<std::uintptr_t>(0x400000));
-}
-
-std::u16string ExecutablePath() {
-    char path[PATH_MAX];
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
-    if (length <= 0)
-        return {};
-    const int wide = MultiByteToWideChar(CP_UTF8, 0, path, static_cast<int>(length), nullptr, 0);
-    std::u16string result(static_cast<std::size_t>(wide), u'\0');
-    MultiByteToWideChar(CP_UTF8, 0, path, static_cast<int>(length), result.data(), wide);
-    return result;
 }
 
 } // namespace
@@ -43,7 +30,7 @@ DWORD GetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD size) {
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return 0;
     }
-    const std::u16string path = ExecutablePath();
+    const std::u16string path = core::ExecutablePath();
     if (path.size() >= size) {
         // Truncated to the buffer, still terminated, as the system does.
         path.copy(buffer, size - 1);

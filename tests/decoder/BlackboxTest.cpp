@@ -48,7 +48,7 @@ TEST(Blackbox, EverySampleScreenGivesTheTextOfItsLargestCode) {
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start);
         const bool hit = found == expected;
         hits += hit ? 1 : 0;
-        std::printf("%-4s %-28s %7.1f ms\n", hit ? "hit" : "MISS", png.filename().c_str(),
+        std::printf("%-4s %-28s %7.1f ms\n", hit ? "hit" : "MISS", png.filename().string().c_str(),
                     took.count());
         EXPECT_TRUE(hit) << png.filename() << " gave " << found.substr(0, 80);
     }

@@ -4,39 +4,15 @@
 #include "toolkit/render/Font.h"
 #include "toolkit/render/PangoSupport.h"
 
-#include <fontconfig/fontconfig.h>
-
 #include <algorithm>
 
 namespace DuiLib {
 
 namespace {
 
-// binding="same" makes the alias the face itself, so Latin letters come from it too.
-constexpr char kAliases[] = R"(<?xml version="1.0"?>
-<!DOCTYPE fontconfig SYSTEM "fonts.dtd">
-<fontconfig>
-  <alias binding="same"><family>微软雅黑</family><prefer><family>WenQuanYi Micro Hei</family></prefer></alias>
-  <alias binding="same"><family>Microsoft YaHei</family><prefer><family>WenQuanYi Micro Hei</family></prefer></alias>
-  <alias binding="same"><family>宋体</family><prefer><family>WenQuanYi Micro Hei</family></prefer></alias>
-  <alias binding="same"><family>SimSun</family><prefer><family>WenQuanYi Micro Hei</family></prefer></alias>
-</fontconfig>
-)";
-
 constexpr int kBoldWeightIncrease = 700;
 // Larger glyphs would cost more memory in the glyph caches than any screen can show.
 constexpr int kMaxFontPixels = 2000;
-
-PangoFontMap* CreateFontMap() {
-    // The font map reads fontconfig's current configuration when it first looks a face up.
-    FcConfig* config = FcInitLoadConfigAndFonts();
-    if (config != nullptr) {
-        FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(kAliases), FcTrue);
-        FcConfigSetCurrent(config); // takes a reference of its own
-        FcConfigDestroy(config);
-    }
-    return pango_cairo_font_map_new();
-}
 
 } // namespace
 

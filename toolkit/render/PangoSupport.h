@@ -41,6 +41,9 @@ using CairoPtr = std::unique_ptr<cairo_t, CairoDestroy>;
 // The process's font map, made with the font aliases loaded.
 PangoFontMap* FontMap();
 
+// A new font map over the system's fonts, for FontMap().
+PangoFontMap* CreateFontMap();
+
 FontDescriptionPtr MakeFontDescription(const FontSpec& font);
 
 // A layout on the font map; measuring and drawing use the same font options.

@@ -1,6 +1,7 @@
 // The GDI+ calls of the QR picture and the PNG export: canvases, scaling, conversion, saving.
 #include "platform/core/Bicubic.h"
 #include "platform/core/GdiInternal.h"
+#include "tests/platform/gdiplus/support/GdiplusCalls.h"
 
 #include <gtest/gtest.h>
 
@@ -14,46 +15,12 @@
 #include <iterator>
 #include <memory>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 using namespace win32;
 using namespace win32::Gdiplus;
+using namespace win32::Gdiplus::testing_support;
 
 namespace {
-
-class GdiplusCalls : public testing::Test {
-protected:
-    void SetUp() override {
-        GdiplusStartupInput input;
-        ASSERT_EQ(GdiplusStartup(&m_token, &input, nullptr), Ok);
-    }
-    void TearDown() override {
-        EXPECT_EQ(Gdiplus::CountLiveObjects().images, 0);
-        EXPECT_EQ(Gdiplus::CountLiveObjects().graphics, 0);
-        GdiplusShutdown(m_token);
-    }
-
-    static GpBitmap* Canvas(int width, int height, ARGB colour) {
-        GpBitmap* canvas = nullptr;
-        EXPECT_EQ(
-            GdipCreateBitmapFromScan0(width, height, 0, PixelFormat32bppARGB, nullptr, &canvas),
-            Ok);
-        GpGraphics* graphics = nullptr;
-        EXPECT_EQ(GdipGetImageGraphicsContext(AsImage(canvas), &graphics), Ok);
-        EXPECT_EQ(GdipGraphicsClear(graphics, colour), Ok);
-        GdipDeleteGraphics(graphics);
-        return canvas;
-    }
-
-    static HBITMAP ToHbitmap(GpBitmap* bitmap, ARGB background = 0) {
-        HBITMAP result = nullptr;
-        EXPECT_EQ(GdipCreateHBITMAPFromBitmap(bitmap, &result, background), Ok);
-        return result;
-    }
-
-    ULONG_PTR m_token = 0;
-};
 
 std::uint32_t PixelAt(HBITMAP bitmap, int x, int y) {
     const auto pixels = gdi::BitmapPixels(bitmap);
@@ -335,44 +302,6 @@ TEST_F(GdiplusCalls, EncoderListNamesPngWithItsStringsInsideTheBuffer) {
     EXPECT_EQ(GdipGetImageEncoders(count, size - 1, list), InvalidParameter);
 }
 
-class SavingToAFile : public GdiplusCalls {
-protected:
-    void SetUp() override {
-        GdiplusCalls::SetUp();
-        m_folder =
-            std::filesystem::temp_directory_path() / ("gdiplus-save-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(m_folder);
-        UINT count = 0, size = 0;
-        GdipGetImageEncodersSize(&count, &size);
-        std::vector<std::uint8_t> buffer(size);
-        auto* list = reinterpret_cast<ImageCodecInfo*>(buffer.data());
-        GdipGetImageEncoders(count, size, list);
-        for (UINT i = 0; i < count; ++i) {
-            if (std::u16string_view(list[i].MimeType) == u"image/png")
-                m_png = list[i].Clsid;
-            if (std::u16string_view(list[i].MimeType) == u"image/bmp")
-                m_bmp = list[i].Clsid;
-        }
-    }
-    void TearDown() override {
-        std::filesystem::remove_all(m_folder);
-        GdiplusCalls::TearDown();
-    }
-    std::u16string PathOf(const std::string& name) const {
-        const std::string path = (m_folder / name).string();
-        return std::u16string(path.begin(), path.end());
-    }
-
-    std::filesystem::path m_folder;
-    CLSID m_png{};
-    CLSID m_bmp{};
-};
-
-std::vector<std::uint8_t> ReadFile(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(file)), {});
-}
-
 TEST_F(SavingToAFile, TheBmpEncoderWritesABmpOfThePixels) {
     GpBitmap* canvas = Canvas(3, 2, 0xFF2040C0);
     ASSERT_EQ(GdipSaveImageToFile(AsImage(canvas), PathOf("picture.png").c_str(), &m_bmp, nullptr),
@@ -432,76 +361,6 @@ TEST_F(SavingToAFile, AFileThatCannotBeWrittenIsAnErrorAndLeavesNothing) {
     const CLSID unknown{1, 2, 3, {4, 5, 6, 7, 8, 9, 10, 11}};
     EXPECT_NE(GdipSaveImageToFile(AsImage(canvas), PathOf("x.png").c_str(), &unknown, nullptr), Ok);
     GdipDisposeImage(AsImage(canvas));
-}
-
-bool IsPng(const std::filesystem::path& path) {
-    const auto bytes = ReadFile(path);
-    return bytes.size() > 8 && bytes[1] == 'P' && bytes[2] == 'N' && bytes[3] == 'G';
-}
-
-std::size_t EntriesIn(const std::filesystem::path& folder) {
-    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder),
-                                                  std::filesystem::directory_iterator()));
-}
-
-TEST_F(SavingToAFile, ThroughSymbolicLinksTheTargetIsReplacedAndTheLinksStay) {
-    namespace fs = std::filesystem;
-    fs::create_directory(m_folder / "real");
-    std::ofstream(m_folder / "real" / "picture.png") << "old";
-    fs::create_symlink("real/picture.png", m_folder / "first.png"); // relative to its folder
-    fs::create_symlink(m_folder / "first.png", m_folder / "second.png");
-    GpBitmap* canvas = Canvas(2, 2, 0xFF102030);
-    ASSERT_EQ(GdipSaveImageToFile(AsImage(canvas), PathOf("second.png").c_str(), &m_png, nullptr),
-              Ok);
-    GdipDisposeImage(AsImage(canvas));
-    EXPECT_EQ(fs::read_symlink(m_folder / "second.png"), m_folder / "first.png");
-    EXPECT_EQ(fs::read_symlink(m_folder / "first.png"), "real/picture.png");
-    EXPECT_TRUE(IsPng(m_folder / "real" / "picture.png"));
-    EXPECT_EQ(EntriesIn(m_folder), 3u);
-    EXPECT_EQ(EntriesIn(m_folder / "real"), 1u) << "no temporary file is left";
-}
-
-TEST_F(SavingToAFile, ADanglingLinkGetsItsTargetAndLoopingLinksFailLeavingThemAlone) {
-    namespace fs = std::filesystem;
-    fs::create_symlink("made.png", m_folder / "dangling.png");
-    fs::create_symlink("loop-b", m_folder / "loop-a");
-    fs::create_symlink("loop-a", m_folder / "loop-b");
-    GpBitmap* canvas = Canvas(2, 2, 0xFF102030);
-    EXPECT_EQ(GdipSaveImageToFile(AsImage(canvas), PathOf("dangling.png").c_str(), &m_png, nullptr),
-              Ok);
-    EXPECT_NE(GdipSaveImageToFile(AsImage(canvas), PathOf("loop-a").c_str(), &m_png, nullptr), Ok);
-    GdipDisposeImage(AsImage(canvas));
-    EXPECT_TRUE(fs::is_symlink(m_folder / "dangling.png"));
-    EXPECT_TRUE(IsPng(m_folder / "made.png"));
-    EXPECT_TRUE(fs::is_symlink(m_folder / "loop-a"));
-    EXPECT_TRUE(fs::is_symlink(m_folder / "loop-b"));
-    EXPECT_EQ(EntriesIn(m_folder), 4u);
-}
-
-TEST_F(SavingToAFile, AnExistingFileKeepsItsPermissionBitsAndOwner) {
-    const auto path = m_folder / "private.png";
-    for (const mode_t mode : {0600, 0640, 0604}) {
-        std::ofstream(path) << "old";
-        ASSERT_EQ(::chmod(path.c_str(), mode), 0);
-        // Another owner where this process may give files away.
-        const bool root = ::geteuid() == 0;
-        if (root) {
-            ASSERT_EQ(::chown(path.c_str(), 1234, 5678), 0);
-        }
-        GpBitmap* canvas = Canvas(2, 2, 0xFF102030);
-        ASSERT_EQ(
-            GdipSaveImageToFile(AsImage(canvas), PathOf("private.png").c_str(), &m_png, nullptr),
-            Ok);
-        GdipDisposeImage(AsImage(canvas));
-        struct stat info {};
-        ASSERT_EQ(::stat(path.c_str(), &info), 0);
-        EXPECT_EQ(info.st_mode & 07777, mode);
-        if (root) {
-            EXPECT_EQ(info.st_uid, 1234u);
-            EXPECT_EQ(info.st_gid, 5678u);
-        }
-        EXPECT_TRUE(IsPng(path));
-    }
 }
 
 } // namespace

@@ -1,0 +1,15 @@
+# A file whose system calls differ on Windows has its Windows form under win/ beside it, with the
+# same name: vellora_platform_forms(list folder) keeps one form of each in the list of sources.
+function(vellora_platform_forms out folder)
+    set(sources ${${out}})
+    list(FILTER sources EXCLUDE REGEX "/win/[^/]*$")
+    if(WIN32)
+        file(GLOB windows_forms CONFIGURE_DEPENDS ${folder}/win/*.cpp ${folder}/win/*.S)
+        foreach(form ${windows_forms})
+            get_filename_component(name ${form} NAME)
+            list(REMOVE_ITEM sources ${folder}/${name})
+        endforeach()
+        list(APPEND sources ${windows_forms})
+    endif()
+    set(${out} ${sources} PARENT_SCOPE)
+endfunction()

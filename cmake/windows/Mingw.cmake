@@ -1,0 +1,23 @@
+# Cross-builds for 64-bit Windows with mingw-w64's posix-threads compilers (std::thread and
+# std::mutex need them). VELLORA_WINDOWS_PREFIX is the folder the libraries are built into.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(triplet x86_64-w64-mingw32)
+set(CMAKE_C_COMPILER ${triplet}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${triplet}-g++-posix)
+set(CMAKE_RC_COMPILER ${triplet}-windres)
+if(NOT VELLORA_WINDOWS_PREFIX)
+    set(VELLORA_WINDOWS_PREFIX $ENV{VELLORA_WINDOWS_PREFIX})
+endif()
+set(CMAKE_FIND_ROOT_PATH ${VELLORA_WINDOWS_PREFIX} /usr/${triplet})
+set(CMAKE_PREFIX_PATH ${VELLORA_WINDOWS_PREFIX})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+set(ENV{PKG_CONFIG_LIBDIR} "${VELLORA_WINDOWS_PREFIX}/lib/pkgconfig:/usr/${triplet}/lib/pkgconfig")
+set(ENV{PKG_CONFIG_PATH} "")
+# Programs run through wine where the build runs them (test discovery).
+if(NOT CMAKE_CROSSCOMPILING_EMULATOR AND EXISTS ${CMAKE_CURRENT_LIST_DIR}/../../scripts/windows/wine-run)
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../../scripts/windows/wine-run)
+endif()

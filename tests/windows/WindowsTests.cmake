@@ -1,0 +1,36 @@
+# The tests of the Windows build: the unit and integration tests, a file's Windows form (win/ beside
+# it, same name) in its place, and the tests that compare the Windows program with the Linux one.
+
+# Files of tests that exercise what only the Linux build has, and why.
+set(vellora_linux_only_tests
+    # the x11 driver
+    "/x11/"
+    # fork, POSIX signals, process groups and shell scripts as children
+    "/platform/core/ProcessTest.cpp$"
+    "/app/DecoderRunnerTest.cpp$"
+    "/app/support/RunnerProbe.cpp$")
+
+function(vellora_windows_test_sources out)
+    set(sources ${${out}})
+    foreach(pattern ${vellora_linux_only_tests})
+        list(FILTER sources EXCLUDE REGEX "${pattern}")
+    endforeach()
+    set(forms ${sources})
+    list(FILTER forms INCLUDE REGEX "/win/[^/]*$")
+    foreach(form ${forms})
+        get_filename_component(folder ${form} DIRECTORY)
+        get_filename_component(name ${form} NAME)
+        get_filename_component(parent ${folder} DIRECTORY)
+        list(REMOVE_ITEM sources ${parent}/${name})
+    endforeach()
+    set(${out} ${sources} PARENT_SCOPE)
+endfunction()
+
+function(vellora_windows_script_tests)
+    if(VELLORA_LINUX_PROGRAM)
+        add_test(NAME SamePicture
+            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/same-picture.sh ${CMAKE_BINARY_DIR}
+                ${VELLORA_LINUX_PROGRAM})
+        set_tests_properties(SamePicture PROPERTIES TIMEOUT 300)
+    endif()
+endfunction()
