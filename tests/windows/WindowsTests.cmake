@@ -5,8 +5,7 @@
 set(vellora_linux_only_tests
     # the x11 driver
     "/x11/"
-    # fork, POSIX signals, process groups and shell scripts as children
-    "/platform/core/ProcessTest.cpp$"
+    # POSIX signals, process groups and shell scripts as children (a Windows form under win/)
     "/app/DecoderRunnerTest.cpp$"
     "/app/support/RunnerProbe.cpp$")
 
@@ -25,6 +24,10 @@ function(vellora_windows_test_sources out)
     endforeach()
     set(${out} ${sources} PARENT_SCOPE)
 endfunction()
+
+# The child of the Windows process tests.
+add_executable(argv-echo ${CMAKE_CURRENT_LIST_DIR}/ArgvEcho.cpp)
+target_link_options(argv-echo PRIVATE -municode)
 
 function(vellora_windows_script_tests)
     if(VELLORA_LINUX_PROGRAM)
