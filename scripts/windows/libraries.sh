@@ -104,7 +104,7 @@ build_freetype() {
     with_meson "$1" -Dharfbuzz=disabled -Dpng=disabled -Dbzip2=disabled -Dbrotli=disabled -Dzlib=enabled
 }
 build_fribidi() { with_meson "$1" -Ddocs=false; }
-build_pixman() { with_meson "$1" -Dtests=disabled -Dgtk=disabled -Dlibpng=disabled -Ddemos=disabled; }
+build_pixman() { with_meson "$1" -Dtests=disabled -Dgtk=disabled -Dlibpng=disabled; }
 build_glib2.0() {
     write_cross_file ", '-Wno-error=format-nonliteral'"
     with_meson "$1" -Dtests=false -Dinstalled_tests=false \
