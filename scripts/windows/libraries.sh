@@ -204,8 +204,14 @@ fetch_libraries() {
 build_libraries() {
     mkdir -p "$prefix/.stamps" "$windows/logs"
     write_cross_file
-    [ -f "$prefix/lib/libintl.a" ] || build_intl
-    [ -f "$prefix/lib/libiconv.dll.a" ] || build_iconv
+    # Our stand-ins, each rebuilt when its source changes.
+    local standin sum
+    for standin in intl iconv; do
+        sum=$(cat "$here/$standin"/* | sha256sum | cut -d' ' -f1)
+        [ "$(cat "$prefix/.stamps/$standin" 2>/dev/null)" = "$sum" ] && continue
+        build_$standin || return 1
+        echo "$sum" >"$prefix/.stamps/$standin"
+    done
     local entry name suites options stamp version started
     for entry in "${library_table[@]}"; do
         read -r name suites options <<<"$entry"
