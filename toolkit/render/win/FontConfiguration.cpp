@@ -1,6 +1,6 @@
 // The font map on Windows: fontconfig over the system's fonts folder, with the Chinese faces of
 // Windows first wherever the skin names a face with Chinese glyphs. FONTCONFIG_FILE, where set,
-// adds a configuration of its own (the tests' fonts).
+// names a configuration that takes the folder's place (the tests' fonts).
 #include "toolkit/render/PangoSupport.h"
 
 #include <cairo.h>
@@ -11,11 +11,17 @@ namespace DuiLib::render {
 namespace {
 
 // binding="same" makes the alias the face itself, so Latin letters come from it too.
-constexpr char kWindowsFonts[] = R"(<?xml version="1.0"?>
+constexpr char kWindowsFontsFolder[] = R"(<?xml version="1.0"?>
 <!DOCTYPE fontconfig SYSTEM "fonts.dtd">
 <fontconfig>
   <dir>WINDOWSFONTDIR</dir>
   <cachedir>LOCAL_APPDATA_FONTCONFIG_CACHE</cachedir>
+</fontconfig>
+)";
+
+constexpr char kWindowsAliases[] = R"(<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "fonts.dtd">
+<fontconfig>
   <alias binding="same"><family>微软雅黑</family><accept><family>Microsoft YaHei</family><family>WenQuanYi Micro Hei</family><family>SimSun</family></accept></alias>
   <alias binding="same"><family>Microsoft YaHei</family><accept><family>微软雅黑</family><family>WenQuanYi Micro Hei</family><family>SimSun</family></accept></alias>
   <alias binding="same"><family>宋体</family><accept><family>SimSun</family><family>Microsoft YaHei</family><family>WenQuanYi Micro Hei</family></accept></alias>
@@ -30,10 +36,14 @@ constexpr char kWindowsFonts[] = R"(<?xml version="1.0"?>
 } // namespace
 
 PangoFontMap* CreateFontMap() {
-    FcConfig* config =
-        std::getenv("FONTCONFIG_FILE") != nullptr ? FcInitLoadConfig() : FcConfigCreate();
+    // A configuration of its own, where given, takes the place of the Windows fonts folder.
+    const bool ownConfiguration = std::getenv("FONTCONFIG_FILE") != nullptr;
+    FcConfig* config = ownConfiguration ? FcInitLoadConfig() : FcConfigCreate();
     if (config != nullptr) {
-        FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(kWindowsFonts),
+        if (!ownConfiguration)
+            FcConfigParseAndLoadFromMemory(
+                config, reinterpret_cast<const FcChar8*>(kWindowsFontsFolder), FcTrue);
+        FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(kWindowsAliases),
                                        FcTrue);
         FcConfigBuildFonts(config);
         FcConfigSetCurrent(config); // takes a reference of its own
