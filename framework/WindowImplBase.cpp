@@ -9,6 +9,8 @@
 #include "toolkit/markup/DialogBuilder.h"
 #include "toolkit/markup/SkinFiles.h"
 
+#include "platform/core/Log.h"
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -180,18 +182,18 @@ LRESULT WindowImplBase::HandleCreate(UINT, WPARAM, LPARAM, bool&) {
         CPaintManagerUI::SetResourceZip(SkinPackageFile(), SkinPassword());
         break;
     case FromPackageResource:
-        if (!PreparePackageResource())
-            return 0;
+        if (!PreparePackageResource()) {
+            log::Error("skin", "the skin package resource is missing or empty");
+            FailSkinLoad();
+        }
         break;
     default:
         break;
     }
 
     std::unique_ptr<CControlUI> root = BuildSkin();
-    if (!root) {
-        MessageBoxW(nullptr, u"加载资源文件失败", u"Duilib", MB_ICONERROR);
-        ExitProcess(1);
-    }
+    if (!root)
+        FailSkinLoad();
 
     m_paintManager.AttachDialog(std::move(root));
     m_paintManager.AddNotifier(this);
@@ -201,6 +203,12 @@ LRESULT WindowImplBase::HandleCreate(UINT, WPARAM, LPARAM, bool&) {
 
     OnSkinReady();
     return 0;
+}
+
+// A window without its skin is of no use: the process ends after saying so.
+void WindowImplBase::FailSkinLoad() {
+    MessageBoxW(nullptr, u"加载资源文件失败", u"Duilib", MB_ICONERROR);
+    ExitProcess(1);
 }
 
 // The first window fixes the resource path for the process.

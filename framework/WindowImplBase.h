@@ -39,7 +39,7 @@ public:
     using MessageHandlerFn = win32::LRESULT (WindowImplBase::*)(win32::UINT, win32::WPARAM,
                                                                 win32::LPARAM, bool&);
 
-    // Overridable operations, in slot order after those of CWindowWnd.
+    // Overridable operations, beside those of CWindowWnd.
     win32::LRESULT RouteMessage(win32::UINT msg, win32::WPARAM wParam,
                                 win32::LPARAM lParam) override;
     void AfterDestroy(win32::HWND hwnd) override;
@@ -141,6 +141,7 @@ protected:
     static const std::uint8_t* s_packageBuffer;
 
 private:
+    [[noreturn]] static void FailSkinLoad();
     void PrepareResourcePath();
     bool PreparePackageResource();
     std::unique_ptr<CControlUI> BuildSkin();

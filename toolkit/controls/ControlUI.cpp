@@ -7,6 +7,8 @@
 #include "toolkit/render/Geometry.h"
 #include "toolkit/render/ImageCache.h"
 
+#include "platform/core/Log.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -510,8 +512,10 @@ std::span<const AttributeRow<CControlUI>> CControlUI::AttributeRows() {
 }
 
 void CControlUI::SetAttribute(std::u16string_view name, std::u16string_view value) {
-    if (!ApplyAttribute(AttributeRows(), *this, name, value))
-        AddCustomAttribute(name, value);
+    if (ApplyAttribute(AttributeRows(), *this, name, value))
+        return;
+    win32::log::Debug("markup", "attribute \"" + Utf16ToUtf8(name) + "\" kept as a custom one");
+    AddCustomAttribute(name, value);
 }
 
 void CControlUI::ApplyAttributeList(std::u16string_view list) {

@@ -8,6 +8,8 @@
 #include "toolkit/markup/SkinFiles.h"
 #include "toolkit/paint/PaintManagerUI.h"
 
+#include "platform/core/Log.h"
+
 namespace DuiLib {
 
 using namespace win32;
@@ -80,12 +82,33 @@ bool CDialogBuilder::Load(const Source& source) {
     } else if (const std::optional<FileBytes> bytes = ReadMarkupFile(source.text)) {
         loaded = m_markup.LoadFromBytes(*bytes);
     }
+    if (!loaded) {
+        ReportLoadFailure(source);
+        return false;
+    }
     // The root element holds the controls: its depth is not theirs.
-    if (!loaded || m_baseLevel + m_markup.MaxDepth() - 1 > kMaxNesting) {
+    if (m_baseLevel + m_markup.MaxDepth() - 1 > kMaxNesting) {
+        win32::log::Warning("markup", "controls nested deeper than " + std::to_string(kMaxNesting) +
+                                          " levels");
         m_markup.Release();
         return false;
     }
     return true;
+}
+
+void CDialogBuilder::ReportLoadFailure(const Source& source) const {
+    if (!win32::log::Enabled(win32::log::Level::Warning))
+        return;
+    const std::string what = source.resourceId ? "resource " + std::to_string(*source.resourceId)
+                             : source.text.starts_with(u'<') ? std::string("markup text")
+                                                             : Utf16ToUtf8(source.text);
+    const UiString& message = m_markup.LastErrorMessage();
+    if (message.empty()) {
+        win32::log::Warning("markup", what + ": not found");
+        return;
+    }
+    win32::log::Warning("markup", what + ": " + Utf16ToUtf8(message) + " at \"" +
+                                      Utf16ToUtf8(m_markup.LastErrorLocation()) + "\"");
 }
 
 bool CDialogBuilder::Spend() {
@@ -244,7 +267,9 @@ std::unique_ptr<CControlUI> CDialogBuilder::MakeControl(std::u16string_view elem
     if (auto control = CreatePluginControl(elementName))
         return control;
     if (m_callback != nullptr)
-        return m_callback->CreateCustomControl(elementName);
+        if (auto control = m_callback->CreateCustomControl(elementName))
+            return control;
+    win32::log::Warning("markup", "unknown element <" + Utf16ToUtf8(elementName) + "> left out");
     return nullptr;
 }
 
