@@ -20,8 +20,6 @@ namespace DuiLib {
 
 using namespace win32;
 
-const std::uint8_t* WindowImplBase::s_packageBuffer = nullptr;
-
 namespace {
 
 struct Route {
@@ -73,7 +71,7 @@ const std::uint8_t* KeepPackageCopy(const std::uint8_t* bytes, std::size_t size)
 
 } // namespace
 
-WindowImplBase::WindowImplBase() : m_paintManagerPointer(&m_paintManager) {}
+WindowImplBase::WindowImplBase() = default;
 
 WindowImplBase::~WindowImplBase() = default;
 
@@ -233,8 +231,7 @@ bool WindowImplBase::PreparePackageResource() {
     const auto* bytes = static_cast<const std::uint8_t*>(LockResource(data));
     if (bytes == nullptr)
         return false;
-    s_packageBuffer = KeepPackageCopy(bytes, size);
-    CPaintManagerUI::SetResourceZip(s_packageBuffer, size, SkinPassword());
+    CPaintManagerUI::SetResourceZip(KeepPackageCopy(bytes, size), size, SkinPassword());
     return true;
 }
 
@@ -291,10 +288,6 @@ LRESULT WindowImplBase::HandleMouseMove(UINT, WPARAM, LPARAM, bool& handled) {
 LRESULT WindowImplBase::HandleOtherMessage(UINT, WPARAM, LPARAM, bool& handled) {
     handled = false;
     return 0;
-}
-
-LONG WindowImplBase::StyleWithoutCaption() const {
-    return static_cast<LONG>(static_cast<DWORD>(GetWindowLongW(m_hwnd, GWL_STYLE)) & ~WS_CAPTION);
 }
 
 // HandleMenuCommand lives with the rich-edit menu (RichEditMenu.cpp).

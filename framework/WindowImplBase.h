@@ -112,7 +112,6 @@ public:
                                            win32::LPARAM lParam, bool& handled);
     virtual win32::LRESULT HandleOtherMessage(win32::UINT msg, win32::WPARAM wParam,
                                               win32::LPARAM lParam, bool& handled);
-    virtual win32::LONG StyleWithoutCaption() const;
     virtual win32::LRESULT HandleMenuCommand(win32::UINT msg, win32::WPARAM wParam,
                                              win32::LPARAM lParam, bool& handled);
     virtual win32::LRESULT HandleTimer(win32::UINT msg, win32::WPARAM wParam, win32::LPARAM lParam,
@@ -132,13 +131,8 @@ protected:
     std::span<const Entry> NotifyMap() const override;
 
     CPaintManagerUI m_paintManager;
-    CPaintManagerUI* const m_paintManagerPointer;
     CControlUI* m_maxButton = nullptr;
     CButtonUI* m_topmostButton = nullptr;
-
-    // The in-memory copy of the skin package resource, read by the toolkit until the process
-    // ends.
-    static const std::uint8_t* s_packageBuffer;
 
 private:
     [[noreturn]] static void FailSkinLoad();

@@ -149,10 +149,6 @@ BOOL SetForegroundWindow(HWND hwnd) {
     return S().active == Root(hwnd) ? TRUE : FALSE;
 }
 
-HWND GetForegroundWindow() {
-    return core::S().active;
-}
-
 BOOL EnableWindow(HWND hwnd, BOOL enable) {
     using namespace core;
     Window* w = Find(hwnd);

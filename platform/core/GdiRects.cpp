@@ -66,19 +66,4 @@ BOOL OffsetRect(RECT* rect, int dx, int dy) {
     return TRUE;
 }
 
-BOOL InflateRect(RECT* rect, int dx, int dy) {
-    if (!rect)
-        return FALSE;
-    rect->left -= dx;
-    rect->right += dx;
-    rect->top -= dy;
-    rect->bottom += dy;
-    return TRUE;
-}
-
-BOOL EqualRect(const RECT* a, const RECT* b) {
-    return a && b && a->left == b->left && a->top == b->top && a->right == b->right &&
-           a->bottom == b->bottom;
-}
-
 } // namespace win32

@@ -359,12 +359,6 @@ short GetKeyState(int virtualKey) {
     return static_cast<short>(((key & 0x80) != 0 ? 0x8000 : 0) | (key & 0x01));
 }
 
-short GetAsyncKeyState(int virtualKey) {
-    if (virtualKey <= 0 || virtualKey >= 256)
-        return 0;
-    return static_cast<short>((core::S().keys[virtualKey] & 0x80) != 0 ? 0x8000 : 0);
-}
-
 BOOL TrackMouseEvent(TRACKMOUSEEVENT* track) {
     using namespace core;
     if (track == nullptr || track->cbSize < sizeof(TRACKMOUSEEVENT)) {

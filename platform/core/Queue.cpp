@@ -144,7 +144,6 @@ BOOL PeekMessageW(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remo
     if (!next)
         return FALSE;
     *msg = *next;
-    S().lastMessageTime = msg->time;
     return TRUE;
 }
 
@@ -157,19 +156,11 @@ BOOL GetMessageW(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
     for (;;) {
         if (auto next = Take(hwnd, filterMin, filterMax, true)) {
             *msg = *next;
-            S().lastMessageTime = msg->time;
             return msg->message == WM_QUIT ? FALSE : TRUE;
         }
         ReturnFreedMemory();
         D().Wait(NextDeadline());
     }
-}
-
-BOOL WaitMessage() {
-    using namespace core;
-    if (!Take(nullptr, 0, 0, false))
-        D().Wait(NextDeadline());
-    return TRUE;
 }
 
 BOOL TranslateMessage(const MSG* msg) {
@@ -213,10 +204,6 @@ void PostQuitMessage(int exitCode) {
     core::State& s = core::S();
     s.quitPosted = true;
     s.quitCode = exitCode;
-}
-
-DWORD GetMessageTime() {
-    return core::S().lastMessageTime;
 }
 
 DWORD GetTickCount() {

@@ -320,7 +320,6 @@ void ResetForTests() {
     s.input.clear();
     s.quitPosted = false;
     s.quitCode = 0;
-    s.lastMessageTime = 0;
     s.timers.clear();
     s.nextThreadTimerId = 0x7FFF0000;
     std::fill(std::begin(s.keys), std::end(s.keys), BYTE{0});

@@ -107,7 +107,6 @@ struct State {
     std::deque<MSG> input;
     bool quitPosted = false;
     int quitCode = 0;
-    DWORD lastMessageTime = 0;
 
     std::vector<Timer> timers;
     UINT_PTR nextThreadTimerId = 0x7FFF0000;

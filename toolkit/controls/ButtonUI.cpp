@@ -10,26 +10,6 @@ namespace DuiLib {
 
 using namespace win32;
 
-void CButtonUI::SetNormalImage(std::u16string_view image) {
-    SetImage(m_images[kNormalImage], image, DescriptorForm::kFirst);
-}
-
-void CButtonUI::SetHotImage(std::u16string_view image) {
-    SetImage(m_images[kHotImage], image, DescriptorForm::kFirst);
-}
-
-void CButtonUI::SetPushedImage(std::u16string_view image) {
-    SetImage(m_images[kPushedImage], image, DescriptorForm::kFirst);
-}
-
-void CButtonUI::SetFocusedImage(std::u16string_view image) {
-    SetImage(m_images[kFocusedImage], image, DescriptorForm::kFirst);
-}
-
-void CButtonUI::SetDisabledImage(std::u16string_view image) {
-    SetImage(m_images[kDisabledImage], image, DescriptorForm::kFirst);
-}
-
 void CButtonUI::DoEvent(TEventUI& event) {
     switch (event.type) {
     case UiEvent::ButtonDown:

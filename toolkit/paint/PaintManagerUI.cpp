@@ -127,12 +127,6 @@ void CPaintManagerUI::Init(HWND hwnd, std::u16string_view name) {
         managers.push_back(this);
 }
 
-SIZE CPaintManagerUI::GetClientSize() const {
-    RECT client{};
-    GetClientRect(m_hwnd, &client);
-    return SIZE{client.right - client.left, client.bottom - client.top};
-}
-
 bool CPaintManagerUI::AttachDialog(std::unique_ptr<CControlUI> root) {
     if (!root)
         return false;

@@ -50,7 +50,6 @@ public:
     void Init(win32::HWND hwnd, std::u16string_view name = {});
     win32::HWND GetPaintWindow() const { return m_hwnd; }
     const UiString& GetName() const { return m_name; }
-    win32::SIZE GetClientSize() const;
 
     // Takes the control tree, connects it and lays it out in the client area.
     bool AttachDialog(std::unique_ptr<CControlUI> root);
