@@ -9,6 +9,8 @@
 #include "toolkit/markup/DialogBuilder.h"
 #include "toolkit/markup/SkinFiles.h"
 
+#include "platform/core/Translation.h"
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -189,7 +191,8 @@ LRESULT WindowImplBase::HandleCreate(UINT, WPARAM, LPARAM, bool&) {
 
     std::unique_ptr<CControlUI> root = BuildSkin();
     if (!root) {
-        MessageBoxW(nullptr, u"加载资源文件失败", u"Duilib", MB_ICONERROR);
+        MessageBoxW(nullptr, translation::Translate(u"加载资源文件失败").c_str(), u"Duilib",
+                    MB_ICONERROR);
         ExitProcess(1);
     }
 
