@@ -26,12 +26,13 @@ std::unique_ptr<win32::Driver> OpenDisplay(std::string* error) {
     return win32::CreateX11Driver(kProgram, error);
 }
 
-// The catalogs of the build tree for a program run from it, else those of the installation.
+// The catalogs of the build tree for a program run from it, else those the installation put
+// beside the program (share/locale of its prefix).
 std::string LocaleFolder() {
     const std::string own = OwnFolder();
     const std::string build = VELLORA_BUILD_DIR "/";
     return own.compare(0, build.size(), build) == 0 ? VELLORA_BUILD_LOCALE_DIR
-                                                    : VELLORA_INSTALL_LOCALE_DIR;
+                                                    : own + VELLORA_LOCALE_FROM_PROGRAM;
 }
 
 // The program's own texts are Chinese: a Chinese language, C and POSIX keep them.
