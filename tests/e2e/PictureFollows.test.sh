@@ -28,6 +28,28 @@ never_shows() {
     done
 }
 
+# Waits until the primary selection reads $1 (nothing: until no one owns it), so that the
+# program has taken the keys before; the field owns it while it has a selection.
+wait_primary() {
+    local _
+    for _ in $(seq 100); do
+        [ "$(xclip -o -selection primary 2>/dev/null)" = "$1" ] && return 0
+        sleep 0.05
+    done
+    fail "the primary selection never read '$1'"
+    return 1
+}
+
+# Selects the whole field and presses $1 over it; returns once the field has let its selection
+# go, and one repaint later.
+replace_all() {
+    xdotool key ctrl+a
+    wait_primary "$2" || return 1
+    xdotool key "$1"
+    wait_primary "" || return 1
+    sleep 0.1
+}
+
 run_mode() {
     mode=$1
     start_desktop
@@ -36,20 +58,21 @@ run_mode() {
 
     xdotool mousemove $((X + 200)) $((Y + 270)) click 1
     sleep 0.3
+    # The screenshot is taken within half a second of the last key: import itself takes a while.
     xdotool type --delay 40 'typed, not left'
-    sleep 0.45
+    sleep 0.35
     local shown
     shown=$(shown_code)
-    [ "$shown" = 'typed, not left' ] && pass "the picture reads the typed text 0.45 s after the last key" ||
-        fail "0.45 s after the last key the picture reads '$shown'"
+    [ "$shown" = 'typed, not left' ] && pass "the picture reads the typed text 0.35 s after the last key" ||
+        fail "0.35 s after the last key the picture reads '$shown'"
     # The field kept the keyboard: the next key goes on the same text.
     xdotool type '!'
-    sleep 0.45
+    sleep 0.35
     shown=$(shown_code)
     [ "$shown" = 'typed, not left!' ] && pass "the field kept the focus and the picture followed" ||
         fail "after one more key the picture reads '$shown'"
 
-    xdotool key ctrl+a BackSpace
+    replace_all BackSpace 'typed, not left!' || { end_run; return; }
     never_shows 'typed, not left!' 800 && pass "no screenshot of the emptied field reads the old text" ||
         fail "the emptied field still shows the old code"
 
@@ -57,7 +80,7 @@ run_mode() {
     sleep 0.45
     [ "$(shown_code)" = 'old text' ] || fail "the picture does not read 'old text'"
     head -c 3000 /dev/zero | tr '\0' a | xclip -selection clipboard
-    xdotool key ctrl+a ctrl+v
+    replace_all ctrl+v 'old text' || { end_run; return; }
     never_shows 'old text' 800 && pass "no screenshot of a text over capacity reads the old text" ||
         fail "a text over capacity still shows the old code"
 
