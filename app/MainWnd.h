@@ -9,6 +9,7 @@
 #include "toolkit/controls/RichEditUI.h"
 #include "toolkit/core/UIString.h"
 
+#include "platform/core/Translation.h"
 #include "platform/win32.h"
 
 #include <string>
@@ -69,7 +70,8 @@ public:
     bool PasteImage();
     // Queues a timed notice, shown once the message loop takes it.
     void PostNotice(std::u16string_view text);
-    static constexpr std::u16string_view kTooLongNotice = u"文本过长，无法生成二维码";
+    static constexpr std::u16string_view kTooLongNotice =
+        win32::translation::ForCatalog(u"文本过长，无法生成二维码");
     // The notice of a text too long for a QR code, unless the same notice is still queued or
     // on the screen: a click that leaves the field and runs a command announces it once.
     void PostTooLongNotice();

@@ -56,8 +56,9 @@ void Release(Toast* toast) {
 } // namespace
 
 Toast* Toast::Open(HWND parent, std::u16string_view text, int style) {
-    return Open(parent, text,
-                translation::Translate(style == ToastInput ? u"输入内容" : u"信息提示"), style);
+    using translation::Translate;
+    return Open(parent, text, style == ToastInput ? Translate(u"输入内容") : Translate(u"信息提示"),
+                style);
 }
 
 Toast* Toast::Open(HWND parent, std::u16string_view text, std::u16string_view title, int style) {

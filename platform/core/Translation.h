@@ -20,6 +20,12 @@ bool BindTextDomain(std::string_view domain, const std::string& folder,
 // The text in the bound language; the text itself when the catalog has none for it.
 std::u16string Translate(std::u16string_view text);
 
+// A text kept as it is (a constant, a name compared later) and translated where it is shown;
+// marked so that the catalogs' template lists it, as gettext's N_ does.
+constexpr std::u16string_view ForCatalog(std::u16string_view text) {
+    return text;
+}
+
 // The language of the catalog taken ("en"), or empty for the program's own texts.
 std::string BoundLanguage();
 
