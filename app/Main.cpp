@@ -4,7 +4,10 @@
 #include "app/ProgramEntry.h"
 #include "app/ResourceIds.h"
 
+#include "decoder/OwnFolder.h"
+
 #include "platform/Driver.h"
+#include "platform/core/Translation.h"
 #include "platform/drivers/x11/X11.h"
 #include "resources/EmbeddedResources.h"
 #include "toolkit/render/Font.h"
@@ -23,6 +26,21 @@ std::unique_ptr<win32::Driver> OpenDisplay(std::string* error) {
     return win32::CreateX11Driver(kProgram, error);
 }
 
+// The catalogs of the build tree for a program run from it, else those the installation put
+// beside the program (share/locale of its prefix).
+std::string LocaleFolder() {
+    const std::string own = OwnFolder();
+    const std::string build = VELLORA_BUILD_DIR "/";
+    return own.compare(0, build.size(), build) == 0 ? VELLORA_BUILD_LOCALE_DIR
+                                                    : own + VELLORA_LOCALE_FROM_PROGRAM;
+}
+
+// The program's own texts are Chinese: a Chinese language, C and POSIX keep them.
+void BindUserLanguage() {
+    win32::translation::BindTextDomain(VELLORA_TEXT_DOMAIN, LocaleFolder(),
+                                       win32::translation::UserLanguages(), "zh");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -38,6 +56,7 @@ int main(int argc, char** argv) {
     // Fontconfig reads its configuration and its list of fonts while the display opens and the
     // skin is read; the first text the window lays out waits for it to be done.
     std::thread fonts(DuiLib::InitialiseFonts);
+    BindUserLanguage();
     std::string error;
     std::unique_ptr<win32::Driver> driver = OpenDisplay(&error);
     if (!driver) {

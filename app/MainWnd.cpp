@@ -40,6 +40,8 @@ LPCWSTR MainWnd::SkinResourceId() const {
 void MainWnd::OnSkinReady() {
     m_textField = dynamic_cast<DuiLib::CRichEditUI*>(m_paintManager.FindControl(u"qrcode_content"));
     m_pictureLabel = dynamic_cast<DuiLib::CLabelUI*>(m_paintManager.FindControl(u"qrcode_img"));
+    if (m_pictureLabel != nullptr)
+        m_skinPicture = m_pictureLabel->GetBkImage();
     SetTopmost(true);
     // The skin shows the window on top; a desktop that cannot keep it there gets the other look.
     RefreshTopmostButton();

@@ -1,5 +1,5 @@
-// The main window's first look at every notification: focus changes rebuild the picture, links
-// open with the shell, everything else goes on to the window base.
+// The main window's first look at every notification: focus changes and edits of the field
+// rebuild the picture, links open with the shell, everything else goes on to the window base.
 #include "app/MainWnd.h"
 
 #include "toolkit/controls/TextUI.h"
@@ -12,6 +12,8 @@ void MainWnd::ReceiveNotification(DuiLib::TNotifyUI& msg) {
         if (msg.sender == m_textField && FieldTextTooLong())
             PostTooLongNotice();
     }
+    if (msg.type == u"textchanged" && msg.sender == m_textField)
+        FollowFieldText();
     if (msg.type == u"link") {
         auto* text = dynamic_cast<DuiLib::CTextUI*>(msg.sender);
         if (text != nullptr) {

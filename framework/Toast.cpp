@@ -7,6 +7,8 @@
 #include "toolkit/render/DrawTextFlags.h"
 #include "toolkit/render/RenderTarget.h"
 
+#include "platform/core/Translation.h"
+
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -54,12 +56,15 @@ void Release(Toast* toast) {
 } // namespace
 
 Toast* Toast::Open(HWND parent, std::u16string_view text, int style) {
-    return Open(parent, text, style == ToastInput ? u"输入内容" : u"信息提示", style);
+    using translation::Translate;
+    return Open(parent, text, style == ToastInput ? Translate(u"输入内容") : Translate(u"信息提示"),
+                style);
 }
 
 Toast* Toast::Open(HWND parent, std::u16string_view text, std::u16string_view title, int style) {
     if (toastResourceId == 0) {
-        MessageBoxW(nullptr, u"DuiLib资源id为空！皮肤加载失败", u"提醒", MB_OK);
+        MessageBoxW(nullptr, translation::Translate(u"DuiLib资源id为空！皮肤加载失败").c_str(),
+                    translation::Translate(u"提醒").c_str(), MB_OK);
         return nullptr;
     }
     s_current = nullptr;
@@ -214,7 +219,8 @@ int Toast::Run() {
             Release(this);
         return result;
     }
-    MessageBoxW(nullptr, u"方法调用出错", u"提示", MB_OK);
+    MessageBoxW(nullptr, translation::Translate(u"方法调用出错").c_str(),
+                translation::Translate(u"提示").c_str(), MB_OK);
     return m_result;
 }
 

@@ -10,6 +10,7 @@
 #include "toolkit/markup/SkinFiles.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/Translation.h"
 
 #include <algorithm>
 #include <cstring>
@@ -205,7 +206,8 @@ LRESULT WindowImplBase::HandleCreate(UINT, WPARAM, LPARAM, bool&) {
 
 // A window without its skin is of no use: the process ends after saying so.
 void WindowImplBase::FailSkinLoad() {
-    MessageBoxW(nullptr, u"加载资源文件失败", u"Duilib", MB_ICONERROR);
+    MessageBoxW(nullptr, translation::Translate(u"加载资源文件失败").c_str(), u"Duilib",
+                MB_ICONERROR);
     ExitProcess(1);
 }
 

@@ -1,6 +1,7 @@
 // Message boxes, the save dialog, the shell's open verb and the end of the process: the driver
 // carries them out; the save dialog's loop, its extension rule and its overwrite question are
 // the system's and live here.
+#include "platform/core/Translation.h"
 #include "platform/core/WindowManager.h"
 
 #include <algorithm>
@@ -157,10 +158,10 @@ bool Exists(std::u16string_view path) {
 
 // The system's question before a file is replaced.
 bool MayReplace(const SaveDialogRequest& request, std::u16string_view path) {
-    const std::u16string text =
-        std::u16string(path.substr(NameStart(path))) + u" 已存在。\n要替换它吗?";
-    return MessageBoxW(request.owner, text.c_str(), u"确认另存为", MB_YESNO | MB_ICONWARNING) ==
-           IDYES;
+    const std::u16string text = std::u16string(path.substr(NameStart(path))) +
+                                translation::Translate(u" 已存在。\n要替换它吗?");
+    return MessageBoxW(request.owner, text.c_str(), translation::Translate(u"确认另存为").c_str(),
+                       MB_YESNO | MB_ICONWARNING) == IDYES;
 }
 
 } // namespace

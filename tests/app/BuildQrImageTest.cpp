@@ -131,9 +131,12 @@ TEST_F(BuildQrImageTest, RepeatedBuildsKeepExactlyOnePictureAlive) {
     EXPECT_EQ(DecodedPicture(), "same text");
 }
 
-TEST_F(BuildQrImageTest, AFailedBuildLeavesPictureTableEntryAndLabelUntouched) {
+// The table keeps the last picture built; the label shows the skin's picture instead, so that no
+// code of another text is on the screen.
+TEST_F(BuildQrImageTest, AFailedBuildKeepsThePictureInTheTableButNoLongerShowsIt) {
     Build(u"keep me");
-    const PictureState before = State();
+    PictureState before = State();
+    before.labelImage = u"";
     const gdi::LiveObjects liveBefore = gdi::CountLiveObjects();
     Build(u"");
     EXPECT_EQ(State(), before) << "empty field";
@@ -160,7 +163,8 @@ TEST_F(BuildQrImageTest, AFailedBuildLeavesPictureTableEntryAndLabelUntouched) {
 
 TEST_F(BuildQrImageTest, WithoutGdiplusTheBuildFailsCleanly) {
     Build(u"before");
-    const PictureState before = State();
+    PictureState before = State();
+    before.labelImage = u"";
     int starts = 0;
     m_desk.Run([&] {
         // Take GDI+ away as if every label were gone, build, and start it again as many times.

@@ -28,6 +28,11 @@ need_tools() {
 
 source "$(dirname "${BASH_SOURCE[0]}")/../support/processes.sh"
 
+# The program's own texts, whatever the language of the shell that runs the tests; a test that
+# wants another language sets it for the program.
+unset LANGUAGE LC_ALL LC_MESSAGES
+export LANG=C.UTF-8
+
 work=$(mktemp -d)
 pids=()
 cleanup() {

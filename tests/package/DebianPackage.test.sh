@@ -36,6 +36,7 @@ cat >"$work/expected" <<'LIST'
 ./usr/share/icons/hicolor/32x32/apps/vellora.png
 ./usr/share/icons/hicolor/48x48/apps/vellora.png
 ./usr/share/icons/hicolor/64x64/apps/vellora.png
+./usr/share/locale/en/LC_MESSAGES/vellora.mo
 ./usr/share/man/man1/vellora.1.gz
 ./usr/share/metainfo/org.vellora.Vellora.metainfo.xml
 LIST

@@ -84,7 +84,7 @@ std::u16string CRichEditUI::ToBreaks(std::u16string_view text) const {
 void CRichEditUI::SetText(std::u16string_view text) {
     m_buffer.SetText(ToBreaks(text));
     m_scrollY = m_scrollX = 0;
-    Changed();
+    TextChanged();
 }
 
 void CRichEditUI::SetMultiLine(bool multiLine) {
@@ -194,7 +194,7 @@ LRESULT CRichEditUI::TxSendMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CLEAR:
         if (!m_readOnly && m_buffer.HasSelection()) {
             m_buffer.Replace({});
-            Changed();
+            TextChanged();
         }
         return 0;
     case EM_EXSETSEL: {
@@ -226,7 +226,7 @@ LRESULT CRichEditUI::TxSendMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
 bool CRichEditUI::Undo() {
     if (m_readOnly || !m_buffer.Undo())
         return false;
-    Changed();
+    TextChanged();
     return true;
 }
 
@@ -242,7 +242,7 @@ bool CRichEditUI::Cut() {
     if (m_readOnly || !Copy())
         return false;
     m_buffer.Replace({});
-    Changed();
+    TextChanged();
     return true;
 }
 
@@ -256,7 +256,7 @@ bool CRichEditUI::Paste() {
     if (units.empty() && !m_buffer.HasSelection())
         return false;
     m_buffer.Replace(units);
-    Changed();
+    TextChanged();
     return true;
 }
 
@@ -323,7 +323,7 @@ void CRichEditUI::Typed(char16_t unit) {
     } else {
         return;
     }
-    Changed();
+    TextChanged();
 }
 
 void CRichEditUI::KeyDown(WPARAM key) {
@@ -426,7 +426,7 @@ void CRichEditUI::DeleteKey(bool control, bool shift) {
         return;
     }
     m_buffer.Delete(control);
-    Changed();
+    TextChanged();
 }
 
 // A non-empty selection of an editable field that shows its text owns the primary selection,
@@ -443,6 +443,13 @@ void CRichEditUI::UpdatePrimarySelection() {
 void CRichEditUI::Changed() {
     m_layoutValid = false;
     CaretMoved();
+}
+
+// The text itself changed: the window hears of it at once ("textchanged").
+void CRichEditUI::TextChanged() {
+    Changed();
+    if (m_manager != nullptr)
+        m_manager->SendNotify(this, u"textchanged");
 }
 
 void CRichEditUI::CaretMoved() {
@@ -665,7 +672,7 @@ void CRichEditUI::PastePrimarySelection(POINT point) {
     if (text && !text->empty()) {
         m_buffer.SetCaret(PositionAt(point));
         m_buffer.Replace(ToBreaks(*text));
-        Changed();
+        TextChanged();
     }
 }
 

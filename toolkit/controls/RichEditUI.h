@@ -110,6 +110,7 @@ private:
     void PastePrimarySelection(win32::POINT point);
     void NotifyMenuAtCaret();
     void Changed();
+    void TextChanged();
     void CaretMoved();
     // The caret shows at once and blinks again, until the field has been left idle a while.
     void RestartBlink();

@@ -9,6 +9,7 @@
 #include "toolkit/paint/PaintManagerUI.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/Translation.h"
 
 namespace DuiLib {
 
@@ -24,6 +25,12 @@ bool IsResourceElement(std::u16string_view name) {
     return EqualsNoCase(name, u"Image") || EqualsNoCase(name, u"Font") ||
            EqualsNoCase(name, u"Default") || EqualsNoCase(name, u"Style") ||
            EqualsNoCase(name, u"MultiLanguage");
+}
+
+// The attributes that hold words for the user, given in the user's language as they are built,
+// so that one skin serves every language.
+bool IsUserText(std::u16string_view name) {
+    return name == u"text" || name == u"tooltip" || name == u"placeholder";
 }
 
 std::u16string_view Attribute(CMarkupNode node, std::u16string_view name) {
@@ -164,7 +171,8 @@ void CDialogBuilder::RegisterResources(CMarkupNode root) {
             const auto id = node.GetAttributeValue(u"id");
             if (!id || ParseInt(*id).value < 0)
                 continue;
-            CPaintManagerUI::AddMultiLanguageString(ParseInt(*id).value, Attribute(node, u"value"));
+            CPaintManagerUI::AddMultiLanguageString(
+                ParseInt(*id).value, translation::Translate(Attribute(node, u"value")));
         }
     }
 }
@@ -221,6 +229,10 @@ void CDialogBuilder::ApplyAttributes(CMarkupNode node, CControlUI& control) {
     for (int i = 0; i < node.GetAttributeCount(); ++i) {
         const std::u16string_view name = node.GetAttributeName(i);
         const std::u16string_view value = node.GetAttributeValue(i);
+        if (IsUserText(name) && !value.empty()) {
+            control.SetAttribute(name, translation::Translate(value));
+            continue;
+        }
         if (name != u"style") {
             control.SetAttribute(name, value);
             continue;

@@ -5,6 +5,8 @@
 #include "platform/drivers/x11/X11SaveDialog.h"
 #include "platform/drivers/x11/X11Util.h"
 
+#include "platform/core/Translation.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -29,18 +31,22 @@ namespace win32::x11 {
 namespace {
 
 struct BoxButton {
-    const char* label;
+    std::string label; // UTF-8, in the user's language
     int result;
 };
+
+BoxButton Button(std::u16string_view label, int result) {
+    return {ToUtf8(translation::Translate(label)), result};
+}
 
 std::vector<BoxButton> ButtonsFor(UINT type) {
     switch (type & 0xF) {
     case MB_OKCANCEL:
-        return {{"确定", IDOK}, {"取消", IDCANCEL}};
+        return {Button(u"确定", IDOK), Button(u"取消", IDCANCEL)};
     case MB_YESNO:
-        return {{"是", IDYES}, {"否", IDNO}};
+        return {Button(u"是", IDYES), Button(u"否", IDNO)};
     default:
-        return {{"确定", IDOK}};
+        return {Button(u"确定", IDOK)};
     }
 }
 
@@ -262,7 +268,7 @@ void Draw(cairo_t* cr, const XMessageBox& layout) {
                             r.bottom - r.top - 1);
             cairo_stroke(cr);
         }
-        PangoLayout* label = MakeText(cr, buttons[i].label, false);
+        PangoLayout* label = MakeText(cr, buttons[i].label.c_str(), false);
         pango_layout_get_pixel_size(label, &w, &h);
         cairo_set_source_rgb(cr, 1, 1, 1);
         cairo_move_to(cr, r.left + (r.right - r.left - w) / 2.0,

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -365,6 +366,42 @@ TEST_F(RichEditEditingTest, LongLinesWrapAndEndStaysOnTheShownLine) {
     field->SetSel(0, 0);
     Press(VK_END);
     EXPECT_EQ(field->GetSel().cpMax, 22);
+}
+
+// Every edit of the text tells the window at once; moving the caret or selecting does not.
+TEST_F(RichEditEditingTest, EditsOfTheTextAndOnlyThoseSendTextChanged) {
+    struct Counter : INotifyUI {
+        int changes = 0;
+        void ReceiveNotification(TNotifyUI& msg) override {
+            changes += msg.type == u"textchanged" ? 1 : 0;
+        }
+    } counter;
+    manager->AddNotifier(&counter);
+    field->SetText(u"ab");
+    field->SetSel(0, 1);
+    field->Copy();
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        int changes;
+    } steps[] = {
+        {"typing", [&] { Type(u"x"); }, 1},
+        {"backspace", [&] { Type(u"\b"); }, 1},
+        {"delete", [&] { Press(VK_DELETE); }, 1},
+        {"paste", [&] { Press('V', {VK_CONTROL}); }, 1},
+        {"undo", [&] { Press('Z', {VK_CONTROL}); }, 1},
+        {"set text", [&] { field->SetText(u"new"); }, 1},
+        {"cut", [&] { field->SetSel(0, 1), field->Cut(); }, 1},
+        {"caret keys", [&] { Press(VK_LEFT), Press(VK_END, {VK_SHIFT}); }, 0},
+        {"select all and copy", [&] { Press('A', {VK_CONTROL}), Press('C', {VK_CONTROL}); }, 0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        counter.changes = 0;
+        step.act();
+        EXPECT_EQ(counter.changes, step.changes);
+    }
+    manager->RemoveNotifier(&counter);
 }
 
 // What the field draws into a white 200 x 100 bitmap.
