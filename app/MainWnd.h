@@ -11,6 +11,7 @@
 
 #include "platform/win32.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,6 +61,10 @@ public:
     // Queues a timed notice, shown once the message loop takes it.
     void PostNotice(std::u16string_view text);
     static constexpr std::u16string_view kTooLongNotice = u"文本过长，无法生成二维码";
+    // The picture's description before the first code, and before the text of an old one.
+    static constexpr std::u16string_view kSkinPictureDescription = u"示例图片，尚未生成二维码";
+    static constexpr std::u16string_view kStalePictureDescription =
+        u"二维码尚未按当前文本更新，仍是：";
     // The notice of a text too long for a QR code, unless the same notice is still queued or
     // on the screen: a click that leaves the field and runs a command announces it once.
     void PostTooLongNotice();
@@ -90,4 +95,8 @@ protected:
     std::u16string m_decoderCommandLine;
     bool m_tooLongNoticeQueued = false;
     win32::HWND m_tooLongNoticeWindow = nullptr;
+    // The text the picture encodes; none while it is the skin's picture.
+    std::optional<std::u16string> m_pictureText;
+    // What assistive technology reads of the picture: its text, or why that is not the field's.
+    void DescribePicture();
 };

@@ -2,6 +2,8 @@
 #include "app/MainWnd.h"
 #include "app/QrImage.h"
 
+#include "toolkit/accessibility/ControlAccessible.h"
+
 using namespace win32;
 
 namespace {
@@ -22,8 +24,10 @@ void MainWnd::BuildQrImage() {
         return;
     // Null for an empty text or one too long for version 40: the old picture stays.
     const HBITMAP picture = BuildQrPicture(m_textField->GetText());
-    if (!picture)
+    if (!picture) {
+        DescribePicture();
         return;
+    }
     m_currentPicture = picture;
     BITMAP description{};
     GetObjectW(picture, sizeof description, &description);
@@ -35,7 +39,24 @@ void MainWnd::BuildQrImage() {
                                     description.bmHeight, false, false)) {
         // The table refused the bitmap and has deleted it: there is no picture any more.
         m_currentPicture = nullptr;
+        m_pictureText.reset();
+        DescribePicture();
         return;
     }
     m_pictureLabel->SetBkImage(m_pictureCacheName);
+    m_pictureText = m_textField->GetText();
+    DescribePicture();
+}
+
+void MainWnd::DescribePicture() {
+    if (!m_textField || !m_pictureLabel)
+        return;
+    std::u16string description;
+    if (!m_pictureText)
+        description = kSkinPictureDescription;
+    else if (*m_pictureText != m_textField->GetText())
+        description = std::u16string(kStalePictureDescription) + *m_pictureText;
+    else
+        description = *m_pictureText;
+    m_pictureLabel->GetAccessible().SetDescription(description);
 }
