@@ -86,6 +86,11 @@ run_mode() {
     xdotool mousemove $((X + 200)) $((Y + 200)) click 3
     run_checks menu
     run_checks focus
+    # The bridge lets the program end as it would without it.
+    xdotool key Escape
+    wait_for_program_exit
+    [ "$program_exit" = 0 ] && pass "Esc ends the program with 0 while the bridge runs" ||
+        fail "the program ended with '${program_exit:-still running}'"
     end_run
 }
 

@@ -367,8 +367,11 @@ WindowAccessible::~WindowAccessible() {
 std::u16string WindowAccessible::Name() const {
     if (m_role == AccessibleRole::Notification) {
         std::u16string text;
-        for (int i = 0; i < ChildCount(); ++i)
-            text += (text.empty() ? u"" : u" ") + Child(i)->Name();
+        for (int i = 0; i < ChildCount(); ++i) {
+            if (!text.empty())
+                text += u' ';
+            text += Child(i)->Name();
+        }
         return text;
     }
     const HWND hwnd = m_manager.GetPaintWindow();
