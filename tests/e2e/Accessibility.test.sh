@@ -45,16 +45,20 @@ wait_for_bus_name() {
     return 1
 }
 
-# Runs one step of the pyatspi checks; its lines count as this script's.
+# Runs one step of the pyatspi checks; its lines count as this script's, and so does its end.
 run_checks() {
-    local line
+    local line status=0
+    timeout 60 "${checks[@]}" "$1" >"$work/$mode-$1.out" 2>&1 || status=$?
     while IFS= read -r line; do
         case $line in
         ok:*) pass "${line#ok: }" ;;
         FAIL:*) fail "${line#FAIL: }" ;;
         *) echo "$line" ;;
         esac
-    done < <(timeout 60 "${checks[@]}" "$1" 2>&1)
+    done <"$work/$mode-$1.out"
+    if [ "$status" -ne 0 ] && ! grep -q '^FAIL:' "$work/$mode-$1.out"; then
+        fail "the $1 checks ended with $status"
+    fi
 }
 
 maps_module() { grep -q "$(basename "$module")" "/proc/$app/maps"; }

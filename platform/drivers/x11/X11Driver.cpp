@@ -450,11 +450,12 @@ void X11Driver::Wait(std::optional<std::uint64_t> deadlineMs) {
         std::vector<pollfd> fds{{ConnectionNumber(m_display), POLLIN, 0}};
         if (m_saveDialog)
             m_saveDialog->AddPollFds(fds, timeout);
-        if (m_accessibility)
+        const bool bridgePolls = m_accessibility && !(m_saveDialog && m_saveDialog->IteratesGlib());
+        if (bridgePolls)
             m_accessibility->AddPollFds(fds, timeout);
         const int ready = poll(fds.data(), fds.size(), timeout);
         // What assistive technology asked for may have queued messages.
-        if (m_accessibility && m_accessibility->AfterPoll(fds))
+        if (bridgePolls && m_accessibility->AfterPoll(fds))
             return;
         // The dialog's end wakes the loop that runs beside it.
         if (m_saveDialog && m_saveDialog->AfterPoll(fds))
