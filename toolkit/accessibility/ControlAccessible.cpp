@@ -39,24 +39,43 @@ void CollectChildren(CControlUI& control, std::vector<CControlUI*>& out) {
     }
 }
 
-// The text as drawn: the formatting tags of a label that shows them are left out.
-std::u16string PlainText(const CControlUI& control) {
+// The text as drawn, the formatting tags of a label that shows them left out, and the text of
+// each of its links.
+struct ShownText {
+    std::u16string plain;
+    std::vector<std::u16string> links;
+};
+
+ShownText TextAsShown(const CControlUI& control) {
     const auto* label = dynamic_cast<const CLabelUI*>(&control);
     std::u16string text = label != nullptr ? label->GetDisplayText() : control.GetText();
     if (label == nullptr || !label->IsShowHtml())
-        return text;
-    std::u16string plain;
+        return {text, {}};
+    ShownText shown;
+    bool inLink = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const std::size_t close = text[i] == u'{' ? text.find(u'}', i) : std::u16string::npos;
         if (close == std::u16string::npos) {
-            plain += text[i];
+            shown.plain += text[i];
+            if (inLink)
+                shown.links.back() += text[i];
             continue;
         }
-        if (text.compare(i, close - i + 1, u"{n}") == 0)
-            plain += u'\n';
+        const std::u16string_view tag = std::u16string_view(text).substr(i, close - i + 1);
+        if (tag == u"{n}")
+            shown.plain += u'\n';
+        else if (tag == u"{a}" || tag.starts_with(u"{a ")) {
+            shown.links.emplace_back();
+            inLink = true;
+        } else if (tag == u"{/a}")
+            inLink = false;
         i = close;
     }
-    return plain;
+    return shown;
+}
+
+std::u16string PlainText(const CControlUI& control) {
+    return TextAsShown(control).plain;
 }
 
 // A field or a picture is named by the label just before it, as a user reads the window.
@@ -186,8 +205,19 @@ std::u16string ControlAccessible::Name() const {
             return m_control.GetToolTip();
         return LabelBefore(m_control);
     }
-    std::u16string text = PlainText(m_control);
-    return text.empty() ? m_control.GetToolTip() : text;
+    const ShownText shown = TextAsShown(m_control);
+    // A link is named by its own words; the sentence around them is its description.
+    if (role == AccessibleRole::Link && !shown.links.empty() && !shown.links.front().empty())
+        return shown.links.front();
+    return shown.plain.empty() ? m_control.GetToolTip() : shown.plain;
+}
+
+std::u16string ControlAccessible::Description() const {
+    if (!m_description.empty() || Role() != AccessibleRole::Link)
+        return m_description;
+    const ShownText shown = TextAsShown(m_control);
+    return !shown.links.empty() && shown.links.front() != shown.plain ? shown.plain
+                                                                      : std::u16string();
 }
 
 unsigned ControlAccessible::States() const {

@@ -39,7 +39,7 @@ public:
 
     win32::AccessibleRole Role() const override;
     std::u16string Name() const override;
-    std::u16string Description() const override { return m_description; }
+    std::u16string Description() const override;
     unsigned States() const override;
     win32::AccessibleObject* Parent() const override;
     int ChildCount() const override;

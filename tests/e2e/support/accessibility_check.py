@@ -125,7 +125,8 @@ def step_tree(app):
         check(states(top).contains(pyatspi.STATE_PRESSED), "keep on top is pressed at start")
         check(not states(maximise).contains(pyatspi.STATE_PRESSED), "maximise is not pressed")
     link = find(frame, pyatspi.ROLE_LINK)
-    check(link is not None and "什么是二维码？" in link.name, "the link with its text")
+    check(link is not None and link.name == "什么是二维码？" and
+          link.description == "检测时窗口会暂时隐藏。什么是二维码？", "the link with its text")
     picture = find(frame, pyatspi.ROLE_IMAGE)
     check(picture is not None and picture.queryImage().imageDescription ==
           "示例图片，尚未生成二维码", "the picture says it is the skin's picture")

@@ -104,10 +104,11 @@ TEST_F(ControlAccessibleTest, TheWindowAnswersWithAFrameOfItsShownControlsWithou
                                      {R::PushButton, "关闭"},
                                      {R::Label, "图片"},
                                      {R::Image, "图片"},
-                                     {R::Link, "见说明"},
+                                     {R::Link, "说明"},
                                  }));
     for (int i = 0; i < window->ChildCount(); ++i)
         EXPECT_EQ(window->Child(i)->Parent(), window);
+    EXPECT_EQ(window->Child(6)->Description(), u"见说明");
     EXPECT_EQ(window->Child(2)->ActionName(0), u"click");
     EXPECT_EQ(window->Child(4)->ActionCount(), 0);
 }
