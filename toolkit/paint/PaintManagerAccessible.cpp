@@ -37,6 +37,14 @@ bool CPaintManagerUI::HandleAccessibleMessage(UINT msg, WPARAM wParam, LPARAM lP
         result = reinterpret_cast<LRESULT>(static_cast<AccessibleObject*>(&GetAccessible()));
         return true;
     }
+    if (msg == WM_ACTIVATE) {
+        if (AccessibilityActive()) {
+            NotifyAccessible({AccessibleEvent::StateChanged, &GetAccessible(), kAccessibleActive});
+            if (LOWORD(wParam) != WA_INACTIVE)
+                AnnounceFocus();
+        }
+        return false;
+    }
     if (msg == WM_SHOWWINDOW) {
         if (AccessibilityActive())
             NotifyAccessible({wParam != FALSE ? AccessibleEvent::Shown : AccessibleEvent::Hidden,

@@ -70,6 +70,9 @@ void AtkSpiBridge::Changed(const AccessibleChange& change) {
             if ((change.state & bit) != 0)
                 atk_object_notify_state_change(atk, AtkStateOf(static_cast<AccessibleState>(bit)),
                                                (object->States() & bit) != 0);
+        if ((change.state & kAccessibleActive) != 0 && ATK_IS_WINDOW(atk))
+            g_signal_emit_by_name(atk, (object->States() & kAccessibleActive) != 0 ? "activate"
+                                                                                   : "deactivate");
         break;
     case AccessibleEvent::TextInserted:
         TextSignal("text-insert::system", change);
@@ -125,6 +128,8 @@ void AtkSpiBridge::Shown(AccessibleObject* object, bool shown) {
                           index, atk);
     atk_object_notify_state_change(atk, ATK_STATE_SHOWING, shown);
     atk_object_notify_state_change(atk, ATK_STATE_VISIBLE, shown);
+    if (ATK_IS_WINDOW(atk))
+        g_signal_emit_by_name(atk, shown ? "create" : "destroy");
 }
 
 void AtkSpiBridge::TextSignal(const char* signal, const AccessibleChange& change) {

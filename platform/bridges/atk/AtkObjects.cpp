@@ -327,6 +327,9 @@ void ImagePosition(AtkImage* image, gint* x, gint* y, AtkCoordType coordinates) 
     GetExtents(ATK_COMPONENT(image), x, y, &width, &height, coordinates);
 }
 
+// A window's object: its interface brings the signals of windows (activate, create, ...).
+void WindowInit(AtkWindowIface*) {}
+
 void ImageInit(AtkImageIface* iface) {
     iface->get_image_description = ImageDescription;
     iface->get_image_size = ImageSize;
@@ -380,6 +383,13 @@ G_DEFINE_TYPE_WITH_CODE(VelloraAtkImage, vellora_atk_image, vellora_atk_get_type
 static void vellora_atk_image_init(VelloraAtkImage*) {}
 static void vellora_atk_image_class_init(VelloraAtkImageClass*) {}
 
+using VelloraAtkWindow = VelloraAtk;
+using VelloraAtkWindowClass = VelloraAtkClass;
+G_DEFINE_TYPE_WITH_CODE(VelloraAtkWindow, vellora_atk_window, vellora_atk_get_type(),
+                        G_IMPLEMENT_INTERFACE(ATK_TYPE_WINDOW, WindowInit))
+static void vellora_atk_window_init(VelloraAtkWindow*) {}
+static void vellora_atk_window_class_init(VelloraAtkWindowClass*) {}
+
 // The application: its windows are its children.
 struct VelloraAtkApp {
     AtkObject parent;
@@ -419,6 +429,8 @@ const gchar* AppName(AtkObject*) {
 }
 
 GType TypeFor(AccessibleObject& object) {
+    if (object.Parent() == nullptr)
+        return vellora_atk_window_get_type();
     if (object.Text() != nullptr)
         return vellora_atk_text_get_type();
     if (object.Role() == AccessibleRole::Image)

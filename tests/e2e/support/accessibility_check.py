@@ -82,8 +82,11 @@ class Events:
 
     def record(self, event):
         source = event.source
-        self.seen.append((event.type, source.getRole(), source.name, event.detail1,
-                          event.any_data))
+        try:
+            role, name = source.getRole(), source.name
+        except GLib.GError:  # gone by the time the event is read, like a closed menu
+            role, name = None, None
+        self.seen.append((event.type, role, name, event.detail1, event.any_data))
 
     def wait(self, match, seconds=5):
         return pump(seconds, lambda: any(match(*e) for e in self.seen))
@@ -180,7 +183,7 @@ def step_copy_picture(app):
 
 
 def step_menu(app):
-    events = Events("object:state-changed:showing")
+    events = Events("window:activate", "window:create")
     pump(5, lambda: find(app, pyatspi.ROLE_POPUP_MENU) is not None)
     menu = find(app, pyatspi.ROLE_POPUP_MENU)
     check(menu is not None, "the right-click menu is a popup menu")
@@ -193,7 +196,9 @@ def step_menu(app):
     check(pump(5, lambda: text.getNSelections() == 1 and text.getSelection(0) == (
         0, text.characterCount)), "its item 全选 selects the whole text")
     check(pump(5, lambda: find(app, pyatspi.ROLE_POPUP_MENU) is None), "the menu is gone")
-    del events
+    check(events.wait(lambda kind, role, name, d1, data: kind == "window:activate" and
+                      role == pyatspi.ROLE_FRAME and name == "Vellora"),
+          "the main window's activation is announced once the menu is gone: %s" % events.seen)
 
 
 def step_focus(app):
