@@ -137,9 +137,27 @@ gboolean GrabFocus(AtkComponent* component) {
     return object != nullptr && object->GrabFocus();
 }
 
+// The child under a point, for review by the mouse.
+AtkObject* RefAccessibleAtPoint(AtkComponent* component, gint x, gint y, AtkCoordType coordinates) {
+    AccessibleObject* object = ObjectOf(component);
+    const gint count = object != nullptr ? object->ChildCount() : 0;
+    for (gint i = 0; i < count; ++i) {
+        AtkObject* child = Wrap(object->Child(i));
+        gint left = 0;
+        gint top = 0;
+        gint width = 0;
+        gint height = 0;
+        GetExtents(ATK_COMPONENT(child), &left, &top, &width, &height, coordinates);
+        if (x >= left && x < left + width && y >= top && y < top + height)
+            return ATK_OBJECT(g_object_ref(child));
+    }
+    return nullptr;
+}
+
 void ComponentInit(AtkComponentIface* iface) {
     iface->get_extents = GetExtents;
     iface->grab_focus = GrabFocus;
+    iface->ref_accessible_at_point = RefAccessibleAtPoint;
 }
 
 // Action.

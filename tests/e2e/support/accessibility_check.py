@@ -133,6 +133,12 @@ def step_tree(app):
     picture = find(frame, pyatspi.ROLE_IMAGE)
     check(picture is not None and picture.queryImage().imageDescription ==
           "示例图片，尚未生成二维码", "the picture says it is the skin's picture")
+    if picture is not None:
+        x, y, width, height = picture.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        under = frame.queryComponent().getAccessibleAtPoint(x + width // 2, y + height // 2,
+                                                            pyatspi.DESKTOP_COORDS)
+        check(width > 0 and under is not None and under.getRole() == pyatspi.ROLE_IMAGE,
+              "the picture is where the frame says its middle is")
 
 
 def step_text(app):
