@@ -48,6 +48,7 @@ void MainWnd::OnSkinReady() {
     DragAcceptFiles(m_hwnd, TRUE);
     if (m_textField != nullptr)
         m_textField->SetFocus();
+    DescribePicture();
 }
 
 LRESULT MainWnd::HandleDestroy(UINT, WPARAM, LPARAM, bool&) {

@@ -12,6 +12,7 @@
 #include "platform/core/Translation.h"
 #include "platform/win32.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,6 +73,11 @@ public:
     void PostNotice(std::u16string_view text);
     static constexpr std::u16string_view kTooLongNotice =
         win32::translation::ForCatalog(u"文本过长，无法生成二维码");
+    // The picture's description before the first code, and before the text of an old one.
+    static constexpr std::u16string_view kSkinPictureDescription =
+        win32::translation::ForCatalog(u"示例图片，尚未生成二维码");
+    static constexpr std::u16string_view kStalePictureDescription =
+        win32::translation::ForCatalog(u"二维码尚未按当前文本更新，仍是：");
     // The notice of a text too long for a QR code, unless the same notice is still queued or
     // on the screen: a click that leaves the field and runs a command announces it once.
     void PostTooLongNotice();
@@ -105,4 +111,8 @@ protected:
     std::u16string m_decoderCommandLine;
     bool m_tooLongNoticeQueued = false;
     win32::HWND m_tooLongNoticeWindow = nullptr;
+    // The text the picture encodes; none while it is the skin's picture.
+    std::optional<std::u16string> m_pictureText;
+    // What assistive technology reads of the picture: its text, or why that is not the field's.
+    void DescribePicture();
 };

@@ -3,6 +3,8 @@
 #include "app/MainWnd.h"
 #include "app/QrImage.h"
 
+#include "toolkit/accessibility/ControlAccessible.h"
+
 #include "platform/core/Translation.h"
 
 using namespace win32;
@@ -54,11 +56,30 @@ void MainWnd::BuildQrImage() {
         return;
     }
     m_pictureLabel->SetBkImage(m_pictureCacheName);
+    m_pictureText = m_textField->GetText();
+    DescribePicture();
+}
+
+void MainWnd::DescribePicture() {
+    if (!m_textField || !m_pictureLabel)
+        return;
+    std::u16string description;
+    if (!m_pictureText)
+        description = m_pictureLabel->GetText().empty()
+                          ? translation::Translate(kSkinPictureDescription)
+                          : m_pictureLabel->GetText();
+    else if (*m_pictureText != m_textField->GetText())
+        description = translation::Translate(kStalePictureDescription) + *m_pictureText;
+    else
+        description = *m_pictureText;
+    m_pictureLabel->GetAccessible().SetDescription(description);
 }
 
 void MainWnd::ShowNoPicture(std::u16string_view reason) {
     m_pictureLabel->SetBkImage(m_skinPicture);
     m_pictureLabel->SetText(reason);
+    m_pictureText.reset();
+    DescribePicture();
 }
 
 void MainWnd::FollowFieldText() {
@@ -70,6 +91,8 @@ void MainWnd::FollowFieldText() {
         ShowNoPicture(u"");
     else if (FieldTextTooLong())
         ShowNoPicture(translation::Translate(kTooLongNotice));
+    else
+        DescribePicture();
 }
 
 LRESULT MainWnd::HandleTimer(UINT, WPARAM wParam, LPARAM, bool& handled) {

@@ -2,6 +2,7 @@
 // shown at a point, and closed when an item is chosen or the menu is dismissed.
 #include "framework/MenuWnd.h"
 
+#include "toolkit/accessibility/ControlAccessible.h"
 #include "toolkit/markup/DialogBuilder.h"
 #include "toolkit/menu/MenuElementUI.h"
 
@@ -176,6 +177,7 @@ LRESULT CMenuWnd::RouteMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
 
 LRESULT CMenuWnd::HandleCreate(UINT, WPARAM, LPARAM, bool&) {
     m_paintManager.Init(m_hwnd);
+    m_paintManager.GetAccessible().SetRole(AccessibleRole::PopupMenu);
     m_paintManager.AddPreMessageFilter(this);
     CDialogBuilder builder;
     std::unique_ptr<CControlUI> root =

@@ -3,6 +3,7 @@
 #include "framework/Toast.h"
 
 #include "framework/ToastMarkup.h"
+#include "toolkit/accessibility/ControlAccessible.h"
 
 #include "toolkit/render/DrawTextFlags.h"
 #include "toolkit/render/RenderTarget.h"
@@ -113,6 +114,7 @@ LPCWSTR Toast::SkinResourceId() const {
 
 void Toast::OnSkinReady() {
     if (m_style == ToastTimed) {
+        m_paintManager.GetAccessible().SetRole(AccessibleRole::Notification);
         m_countdown = kTicks;
         m_timerId = SetTimer(m_hwnd, kCloseTimer, kTickMs, nullptr);
     }

@@ -5,6 +5,7 @@
 
 #include "framework/RichEditMenu.h"
 
+#include "toolkit/accessibility/ControlAccessible.h"
 #include "toolkit/core/Values.h"
 #include "toolkit/markup/DialogBuilder.h"
 #include "toolkit/markup/SkinFiles.h"
@@ -120,8 +121,11 @@ void WindowImplBase::AfterDestroy(HWND) {
 }
 
 BOOL WindowImplBase::SetTopmost(bool topmost) {
-    return SetWindowPos(m_hwnd, topmost ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
-                        SWP_NOMOVE | SWP_NOSIZE);
+    const BOOL done = SetWindowPos(m_hwnd, topmost ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                                   SWP_NOMOVE | SWP_NOSIZE);
+    if (m_topmostButton != nullptr)
+        m_topmostButton->GetAccessible().SetPressed(IsTopmost());
+    return done;
 }
 
 bool WindowImplBase::IsTopmost() const {

@@ -3,6 +3,7 @@
 #include "app/MainWnd.h"
 #include "app/ProgramEntry.h"
 
+#include "toolkit/accessibility/ControlAccessible.h"
 #include "toolkit/markup/SkinFiles.h"
 #include "toolkit/paint/PaintManagerUI.h"
 #include "toolkit/render/ImageCache.h"
@@ -180,6 +181,29 @@ TEST_F(BuildQrImageTest, WithoutGdiplusTheBuildFailsCleanly) {
     });
     EXPECT_GT(starts, 0) << "the picture label starts GDI+";
     EXPECT_EQ(State(), before);
+}
+
+// What assistive technology reads of the picture: the text it encodes, or why that is not the
+// field's text.
+TEST_F(BuildQrImageTest, ThePicturesDescriptionIsItsTextOrSaysWhyNot) {
+    const std::u16string stale(MainWnd::kStalePictureDescription);
+    const struct {
+        std::u16string text;
+        std::u16string description;
+    } steps[] = {
+        {u"abc", u"abc"},
+        {u"", stale + u"abc"},                        // nothing to encode: the old picture stays
+        {std::u16string(8000, u'x'), stale + u"abc"}, // too long for a code
+        {u"第二", u"第二"},
+    };
+    std::u16string description;
+    m_desk.Run([&] { description = m_window->PictureLabel()->GetAccessible().Description(); });
+    EXPECT_EQ(description, MainWnd::kSkinPictureDescription);
+    for (const auto& step : steps) {
+        Build(step.text);
+        m_desk.Run([&] { description = m_window->PictureLabel()->GetAccessible().Description(); });
+        EXPECT_EQ(description, step.description) << step.text.size();
+    }
 }
 
 } // namespace

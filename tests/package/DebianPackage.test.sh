@@ -24,6 +24,7 @@ cat >"$work/expected" <<'LIST'
 ./usr/bin/vellora
 ./usr/libexec/vellora/Dornick
 ./usr/libexec/vellora/DornickPortal.so
+./usr/libexec/vellora/VelloraAtk.so
 ./usr/libexec/vellora/VelloraZxing.so
 ./usr/libexec/vellora/vellora
 ./usr/share/applications/vellora.desktop

@@ -1,6 +1,8 @@
 // The plain control: name, text, state, geometry, colours, images, painting and the cover.
 #include "toolkit/controls/ControlUI.h"
 
+#include "toolkit/accessibility/ControlAccessible.h"
+
 #include "toolkit/core/Values.h"
 #include "toolkit/paint/PaintManagerUI.h"
 #include "toolkit/paint/PaintTarget.h"
@@ -54,6 +56,12 @@ CControlUI::~CControlUI() {
     m_cover.reset();
     if (m_manager != nullptr)
         m_manager->ReapObjects(this);
+}
+
+ControlAccessible& CControlUI::GetAccessible() {
+    if (!m_accessible)
+        m_accessible = std::make_unique<ControlAccessible>(*this);
+    return *m_accessible;
 }
 
 void CControlUI::SetText(std::u16string_view text) {

@@ -17,6 +17,7 @@
 namespace DuiLib {
 
 class CPaintManagerUI;
+class ControlAccessible;
 class RenderTarget;
 
 // Filters of a search for the control at a point.
@@ -167,6 +168,9 @@ public:
     static std::span<const AttributeRow<CControlUI>> AttributeRows();
     // One markup attribute; names this kind does not know are kept as custom values.
     virtual void SetAttribute(std::u16string_view name, std::u16string_view value);
+    // What assistive technology reads of the control: made on first use.
+    ControlAccessible& GetAccessible();
+    ControlAccessible* FindAccessible() const { return m_accessible.get(); }
     // A list of name="value" pairs separated by single spaces.
     void ApplyAttributeList(std::u16string_view list);
     void AddCustomAttribute(std::u16string_view name, std::u16string_view value);
@@ -234,6 +238,8 @@ protected:
 
 private:
     struct Apply; // the setters of the attribute table
+    // Tells its listener of its end, which reads nothing of the control any more.
+    std::unique_ptr<ControlAccessible> m_accessible;
 };
 
 // State image indices of CControlUI::GetStateImage.

@@ -2,6 +2,7 @@
 // selection, undo, the clipboard, a vertical scroll bar and the right-click notification.
 #include "toolkit/controls/RichEditUI.h"
 
+#include "toolkit/accessibility/ControlAccessible.h"
 #include "toolkit/core/Values.h"
 #include "toolkit/paint/PaintManagerUI.h"
 #include "toolkit/paint/PaintTarget.h"
@@ -442,6 +443,8 @@ void CRichEditUI::UpdatePrimarySelection() {
 // The text changed: lay it out again and keep the caret in view.
 void CRichEditUI::Changed() {
     m_layoutValid = false;
+    if (ControlAccessible* accessible = FindAccessible())
+        accessible->TextChanged();
     CaretMoved();
 }
 
@@ -453,6 +456,8 @@ void CRichEditUI::TextChanged() {
 }
 
 void CRichEditUI::CaretMoved() {
+    if (ControlAccessible* accessible = FindAccessible())
+        accessible->CaretMoved();
     UpdatePrimarySelection();
     m_preferredX = -1;
     ScrollToCaret();

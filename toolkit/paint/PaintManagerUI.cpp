@@ -3,6 +3,8 @@
 #include "toolkit/paint/PaintManagerUI.h"
 #include "toolkit/window/SaveNameDialog.h"
 
+#include "toolkit/accessibility/ControlAccessible.h"
+
 #include "toolkit/core/Values.h"
 #include "toolkit/markup/SkinFiles.h"
 #include "toolkit/paint/PaintTarget.h"
@@ -160,6 +162,8 @@ void CPaintManagerUI::ReapObjects(CControlUI* control) {
         HideTooltip();
     std::erase_if(m_namedControls,
                   [control](const auto& entry) { return IsWithin(entry.second, control); });
+    std::erase_if(m_accessibleActions,
+                  [control](const CControlUI* entry) { return IsWithin(entry, control); });
     std::erase_if(m_asyncNotifications,
                   [control](const TNotifyUI& msg) { return IsWithin(msg.sender, control); });
     std::erase_if(m_timers, [this, control](const ControlTimer& timer) {
@@ -314,6 +318,7 @@ void CPaintManagerUI::SetFocus(CControlUI* control) {
         // A handler of the event may have moved the focus on.
         if (m_focus == control)
             SendNotify(control, u"setfocus");
+        AnnounceFocus();
     }
 }
 
@@ -444,7 +449,7 @@ bool CPaintManagerUI::MessageHandler(UINT msg, WPARAM wParam, LPARAM lParam, LRE
         // Other Alt combinations go on to the default procedure.
         return HandleShortcut(static_cast<char16_t>(wParam));
     default:
-        return false;
+        return HandleAccessibleMessage(msg, wParam, lParam, result);
     }
 }
 

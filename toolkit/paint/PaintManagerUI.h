@@ -22,6 +22,7 @@
 namespace DuiLib {
 
 class ImageCache;
+class WindowAccessible;
 class Tooltip;
 struct CachedImage;
 struct ImageDescriptor;
@@ -89,6 +90,11 @@ public:
     CControlUI* FindControl(std::u16string_view name) const;
     // The topmost visible control at a client point.
     CControlUI* FindControl(win32::POINT point) const;
+
+    // What assistive technology reads of the window (WM_GETOBJECT): made on first use.
+    WindowAccessible& GetAccessible();
+    // Runs the control's accessible action once the message loop comes back to the window.
+    bool PostAccessibleAction(CControlUI* control);
 
     bool MessageHandler(win32::UINT msg, win32::WPARAM wParam, win32::LPARAM lParam,
                         win32::LRESULT& result);
@@ -159,6 +165,10 @@ private:
                    win32::POINT mouse = {}, win32::WPARAM wParam = 0, win32::LPARAM lParam = 0);
     void LayoutRoot();
     void FlushAsyncNotifications();
+    // WM_GETOBJECT and the posted accessible actions.
+    bool HandleAccessibleMessage(win32::UINT msg, win32::WPARAM wParam, win32::LPARAM lParam,
+                                 win32::LRESULT& result);
+    void AnnounceFocus();
     bool HandleMouse(win32::UINT msg, win32::WPARAM wParam, win32::LPARAM lParam);
     // One function per mouse message; true when a control took it.
     bool MouseMoved(win32::WPARAM keys, win32::POINT point);
@@ -210,6 +220,9 @@ private:
     std::map<int, FontSpec> m_fonts;
     std::unique_ptr<FontSpec> m_defaultFont;
     std::unique_ptr<ImageCache> m_images;
+    std::vector<CControlUI*> m_accessibleActions;
+    bool m_accessibleActionPosted = false;
+    std::unique_ptr<WindowAccessible> m_accessible;
 };
 
 } // namespace DuiLib

@@ -1,5 +1,6 @@
 // The x11 driver's connection: opening the display, the event loop, the screen and the clock.
 #include "platform/drivers/x11/X11Driver.h"
+#include "platform/drivers/x11/X11Accessibility.h"
 #include "platform/drivers/x11/X11Atoms.h"
 #include "platform/drivers/x11/X11SaveDialog.h"
 #include "platform/drivers/x11/X11Util.h"
@@ -228,6 +229,7 @@ X11Driver::X11Driver(Display* display, X11Program program)
     : m_display(display), m_program(std::move(program)) {}
 
 X11Driver::~X11Driver() {
+    m_accessibility.reset();
     m_saveDialog.reset();
     for (auto& [window, state] : m_windows) {
         if (state.inputContext)
@@ -432,6 +434,10 @@ void X11Driver::Wait(std::optional<std::uint64_t> deadlineMs) {
         }
         if (m_shown && SetPendingIcons())
             continue;
+        if (m_shown && !m_accessibilityTried) {
+            StartAccessibility();
+            continue;
+        }
         int timeout = -1;
         if (deadlineMs) {
             const std::uint64_t now = NowMs();
@@ -444,7 +450,13 @@ void X11Driver::Wait(std::optional<std::uint64_t> deadlineMs) {
         std::vector<pollfd> fds{{ConnectionNumber(m_display), POLLIN, 0}};
         if (m_saveDialog)
             m_saveDialog->AddPollFds(fds, timeout);
+        const bool bridgePolls = m_accessibility && !(m_saveDialog && m_saveDialog->IteratesGlib());
+        if (bridgePolls)
+            m_accessibility->AddPollFds(fds, timeout);
         const int ready = poll(fds.data(), fds.size(), timeout);
+        // What assistive technology asked for may have queued messages.
+        if (bridgePolls && m_accessibility->AfterPoll(fds))
+            return;
         // The dialog's end wakes the loop that runs beside it.
         if (m_saveDialog && m_saveDialog->AfterPoll(fds))
             return;

@@ -26,6 +26,8 @@ namespace x11 {
 
 using XId = unsigned long; // Window, Atom, Cursor, Pixmap, Colormap and Time are all XIDs
 
+class AccessibilityBridge; // X11Accessibility.cpp
+
 // What the driver keeps about one top-level window.
 struct XWindow {
     HWND hwnd = nullptr;
@@ -192,6 +194,9 @@ private:
     void CaptureBackdrop(XWindow& window, const RECT& bounds);
     void SetIcon(XWindow& window);
     bool SetPendingIcons(); // true when it set one
+    // X11Accessibility.cpp: the bridge to assistive technology, where the desktop runs its bus.
+    void StartAccessibility();
+    bool AccessibilityBusRuns() const;
     // WM_CLASS of the program.
     void SetClassHint(XId window);
     void OnConfigure(XWindow& window, const _XEvent& event);
@@ -298,6 +303,8 @@ private:
     bool m_dropOffersFiles = false;
     POINT m_dropPoint{};
     std::unique_ptr<SaveDialog> m_saveDialog;
+    bool m_accessibilityTried = false;
+    std::unique_ptr<AccessibilityBridge> m_accessibility;
     std::string m_startupId;                   // DESKTOP_STARTUP_ID, until the first window maps
     std::map<int, XMessageBox> m_messageBoxes; // by number, the newest last
     int m_lastMessageBox = 0;

@@ -92,6 +92,8 @@ public:
     void Close();
     void Raise();
     bool IsOpen() const { return m_stage != Stage::Idle; }
+    // The portal's chooser iterates glib's main context itself, for every source on it.
+    bool IteratesGlib() const { return m_stage == Stage::Portal; }
     // A window of the dialog, which the owner must not cover.
     bool IsDialogWindow(XId window) const;
 
