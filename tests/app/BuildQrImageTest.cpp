@@ -186,14 +186,15 @@ TEST_F(BuildQrImageTest, WithoutGdiplusTheBuildFailsCleanly) {
 // What assistive technology reads of the picture: the text it encodes, or why that is not the
 // field's text.
 TEST_F(BuildQrImageTest, ThePicturesDescriptionIsItsTextOrSaysWhyNot) {
-    const std::u16string stale(MainWnd::kStalePictureDescription);
+    const std::u16string skin(MainWnd::kSkinPictureDescription);
+    const std::u16string tooLong(MainWnd::kTooLongNotice);
     const struct {
         std::u16string text;
         std::u16string description;
     } steps[] = {
         {u"abc", u"abc"},
-        {u"", stale + u"abc"},                        // nothing to encode: the old picture stays
-        {std::u16string(8000, u'x'), stale + u"abc"}, // too long for a code
+        {u"", skin},                           // nothing to encode: the skin's picture shows
+        {std::u16string(8000, u'x'), tooLong}, // too long for a code: the reason shows
         {u"第二", u"第二"},
     };
     std::u16string description;
@@ -204,6 +205,12 @@ TEST_F(BuildQrImageTest, ThePicturesDescriptionIsItsTextOrSaysWhyNot) {
         m_desk.Run([&] { description = m_window->PictureLabel()->GetAccessible().Description(); });
         EXPECT_EQ(description, step.description) << step.text.size();
     }
+    // Typed but not yet built: the picture still holds the old text, and says so.
+    m_desk.Run([&] {
+        m_window->TextField()->SetText(u"第三");
+        description = m_window->PictureLabel()->GetAccessible().Description();
+    });
+    EXPECT_EQ(description, std::u16string(MainWnd::kStalePictureDescription) + u"第二");
 }
 
 } // namespace
