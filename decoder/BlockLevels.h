@@ -44,7 +44,8 @@ private:
     int m_columns;
     int m_rows;
     // Written in full before they are read: their pages are first touched by the threads that
-    // write them. The mean of the 8 x 8 pixels from the block's corner where they have contrast, else -1.
+    // write them. The mean of the 8 x 8 pixels from the block's corner where they have contrast,
+    // else -1.
     std::vector<std::int16_t, UninitialisedAllocator<std::int16_t>> m_mean;
     // Whether the block's own pixels have contrast, not only the 8 x 8 from its corner.
     std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>> m_sharp;

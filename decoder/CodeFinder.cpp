@@ -20,7 +20,7 @@ Reads RetryReads(const LumImage& image, const BlockLevels& levels, const Area& c
     for (const Area& dense : levels.DenseAreas())
         for (const Polarity polarity : {Polarity::DarkOnLight, Polarity::LightOnDark})
             reads.push_back([&image, dense, polarity] {
-                return ReadWithZbar(Cropped(image, dense, polarity));
+                return ReadWithZbar(Cropped(image, dense, polarity), 2);
             });
     // zxing-cpp's own thresholds, which see some codes ours miss.
     reads.push_back([&image, contrast] { return ReadWithZxing(image, contrast); });
