@@ -3,6 +3,7 @@
 
 #include "decoder/BlockLevels.h"
 #include "decoder/CodeReaders.h"
+#include "decoder/FinderPatterns.h"
 #include "decoder/SideBySide.h"
 
 #include <algorithm>
@@ -12,16 +13,32 @@ namespace {
 
 using Reads = std::vector<std::function<std::vector<FoundCode>()>>;
 
+// A contrast area up to this many pixels is a code on a plain background, which libzbar reads
+// at full density in a few milliseconds (a whole screen would take tens).
+constexpr long kSmallContrast = 512L * 512L;
+
+long Pixels(const Area& area) {
+    return static_cast<long>(area.width) * area.height;
+}
+
+// libzbar on the area in both polarities, every row and column.
+void AddZbarReads(Reads& reads, const LumImage& image, const Area& area) {
+    for (const Polarity polarity : {Polarity::DarkOnLight, Polarity::LightOnDark})
+        reads.push_back(
+            [&image, area, polarity] { return ReadWithZbar(Cropped(image, area, polarity)); });
+}
+
 // The retries within the area with contrast, the longest first, so that they finish together.
 Reads RetryReads(const LumImage& image, const BlockLevels& levels, const Area& contrast) {
     Reads reads;
     // Dense codes at few pixels per module, which zxing-cpp misses: libzbar, where the image is
     // as dense with contrast as they are.
     for (const Area& dense : levels.DenseAreas())
-        for (const Polarity polarity : {Polarity::DarkOnLight, Polarity::LightOnDark})
-            reads.push_back([&image, dense, polarity] {
-                return ReadWithZbar(Cropped(image, dense, polarity), 2);
-            });
+        AddZbarReads(reads, image, dense);
+    // A code alone on a plain background, as one without a quiet zone on a dark one, where our
+    // levels make the background as dark as its modules.
+    if (Pixels(contrast) <= kSmallContrast)
+        AddZbarReads(reads, image, contrast);
     // zxing-cpp's own thresholds, which see some codes ours miss.
     reads.push_back([&image, contrast] { return ReadWithZxing(image, contrast); });
     // Light on dark: zxing-cpp 1.4 has no inversion of its own.
@@ -33,6 +50,14 @@ Reads RetryReads(const LumImage& image, const BlockLevels& levels, const Area& c
         const LumImage half = Halved(image, contrast);
         return ReadWithZxing(half, half.Whole(), 0.5);
     });
+    return reads;
+}
+
+// A sheet of many small codes: zxing-cpp pairs every three finder patterns it sees, which takes
+// seconds with hundreds of them, where libzbar reads them all in milliseconds.
+Reads SheetReads(const LumImage& image, const Area& contrast) {
+    Reads reads;
+    AddZbarReads(reads, image, contrast);
     return reads;
 }
 
@@ -49,11 +74,16 @@ std::vector<FoundCode> ReadSideBySide(const Reads& reads) {
 } // namespace
 
 CodeSearch::CodeSearch(const LumImage& image)
-    : m_image(image), m_levels(image), m_contrast(m_levels.Contrast()) {
+    : m_image(image), m_levels(image), m_contrast(m_levels.Contrast()),
+      m_bitmap(m_levels.Binarized(m_contrast)),
+      m_sheet(CountFinderPatterns(m_bitmap) >= kSheetFinderPatterns) {
     // A flat image holds no code.
-    if (!m_contrast.Empty())
-        m_retries = std::thread(
-            [this] { m_retryCodes = ReadSideBySide(RetryReads(m_image, m_levels, m_contrast)); });
+    if (m_contrast.Empty())
+        return;
+    m_retries = std::thread([this] {
+        m_retryCodes = ReadSideBySide(m_sheet ? SheetReads(m_image, m_contrast)
+                                              : RetryReads(m_image, m_levels, m_contrast));
+    });
 }
 
 CodeSearch::~CodeSearch() {
@@ -62,8 +92,9 @@ CodeSearch::~CodeSearch() {
 }
 
 std::vector<FoundCode> CodeSearch::FirstReading() const {
-    return m_contrast.Empty() ? std::vector<FoundCode>()
-                              : ReadBitmapWithZxing(m_levels.Binarized(m_contrast));
+    if (m_contrast.Empty())
+        return {};
+    return m_sheet ? ReadWithZbar(Cropped(m_image, m_contrast)) : ReadBitmapWithZxing(m_bitmap);
 }
 
 std::vector<FoundCode> CodeSearch::Retries() {
