@@ -21,24 +21,26 @@ long Pixels(const Area& area) {
     return static_cast<long>(area.width) * area.height;
 }
 
-// libzbar on the area in both polarities, every row and column.
-void AddZbarReads(Reads& reads, const LumImage& image, const Area& area) {
+// libzbar on the area in both polarities, every density-th row and column.
+void AddZbarReads(Reads& reads, const LumImage& image, const Area& area, int density) {
     for (const Polarity polarity : {Polarity::DarkOnLight, Polarity::LightOnDark})
-        reads.push_back(
-            [&image, area, polarity] { return ReadWithZbar(Cropped(image, area, polarity)); });
+        reads.push_back([&image, area, polarity, density] {
+            return ReadWithZbar(Cropped(image, area, polarity), density);
+        });
 }
 
 // The retries within the area with contrast, the longest first, so that they finish together.
 Reads RetryReads(const LumImage& image, const BlockLevels& levels, const Area& contrast) {
     Reads reads;
     // Dense codes at few pixels per module, which zxing-cpp misses: libzbar, where the image is
-    // as dense with contrast as they are.
+    // as dense with contrast as they are. Every second row and column crosses their finder
+    // patterns often enough; all of them would double the time on a screen of small text.
     for (const Area& dense : levels.DenseAreas())
-        AddZbarReads(reads, image, dense);
+        AddZbarReads(reads, image, dense, 2);
     // A code alone on a plain background, as one without a quiet zone on a dark one, where our
     // levels make the background as dark as its modules.
     if (Pixels(contrast) <= kSmallContrast)
-        AddZbarReads(reads, image, contrast);
+        AddZbarReads(reads, image, contrast, 1);
     // zxing-cpp's own thresholds, which see some codes ours miss.
     reads.push_back([&image, contrast] { return ReadWithZxing(image, contrast); });
     // Light on dark: zxing-cpp 1.4 has no inversion of its own.
@@ -57,7 +59,7 @@ Reads RetryReads(const LumImage& image, const BlockLevels& levels, const Area& c
 // seconds with hundreds of them, where libzbar reads them all in milliseconds.
 Reads SheetReads(const LumImage& image, const Area& contrast) {
     Reads reads;
-    AddZbarReads(reads, image, contrast);
+    AddZbarReads(reads, image, contrast, 1);
     return reads;
 }
 

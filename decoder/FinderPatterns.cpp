@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int kRowStep = 2; // every second row: a pattern of 1-pixel modules is 7 rows tall
+constexpr int kRowStep = 4;           // a pattern of 2-pixel modules is 14 rows tall
 constexpr std::size_t kEnough = 1000; // counting stops here
 
 // Runs of dark, light, dark, light, dark in the ratios 1:1:3:1:1, each within half a module.

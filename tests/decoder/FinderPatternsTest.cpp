@@ -6,8 +6,8 @@
 
 namespace {
 
-TEST(FinderPatterns, ACodeHasThreeAtAnyModuleSize) {
-    for (const int scale : {1, 2, 5}) {
+TEST(FinderPatterns, ACodeOfTwoPixelModulesOrMoreHasThree) {
+    for (const int scale : {2, 3, 5, 9}) {
         const LumImage code = QrPicture("three finder patterns", {.scale = scale});
         EXPECT_EQ(CountFinderPatterns(OnBackground(code, 400, 300, 255, 33, 41)), 3) << scale;
     }
