@@ -10,7 +10,7 @@ namespace {
 
 constexpr int kBlock = 4;        // pixels a side
 constexpr int kReach = 4;        // blocks on each side whose means make a block's level
-constexpr int kMinContrast = 24; // below this a block is flat: it has no mean of its own
+constexpr int kMinContrast = 16; // below this a block is flat: it has no mean of its own
 // A flat block is dark only where it is darker than its level by more than a quarter of the
 // greatest contrast of the 8 x 8 pixels from the corners of the blocks within two of it (a
 // module of a code of low contrast is as flat as a block inside it), or by more than this where
