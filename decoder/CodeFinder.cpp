@@ -4,6 +4,7 @@
 #include "decoder/BlockLevels.h"
 #include "decoder/CodeReaders.h"
 #include "decoder/FinderPatterns.h"
+#include "decoder/QuietZone.h"
 #include "decoder/SideBySide.h"
 
 #include <algorithm>
@@ -39,8 +40,15 @@ Reads RetryReads(const LumImage& image, const BlockLevels& levels, const Area& c
         AddZbarReads(reads, image, dense, 2);
     // A code alone on a plain background, as one without a quiet zone on a dark one, where our
     // levels make the background as dark as its modules.
-    if (Pixels(contrast) <= kSmallContrast)
+    // Without a quiet zone, its modules touching a background as dark (or, inverted, as light):
+    // the code's own bounds, with a quiet zone of our own.
+    if (Pixels(contrast) <= kSmallContrast) {
         AddZbarReads(reads, image, contrast, 1);
+        for (const Polarity polarity : {Polarity::DarkOnLight, Polarity::LightOnDark})
+            reads.push_back([&image, contrast, polarity] {
+                return ReadBitmapWithZxing(WithQuietZone(image, contrast, polarity));
+            });
+    }
     // zxing-cpp's own thresholds, which see some codes ours miss.
     reads.push_back([&image, contrast] { return ReadWithZxing(image, contrast); });
     // Light on dark: zxing-cpp 1.4 has no inversion of its own.

@@ -51,12 +51,23 @@ TEST(CodeSearch, AFlatImageHoldsNoCodeAndNeedsNoRetries) {
     EXPECT_TRUE(search.Retries().empty());
 }
 
-// Our levels make a plain dark background as dark as the modules next to it.
-TEST(CodeSearch, ACodeWithoutAQuietZoneOnAPlainDarkBackgroundIsRead) {
-    for (const std::uint8_t background : {0x40, 0x60}) {
-        const LumImage code = QrPicture("no quiet zone on dark grey", {.scale = 4, .margin = 0});
-        const LumImage screen = OnBackground(code, 640, 400, background, 200, 100);
-        EXPECT_EQ(LargestQrCodeText(screen), "no quiet zone on dark grey") << int(background);
+// Our levels make a plain dark background as dark as the modules next to it: no quiet zone.
+TEST(CodeSearch, ACodeWithoutAQuietZoneOnAPlainBackgroundIsRead) {
+    struct Case {
+        const char* name;
+        std::uint8_t background, dark, light;
+    };
+    const Case cases[] = {
+        {"dark grey", 0x40, 0, 255},
+        {"black", 0, 0, 255},
+        {"light on white", 255, 255, 0},
+        {"light on light grey", 0xc0, 255, 0},
+    };
+    for (const Case& c : cases) {
+        const LumImage code = QrPicture("no quiet zone", {4, 0, c.dark, c.light});
+        EXPECT_EQ(LargestQrCodeText(OnBackground(code, 640, 400, c.background, 200, 100)),
+                  "no quiet zone")
+            << c.name;
     }
 }
 
