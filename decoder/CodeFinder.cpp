@@ -48,6 +48,11 @@ Reads RetryReads(const LumImage& image, const BlockLevels& levels, const Area& c
             reads.push_back([&image, contrast, polarity] {
                 return ReadBitmapWithZxing(WithQuietZone(image, contrast, polarity));
             });
+        // Salt-and-pepper noise over it.
+        reads.push_back([&image, contrast] {
+            const LumImage smooth = Median3x3(image, contrast);
+            return ReadWithZxing(smooth, smooth.Whole());
+        });
     }
     // zxing-cpp's own thresholds, which see some codes ours miss.
     reads.push_back([&image, contrast] { return ReadWithZxing(image, contrast); });

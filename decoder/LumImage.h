@@ -66,3 +66,7 @@ LumImage Cropped(const LumImage& image, const Area& area,
 // The area at half the size, each pixel the mean of four: large, blurred codes get sharp edges
 // again.
 LumImage Halved(const LumImage& image, const Area& area);
+
+// The area with each pixel the median of the 3 x 3 around it (the edges repeated): scattered
+// black and white specks go, modules stay.
+LumImage Median3x3(const LumImage& image, const Area& area);
