@@ -17,6 +17,9 @@ using Reads = std::vector<std::function<std::vector<FoundCode>()>>;
 // A contrast area up to this many pixels is a code on a plain background, which libzbar reads
 // at full density in a few milliseconds (a whole screen would take tens).
 constexpr long kSmallContrast = 512L * 512L;
+// Close-ups: at most this many, each at most this many pixels before it is doubled.
+constexpr std::size_t kMostCloseUps = 8;
+constexpr long kLargestCloseUp = 600L * 600L;
 
 long Pixels(const Area& area) {
     return static_cast<long>(area.width) * area.height;
@@ -30,8 +33,26 @@ void AddZbarReads(Reads& reads, const LumImage& image, const Area& area, int den
         });
 }
 
+// Close-ups of the codes whose finder patterns a bitmap shows, at twice the size: codes of
+// modules too small for zxing-cpp.
+std::vector<FoundCode> ReadCloseUps(const LumImage& image, const LumImage& bitmap,
+                                    const Area& contrast, Polarity polarity) {
+    std::vector<FoundCode> codes;
+    for (Area area : CodeAreas(FindFinderPatterns(bitmap), bitmap.Whole(), kMostCloseUps)) {
+        if (Pixels(area) > kLargestCloseUp)
+            continue;
+        area.left += contrast.left;
+        area.top += contrast.top;
+        const LumImage twice = Doubled(image, area, polarity);
+        for (FoundCode& code : ReadWithZxing(twice, twice.Whole(), 2))
+            codes.push_back(std::move(code));
+    }
+    return codes;
+}
+
 // The retries within the area with contrast, the longest first, so that they finish together.
-Reads RetryReads(const LumImage& image, const BlockLevels& levels, const Area& contrast) {
+Reads RetryReads(const LumImage& image, const BlockLevels& levels, const Area& contrast,
+                 const LumImage& bitmap) {
     Reads reads;
     // Dense codes at few pixels per module, which zxing-cpp misses: libzbar, where the image is
     // as dense with contrast as they are. Every second row and column crosses their finder
@@ -59,6 +80,13 @@ Reads RetryReads(const LumImage& image, const BlockLevels& levels, const Area& c
     // Light on dark: zxing-cpp 1.4 has no inversion of its own.
     reads.push_back([&levels, contrast] {
         return ReadBitmapWithZxing(levels.Binarized(contrast, Polarity::LightOnDark));
+    });
+    reads.push_back([&image, &bitmap, contrast] {
+        return ReadCloseUps(image, bitmap, contrast, Polarity::DarkOnLight);
+    });
+    reads.push_back([&image, &levels, contrast] {
+        return ReadCloseUps(image, levels.Binarized(contrast, Polarity::LightOnDark), contrast,
+                            Polarity::LightOnDark);
     });
     // Large codes with soft edges.
     reads.push_back([&image, contrast] {
@@ -96,8 +124,9 @@ CodeSearch::CodeSearch(const LumImage& image)
     if (m_contrast.Empty())
         return;
     m_retries = std::thread([this] {
-        m_retryCodes = ReadSideBySide(m_sheet ? SheetReads(m_image, m_contrast)
-                                              : RetryReads(m_image, m_levels, m_contrast));
+        m_retryCodes =
+            ReadSideBySide(m_sheet ? SheetReads(m_image, m_contrast)
+                                   : RetryReads(m_image, m_levels, m_contrast, m_bitmap));
     });
 }
 

@@ -1,6 +1,7 @@
 // A quick count of what looks like the finder patterns of QR codes in a black-and-white image.
 #include "decoder/FinderPatterns.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -44,24 +45,27 @@ bool ColumnLooksLikeFinder(const LumImage& bitmap, int x, int y) {
     return LooksLikeFinder({darkUp, lightUp, centre, lightDown, darkDown});
 }
 
-struct Pattern {
-    int x, y, size; // centre column, last row that crossed it, and its width
-};
-
 // Adds the hit to the pattern it belongs to, one just above it whose centre it crosses, or else
 // as a new one.
+// A pattern's y is the last row that crossed it until the rows pass it; then its middle.
+struct Pattern {
+    FinderPattern found;
+    int firstRow;
+};
+
 void Add(std::vector<Pattern>& patterns, int x, int y, int size) {
     for (Pattern& pattern : patterns)
-        if (y - pattern.y <= pattern.size && std::abs(pattern.x - x) * 7 <= pattern.size) {
-            pattern.y = y;
+        if (y - pattern.found.y <= pattern.found.size &&
+            std::abs(pattern.found.x - x) * 7 <= pattern.found.size) {
+            pattern.found.y = y;
             return;
         }
-    patterns.push_back({x, y, size});
+    patterns.push_back({{x, y, size}, y});
 }
 
 } // namespace
 
-int CountFinderPatterns(const LumImage& bitmap) {
+std::vector<FinderPattern> FindFinderPatterns(const LumImage& bitmap) {
     std::vector<Pattern> patterns;
     for (int y = 0; y < bitmap.height && patterns.size() < kEnough; y += kRowStep) {
         const std::uint8_t* row = bitmap.Row(y);
@@ -89,5 +93,62 @@ int CountFinderPatterns(const LumImage& bitmap) {
             length = 1;
         }
     }
-    return static_cast<int>(patterns.size());
+    std::vector<FinderPattern> found;
+    for (const Pattern& pattern : patterns)
+        found.push_back(
+            {pattern.found.x, (pattern.firstRow + pattern.found.y) / 2, pattern.found.size});
+    return found;
+}
+
+int CountFinderPatterns(const LumImage& bitmap) {
+    return static_cast<int>(FindFinderPatterns(bitmap).size());
+}
+
+namespace {
+
+// Patterns of one code: sizes within half of each other, centres no further apart than the
+// largest code, 177 modules.
+bool SameCode(const FinderPattern& a, const FinderPattern& b) {
+    const int small = std::min(a.size, b.size), large = std::max(a.size, b.size);
+    const int reach = large * 177 / 7;
+    return 2 * large <= 3 * small && std::abs(a.x - b.x) <= reach && std::abs(a.y - b.y) <= reach;
+}
+
+} // namespace
+
+std::vector<Area> CodeAreas(const std::vector<FinderPattern>& patterns, const Area& bounds,
+                            std::size_t most) {
+    // Groups by flooding from each pattern not yet taken.
+    std::vector<bool> taken(patterns.size());
+    std::vector<Area> areas;
+    for (std::size_t start = 0; start < patterns.size() && areas.size() < most; ++start) {
+        if (taken[start])
+            continue;
+        std::vector<std::size_t> group{start};
+        taken[start] = true;
+        for (std::size_t next = 0; next < group.size(); ++next)
+            for (std::size_t other = 0; other < patterns.size(); ++other)
+                if (!taken[other] && SameCode(patterns[group[next]], patterns[other])) {
+                    taken[other] = true;
+                    group.push_back(other);
+                }
+        if (group.size() < 3)
+            continue;
+        int left = bounds.left + bounds.width, right = bounds.left;
+        int top = bounds.top + bounds.height, bottom = bounds.top;
+        int size = 0;
+        for (const std::size_t i : group) {
+            left = std::min(left, patterns[i].x);
+            right = std::max(right, patterns[i].x);
+            top = std::min(top, patterns[i].y);
+            bottom = std::max(bottom, patterns[i].y);
+            size = std::max(size, patterns[i].size);
+        }
+        // Half a pattern to its edge, and a quiet zone of four modules.
+        const int room = size / 2 + size * 4 / 7;
+        const int x = std::max(bounds.left, left - room), y = std::max(bounds.top, top - room);
+        areas.push_back({x, y, std::min(bounds.left + bounds.width, right + room + 1) - x,
+                         std::min(bounds.top + bounds.height, bottom + room + 1) - y});
+    }
+    return areas;
 }

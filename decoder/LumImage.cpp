@@ -85,6 +85,28 @@ LumImage Halved(const LumImage& image, const Area& area) {
     return half;
 }
 
+LumImage Doubled(const LumImage& image, const Area& area, Polarity polarity) {
+    const LumImage piece = Cropped(image, area, polarity);
+    LumImage twice(2 * piece.width, 2 * piece.height);
+    auto mean = [](int a, int b) { return static_cast<std::uint8_t>((a + b + 1) / 2); };
+    for (int y = 0; y < piece.height; ++y) {
+        const std::uint8_t* in = piece.Row(y);
+        std::uint8_t* out = twice.Row(2 * y);
+        for (int x = 0; x < piece.width; ++x) {
+            out[2 * x] = in[x];
+            out[2 * x + 1] = x + 1 < piece.width ? mean(in[x], in[x + 1]) : in[x];
+        }
+    }
+    for (int y = 0; y < piece.height; ++y) {
+        const std::uint8_t* above = twice.Row(2 * y);
+        const std::uint8_t* below = y + 1 < piece.height ? twice.Row(2 * y + 2) : above;
+        std::uint8_t* out = twice.Row(2 * y + 1);
+        for (int x = 0; x < twice.width; ++x)
+            out[x] = mean(above[x], below[x]);
+    }
+    return twice;
+}
+
 namespace {
 
 // The median of nine values by a fixed network of exchanges.
