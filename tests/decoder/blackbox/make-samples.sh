@@ -132,7 +132,7 @@ sample_on "$tmp/white.png" blurred-2px "blurred, two pixels a module" 2 4 260 14
 sample_on "$tmp/white.png" blurred-1.5px "blurred, one and a half" 3 4 260 140 -resize 50% \
     -blur 0x0.6
 sample_on "$tmp/white.png" soft-1.7px "soft modules of 1.7 pixels" 10 4 260 140 -resize 17%
-# Texts in other character sets, light on dark and small, as only libzbar reads them.
+# Texts in other character sets, light on dark and small, as the retries read them.
 printf 'ñandú café' >"$tmp/latin-1.text"
 printf 'ñandú café' | iconv -t latin1 | qrencode -8 -s 2 -m 3 -o - |
     convert - -negate -alpha set "$tmp/latin-1.code.png"
