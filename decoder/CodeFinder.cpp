@@ -75,8 +75,6 @@ Reads RetryReads(const LumImage& image, const BlockLevels& levels, const Area& c
             return ReadWithZxing(smooth, smooth.Whole());
         });
     }
-    // zxing-cpp's own thresholds, which see some codes ours miss.
-    reads.push_back([&image, contrast] { return ReadWithZxing(image, contrast); });
     // Light on dark: zxing-cpp 1.4 has no inversion of its own.
     reads.push_back([&levels, contrast] {
         return ReadBitmapWithZxing(levels.Binarized(contrast, Polarity::LightOnDark));

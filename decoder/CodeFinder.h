@@ -12,7 +12,8 @@
 
 // The readings of one image, where it has contrast: first zxing-cpp on it in black and white by
 // our own levels; only where that finds nothing do the retries count, which read for what it is
-// known to miss (inverted, halved, zxing-cpp's own thresholds, libzbar where the image is dense).
+// known to miss (inverted, halved, libzbar where the image is dense, close-ups of small modules,
+// and for a code alone on a plain background a quiet zone of our own and a median).
 // A sheet of many small codes is read by libzbar alone, first reading and retries.
 // The retries start at once, side by side on threads, so that they are done soon after the first
 // reading where it finds nothing; a caller that has its codes from the first reading need not
