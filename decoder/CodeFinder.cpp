@@ -75,16 +75,15 @@ Reads RetryReads(const LumImage& image, const BlockLevels& levels, const Area& c
             return ReadWithZxing(smooth, smooth.Whole());
         });
     }
-    // Light on dark: zxing-cpp 1.4 has no inversion of its own.
-    reads.push_back([&levels, contrast] {
-        return ReadBitmapWithZxing(levels.Binarized(contrast, Polarity::LightOnDark));
+    // Light on dark (zxing-cpp 1.4 has no inversion of its own), and its close-ups.
+    reads.push_back([&image, &levels, contrast] {
+        const LumImage inverted = levels.Binarized(contrast, Polarity::LightOnDark);
+        std::vector<FoundCode> codes = ReadBitmapWithZxing(inverted);
+        return codes.empty() ? ReadCloseUps(image, inverted, contrast, Polarity::LightOnDark)
+                             : codes;
     });
     reads.push_back([&image, &bitmap, contrast] {
         return ReadCloseUps(image, bitmap, contrast, Polarity::DarkOnLight);
-    });
-    reads.push_back([&image, &levels, contrast] {
-        return ReadCloseUps(image, levels.Binarized(contrast, Polarity::LightOnDark), contrast,
-                            Polarity::LightOnDark);
     });
     // Large codes with soft edges.
     reads.push_back([&image, contrast] {
