@@ -131,9 +131,11 @@ void BlockLevels::Measure(int first, int end) {
         // The greatest contrast within reach along the row; SpreadMargins takes it down.
         const std::uint8_t* contrast = m_margin.data() + Index(0, row);
         std::uint8_t* across = m_across.data() + Index(0, row);
-        for (int c = 0; c < m_columns; ++c)
-            across[c] = *std::max_element(contrast + std::max(0, c - kMarginReach),
-                                          contrast + std::min(m_columns, c + kMarginReach + 1));
+        std::copy_n(contrast, m_columns, across);
+        for (int d = 1; d <= kMarginReach; ++d)
+            for (int c = 0; c < m_columns; ++c)
+                across[c] = std::max({across[c], contrast[std::max(0, c - d)],
+                                      contrast[std::min(m_columns - 1, c + d)]});
     }
 }
 
@@ -142,13 +144,16 @@ void BlockLevels::Measure(int first, int end) {
 void BlockLevels::SpreadMargins(int first, int end) {
     for (int row = first; row < end; ++row) {
         std::uint8_t* margins = m_margin.data() + Index(0, row);
-        for (int c = 0; c < m_columns; ++c) {
-            std::uint8_t most = 0;
-            for (int r = std::max(0, row - kMarginReach);
-                 r <= std::min(m_rows - 1, row + kMarginReach); ++r)
-                most = std::max(most, m_across[Index(c, r)]);
-            margins[c] = static_cast<std::uint8_t>(most > 0 ? most / kFlatShare : kFlatMargin);
+        std::copy_n(m_across.data() + Index(0, row), m_columns, margins);
+        for (int r = std::max(0, row - kMarginReach); r <= std::min(m_rows - 1, row + kMarginReach);
+             ++r) {
+            const std::uint8_t* across = m_across.data() + Index(0, r);
+            for (int c = 0; c < m_columns; ++c)
+                margins[c] = std::max(margins[c], across[c]);
         }
+        for (int c = 0; c < m_columns; ++c)
+            margins[c] =
+                static_cast<std::uint8_t>(margins[c] > 0 ? margins[c] / kFlatShare : kFlatMargin);
     }
 }
 

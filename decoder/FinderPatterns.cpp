@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -47,6 +48,22 @@ bool ColumnLooksLikeFinder(const LumImage& bitmap, int x, int y) {
 
 // Adds the hit to the pattern it belongs to, one just above it whose centre it crosses, or else
 // as a new one.
+// Where the run of row[x]'s colour ends: eight pixels at a time while they are all of it.
+int RunEnd(const std::uint8_t* row, int x, int width) {
+    const bool dark = row[x] == 0;
+    constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
+    for (++x; x + 8 <= width; x += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, row + x, sizeof word);
+        const bool hasBlack = ((word - kOnes) & ~word & kHighs) != 0;
+        if (dark ? word != 0 : hasBlack)
+            break;
+    }
+    while (x < width && (row[x] == 0) == dark)
+        ++x;
+    return x;
+}
+
 // A pattern's y is the last row that crossed it until the rows pass it; then its middle.
 struct Pattern {
     FinderPattern found;
@@ -69,28 +86,22 @@ std::vector<FinderPattern> FindFinderPatterns(const LumImage& bitmap) {
     std::vector<Pattern> patterns;
     for (int y = 0; y < bitmap.height && patterns.size() < kEnough; y += kRowStep) {
         const std::uint8_t* row = bitmap.Row(y);
-        // The last five runs, the newest last; a run of dark starts each candidate.
+        // The last five runs, the newest last.
         std::array<int, 5> runs{};
-        int length = 0;
-        bool dark = row[0] == 0;
         int count = 0; // runs completed since the row began
-        for (int x = 0; x <= bitmap.width; ++x) {
-            const bool here = x < bitmap.width && row[x] == 0;
-            if (x < bitmap.width && here == dark) {
-                ++length;
-                continue;
-            }
+        for (int x = 0; x < bitmap.width;) {
+            const bool dark = row[x] == 0;
+            const int end = RunEnd(row, x, bitmap.width);
             for (int i = 0; i < 4; ++i)
                 runs[i] = runs[i + 1];
-            runs[4] = length;
+            runs[4] = end - x;
             ++count;
+            x = end;
             // Five runs that end with a dark one begin with one too.
             const int centre = x - runs[4] - runs[3] - runs[2] / 2;
             if (dark && count >= 5 && LooksLikeFinder(runs) &&
                 ColumnLooksLikeFinder(bitmap, centre, y))
                 Add(patterns, centre, y, runs[0] + runs[1] + runs[2] + runs[3] + runs[4]);
-            dark = here;
-            length = 1;
         }
     }
     std::vector<FinderPattern> found;
