@@ -4,6 +4,7 @@
 #include "decoder/BlockLevels.h"
 #include "decoder/CodeReaders.h"
 #include "decoder/FinderPatterns.h"
+#include "decoder/ModuleGrid.h"
 #include "decoder/QuietZone.h"
 #include "decoder/SideBySide.h"
 
@@ -34,18 +35,31 @@ void AddZbarReads(Reads& reads, const LumImage& image, const Area& area, int den
 }
 
 // Close-ups of the codes whose finder patterns a bitmap shows, at twice the size: codes of
-// modules too small for zxing-cpp.
+// modules too small for zxing-cpp. Where that reads nothing, the modules sampled at the centres
+// of the grid their three patterns span.
 std::vector<FoundCode> ReadCloseUps(const LumImage& image, const LumImage& bitmap,
                                     const Area& contrast, Polarity polarity) {
     std::vector<FoundCode> codes;
-    for (Area area : CodeAreas(FindFinderPatterns(bitmap), bitmap.Whole(), kMostCloseUps)) {
+    for (CodeArea candidate :
+         CodeAreas(FindFinderPatterns(bitmap), bitmap.Whole(), kMostCloseUps)) {
+        Area& area = candidate.area;
         if (Pixels(area) > kLargestCloseUp)
             continue;
         area.left += contrast.left;
         area.top += contrast.top;
         const LumImage twice = Doubled(image, area, polarity);
-        for (FoundCode& code : ReadWithZxing(twice, twice.Whole(), 2))
-            codes.push_back(std::move(code));
+        std::vector<FoundCode> found = ReadWithZxing(twice, twice.Whole(), 2);
+        if (found.empty()) {
+            for (FinderPattern& pattern : candidate.patterns) {
+                pattern.x += contrast.left;
+                pattern.y += contrast.top;
+            }
+            const SampledCode sampled = SampleModulesOf(image, candidate.patterns, polarity);
+            found = ReadBitmapWithZxing(sampled.modules);
+            for (FoundCode& code : found)
+                code.area = sampled.area;
+        }
+        codes.insert(codes.end(), found.begin(), found.end());
     }
     return codes;
 }

@@ -27,9 +27,10 @@ bool LooksLikeFinder(const std::array<int, 5>& runs) {
            near(runs[4], 1);
 }
 
-// The five runs of the column through (x, y), a dark pixel: the dark run around it, and from there
-// up and down a light and a dark run each.
-bool ColumnLooksLikeFinder(const LumImage& bitmap, int x, int y) {
+// Whether the five runs of the column through (x, y), a dark pixel, look like a pattern's: the
+// dark run around it, and from there up and down a light and a dark run each. Sets middle to the
+// middle of the dark run around (x, y).
+bool ColumnLooksLikeFinder(const LumImage& bitmap, int x, int y, double& middle) {
     auto dark = [&](int row) { return bitmap.At(x, row) == 0; };
     auto run = [&](int& row, int step, bool colour) {
         int length = 0;
@@ -41,13 +42,12 @@ bool ColumnLooksLikeFinder(const LumImage& bitmap, int x, int y) {
     };
     int up = y, down = y + 1;
     const int centre = run(up, -1, true) + run(down, 1, true);
+    middle = (up + down) / 2.0;
     const int lightUp = run(up, -1, false), lightDown = run(down, 1, false);
     const int darkUp = run(up, -1, true), darkDown = run(down, 1, true);
     return LooksLikeFinder({darkUp, lightUp, centre, lightDown, darkDown});
 }
 
-// Adds the hit to the pattern it belongs to, one just above it whose centre it crosses, or else
-// as a new one.
 // Where the run of row[x]'s colour ends: eight pixels at a time while they are all of it.
 int RunEnd(const std::uint8_t* row, int x, int width) {
     const bool dark = row[x] == 0;
@@ -64,20 +64,25 @@ int RunEnd(const std::uint8_t* row, int x, int width) {
     return x;
 }
 
-// A pattern's y is the last row that crossed it until the rows pass it; then its middle.
+// The hits of one pattern: the sums of their centres, and the last row that crossed it.
 struct Pattern {
-    FinderPattern found;
-    int firstRow;
+    double x = 0, y = 0;
+    int hits = 0, lastRow = 0, size = 0;
 };
 
-void Add(std::vector<Pattern>& patterns, int x, int y, int size) {
+// Adds the hit to the pattern it belongs to, one just above it whose centre it crosses, or else
+// as a new one.
+void Add(std::vector<Pattern>& patterns, double x, double y, int row, int size) {
     for (Pattern& pattern : patterns)
-        if (y - pattern.found.y <= pattern.found.size &&
-            std::abs(pattern.found.x - x) * 7 <= pattern.found.size) {
-            pattern.found.y = y;
+        if (row - pattern.lastRow <= pattern.size &&
+            std::abs(pattern.x / pattern.hits - x) * 7 <= pattern.size) {
+            pattern.x += x;
+            pattern.y += y;
+            ++pattern.hits;
+            pattern.lastRow = row;
             return;
         }
-    patterns.push_back({{x, y, size}, y});
+    patterns.push_back({x, y, 1, row, size});
 }
 
 } // namespace
@@ -98,16 +103,17 @@ std::vector<FinderPattern> FindFinderPatterns(const LumImage& bitmap) {
             ++count;
             x = end;
             // Five runs that end with a dark one begin with one too.
-            const int centre = x - runs[4] - runs[3] - runs[2] / 2;
+            const int start = x - runs[4] - runs[3] - runs[2];
+            double middle = 0;
             if (dark && count >= 5 && LooksLikeFinder(runs) &&
-                ColumnLooksLikeFinder(bitmap, centre, y))
-                Add(patterns, centre, y, runs[0] + runs[1] + runs[2] + runs[3] + runs[4]);
+                ColumnLooksLikeFinder(bitmap, start + runs[2] / 2, y, middle))
+                Add(patterns, start + (runs[2] - 1) / 2.0, middle, y,
+                    runs[0] + runs[1] + runs[2] + runs[3] + runs[4]);
         }
     }
     std::vector<FinderPattern> found;
     for (const Pattern& pattern : patterns)
-        found.push_back(
-            {pattern.found.x, (pattern.firstRow + pattern.found.y) / 2, pattern.found.size});
+        found.push_back({pattern.x / pattern.hits, pattern.y / pattern.hits, pattern.size});
     return found;
 }
 
@@ -127,11 +133,11 @@ bool SameCode(const FinderPattern& a, const FinderPattern& b) {
 
 } // namespace
 
-std::vector<Area> CodeAreas(const std::vector<FinderPattern>& patterns, const Area& bounds,
-                            std::size_t most) {
+std::vector<CodeArea> CodeAreas(const std::vector<FinderPattern>& patterns, const Area& bounds,
+                                std::size_t most) {
     // Groups by flooding from each pattern not yet taken.
     std::vector<bool> taken(patterns.size());
-    std::vector<Area> areas;
+    std::vector<CodeArea> areas;
     for (std::size_t start = 0; start < patterns.size() && areas.size() < most; ++start) {
         if (taken[start])
             continue;
@@ -149,17 +155,22 @@ std::vector<Area> CodeAreas(const std::vector<FinderPattern>& patterns, const Ar
         int top = bounds.top + bounds.height, bottom = bounds.top;
         int size = 0;
         for (const std::size_t i : group) {
-            left = std::min(left, patterns[i].x);
-            right = std::max(right, patterns[i].x);
-            top = std::min(top, patterns[i].y);
-            bottom = std::max(bottom, patterns[i].y);
+            const int x = static_cast<int>(patterns[i].x), y = static_cast<int>(patterns[i].y);
+            left = std::min(left, x);
+            right = std::max(right, x + 1);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y + 1);
             size = std::max(size, patterns[i].size);
         }
         // Half a pattern to its edge, and a quiet zone of four modules.
         const int room = size / 2 + size * 4 / 7;
         const int x = std::max(bounds.left, left - room), y = std::max(bounds.top, top - room);
-        areas.push_back({x, y, std::min(bounds.left + bounds.width, right + room + 1) - x,
-                         std::min(bounds.top + bounds.height, bottom + room + 1) - y});
+        CodeArea found{{x, y, std::min(bounds.left + bounds.width, right + room + 1) - x,
+                        std::min(bounds.top + bounds.height, bottom + room + 1) - y},
+                       {}};
+        for (const std::size_t i : group)
+            found.patterns.push_back(patterns[i]);
+        areas.push_back(std::move(found));
     }
     return areas;
 }

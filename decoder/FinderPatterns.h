@@ -6,8 +6,8 @@
 #include <vector>
 
 struct FinderPattern {
-    int x, y; // the centre, as far as the rows looked at show it
-    int size; // its width, seven modules
+    double x, y; // the centre, as the rows and columns that cross it show it
+    int size;    // its width, seven modules
 };
 
 // The places of the bitmap (0 black, anything else white) where a row, of every fourth one, and
@@ -17,8 +17,12 @@ struct FinderPattern {
 std::vector<FinderPattern> FindFinderPatterns(const LumImage& bitmap);
 int CountFinderPatterns(const LumImage& bitmap);
 
-// The areas of the codes the patterns may belong to: three or more patterns of about the same
-// size near each other, each group by the box of its centres with room for the patterns and a
-// quiet zone, within bounds. At most `most`, the first found first.
-std::vector<Area> CodeAreas(const std::vector<FinderPattern>& patterns, const Area& bounds,
-                            std::size_t most);
+// A group of three or more patterns of about the same size near each other, as a code's are.
+struct CodeArea {
+    Area area; // the box of the centres with room for the patterns and a quiet zone
+    std::vector<FinderPattern> patterns;
+};
+
+// The groups the patterns make, their areas within bounds. At most `most`, the first found first.
+std::vector<CodeArea> CodeAreas(const std::vector<FinderPattern>& patterns, const Area& bounds,
+                                std::size_t most);

@@ -49,9 +49,10 @@ TEST(CodeAreas, EachCodeOfThreePatternsGetsAnAreaThatHoldsIt) {
         std::copy_n(large.Row(y), large.width, screen.Row(100 + y) + 350);
     const auto areas = CodeAreas(FindFinderPatterns(screen), screen.Whole(), 8);
     ASSERT_EQ(areas.size(), 2u);
-    EXPECT_TRUE(Holds(areas[0], {30, 40, small.width, small.height}));
-    EXPECT_TRUE(Holds(areas[1], {350, 100, large.width, large.height}));
-    EXPECT_LT(areas[0].width, 2 * small.width);
+    EXPECT_TRUE(Holds(areas[0].area, {30, 40, small.width, small.height}));
+    EXPECT_TRUE(Holds(areas[1].area, {350, 100, large.width, large.height}));
+    EXPECT_LT(areas[0].area.width, 2 * small.width);
+    EXPECT_EQ(areas[0].patterns.size(), 3u);
 }
 
 TEST(CodeAreas, TwoPatternsAloneMakeNoArea) {
