@@ -465,10 +465,10 @@ Bool MatchEvent(Display*, XEvent* event, XPointer context) {
     return matcher->match(*event, matcher->context) ? True : False;
 }
 // Clipboard traffic is answered even while something else is awaited, so that two programs
-// waiting on each other never lock up.
+// waiting on each other never lock up; exposed windows show their pixels again meanwhile.
 Bool MatchClipboardTraffic(Display*, XEvent* event, XPointer context) {
     auto* driver = reinterpret_cast<X11Driver*>(context);
-    return event->type == SelectionRequest ||
+    return event->type == SelectionRequest || event->type == Expose ||
            (event->type == PropertyNotify && driver->IsTransferProperty(*event));
 }
 } // namespace
@@ -547,6 +547,7 @@ void X11Driver::HandleEvent(XEvent& event) {
         {FocusOut, &X11Driver::HandleFocus},
         {SelectionRequest, &X11Driver::OnSelectionRequest},
         {SelectionClear, &X11Driver::OnSelectionClear},
+        {SelectionNotify, &X11Driver::OnSelectionNotify},
         {MappingNotify, &X11Driver::HandleKeyboardMapping},
     };
     for (const Route& route : kRoutes) {

@@ -238,6 +238,8 @@ private:
     std::optional<std::u16string> ReadForeignText(XId selection);
     // The targets the selection's owner lists, or nothing when it lists none.
     std::optional<std::vector<XId>> ForeignTargets(XId selection);
+    bool IsSilentOwner(XId selection, XId owner);
+    void OnSelectionNotify(const _XEvent& event);
     bool HandClipboardToManager() override;
 
     // X11MessageBox.cpp: true when the event was a message box's.
@@ -292,6 +294,12 @@ private:
     unsigned long m_primaryTime = 0;
     bool m_ownPrimary = false;
     std::vector<IncrTransfer> m_incr;
+    // Owners of a selection that left a conversion unanswered, until they answer or change.
+    struct SilentOwner {
+        XId selection;
+        XId owner;
+    };
+    std::vector<SilentOwner> m_silentOwners;
     unsigned long m_lastTime = 0;  // server time of the latest input event
     HWND m_pendingFocus = nullptr; // activated before it was mapped
     XId m_dropSource = 0;          // the window dragging over ours, between enter and drop
