@@ -22,7 +22,8 @@ now_ms() { date +%s%3N; }
 # shows again what it showed before ($1: the picture taken before; $2: what is waited on).
 check_paints_while_waiting() {
     geometry "$win"
-    xlogo -geometry 300x200+$((X + 100))+$((Y + 60)) -bg red >/dev/null 2>&1 &
+    # Over the picture's side, away from the field whose text the checks below read.
+    xlogo -geometry 300x200+$((X + 450))+$((Y + 150)) -bg red >/dev/null 2>&1 &
     local cover=$!
     pids+=("$cover")
     sleep 0.4
@@ -36,13 +37,16 @@ check_paints_while_waiting() {
         fail "after a window covered it while $2, $changed pixels of the main window differ"
 }
 
-# Waits until the window area differs from picture $1 and prints the milliseconds since $2, or
-# nothing when it does not within $3 seconds.
+field_shot() { shot $((X + 22)) $((Y + 86)) 336 374 "$1"; }
+
+# Waits until the field differs from picture $1 and prints the milliseconds since $2, or nothing
+# when it does not within $3 seconds.
 changed_after() {
     local start=$2 deadline=$(($(now_ms) + $3 * 1000))
     while [ "$(now_ms)" -lt "$deadline" ]; do
-        shot "$X" "$Y" "$WIDTH" "$HEIGHT" "$work/now.png"
-        if [ "$(differing "$1" "$work/now.png")" -ge 300 ]; then
+        field_shot "$work/now.png"
+        # More than the caret's blink.
+        if [ "$(differing "$1" "$work/now.png")" -ge 60 ]; then
             echo $(($(now_ms) - start))
             return
         fi
@@ -68,15 +72,16 @@ stopped_owner() {
     kill -STOP "$owner"
     sleep 0.5
     shot "$X" "$Y" "$WIDTH" "$HEIGHT" "$work/before.png"
+    field_shot "$work/field.png"
 
     local start
     start=$(now_ms)
     xdotool key ctrl+v
     check_paints_while_waiting "$work/before.png" "the clipboard's owner does not answer"
-    # A key typed during the wait is taken once the paste gives up.
-    xdotool type "WWWW"
+    # Keys typed during the wait are taken once the paste gives up.
+    xdotool type "WWWWWWWW"
     local took
-    took=$(changed_after "$work/before.png" "$start" 10)
+    took=$(changed_after "$work/field.png" "$start" 10)
     if [ -n "$took" ] && [ "$took" -lt 4000 ]; then
         pass "the paste gave up and the window took the keys after $took ms"
     else
@@ -85,10 +90,10 @@ stopped_owner() {
 
     # The same owner, still stopped: the next paste does not wait for it again.
     sleep 0.5
-    shot "$X" "$Y" "$WIDTH" "$HEIGHT" "$work/before.png"
+    field_shot "$work/field.png"
     start=$(now_ms)
-    xdotool key ctrl+v type "MMMM"
-    took=$(changed_after "$work/before.png" "$start" 10)
+    xdotool key ctrl+v type "MMMMMMMM"
+    took=$(changed_after "$work/field.png" "$start" 10)
     if [ -n "$took" ] && [ "$took" -lt 1500 ]; then
         pass "a second paste from the silent owner took $took ms"
     else
@@ -97,7 +102,7 @@ stopped_owner() {
 
     # What was typed is in the field; nothing came from the stopped owner.
     kill -CONT "$owner"
-    copy_until "abcWWWWMMMM" 25 && pass "the field holds the typed text only" ||
+    copy_until "abcWWWWWWWWMMMMMMMM" 25 && pass "the field holds the typed text only" ||
         fail "the field holds '$(xclip -o -selection clipboard 2>/dev/null)'"
     end_run
 }

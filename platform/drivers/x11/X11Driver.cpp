@@ -686,9 +686,13 @@ void X11Driver::OnClientMessage(XWindow& window, const XEvent& event) {
 }
 
 void X11Driver::ExitProcess(UINT code) {
-    HandClipboardToManager();
+    const bool handed = HandClipboardToManager();
     XSync(m_display, False);
     std::fflush(nullptr);
+    // What the program copied stays on the clipboard after it ends, as on the system it comes
+    // from: served by a process of its own where no manager took it.
+    if (!handed && m_ownClipboard && ServeClipboardInBackground())
+        std::_Exit(static_cast<int>(code)); // the connection is the server's now
     std::exit(static_cast<int>(code));
 }
 

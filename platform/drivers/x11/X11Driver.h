@@ -241,6 +241,10 @@ private:
     bool IsSilentOwner(XId selection, XId owner);
     void OnSelectionNotify(const _XEvent& event);
     bool HandClipboardToManager() override;
+    // X11ClipboardServer.cpp: true in the program once a child process serves the clipboard
+    // (it never returns there); false when none could be started.
+    bool ServeClipboardInBackground();
+    [[noreturn]] void ServeClipboardUntilTaken();
 
     // X11MessageBox.cpp: true when the event was a message box's.
     bool OnMessageBoxEvent(const _XEvent& event);
