@@ -574,13 +574,28 @@ bool X11Driver::HandleRootEvent(XEvent& event) {
             !m_saveDialog->IsDialogWindow(changed))
             RaiseTopmost();
         m_saveDialog->OnEvent(event);
+        RefreshBackdropsAround(changed);
         return true;
     }
     if (event.type == UnmapNotify || event.type == DestroyNotify) {
         m_saveDialog->OnEvent(event);
+        RefreshBackdropsAround(event.type == UnmapNotify ? event.xunmap.window
+                                                         : event.xdestroywindow.window);
         return true;
     }
     return false;
+}
+
+// A window beneath a blended one came, went or moved; where it was is not known once it has
+// gone, so every blended window is drawn again.
+void X11Driver::RefreshBackdropsAround(XId changed) {
+    if (Find(changed) != nullptr && Find(changed)->blended)
+        return;
+    const bool any = std::any_of(m_windows.begin(), m_windows.end(), [](const auto& entry) {
+        return entry.second.blended && entry.second.mapped;
+    });
+    if (any)
+        RefreshBackdrops({INT_MIN / 2, INT_MIN / 2, INT_MAX / 2, INT_MAX / 2}, true);
 }
 
 void X11Driver::HandleExpose(const XEvent& event) {

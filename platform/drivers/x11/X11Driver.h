@@ -190,6 +190,9 @@ private:
     void PresentPixels(XWindow& window, const PixelView& pixels, const RECT& area);
     // X11Blend.cpp
     void CaptureBackdrop(XWindow& window, const RECT& bounds);
+    void OverlayOwnWindows(XWindow& blended);
+    void RefreshBackdrops(const RECT& changed, bool fromScreen);
+    void RefreshBackdropsAround(XId changed);
     void SetIcon(XWindow& window);
     bool SetPendingIcons(); // true when it set one
     // WM_CLASS of the program.
