@@ -432,6 +432,8 @@ void X11Driver::Wait(std::optional<std::uint64_t> deadlineMs) {
         }
         if (m_shown && SetPendingIcons())
             continue;
+        if (RefreshStaleBackdrops())
+            continue;
         int timeout = -1;
         if (deadlineMs) {
             const std::uint64_t now = NowMs();
@@ -574,13 +576,13 @@ bool X11Driver::HandleRootEvent(XEvent& event) {
             !m_saveDialog->IsDialogWindow(changed))
             RaiseTopmost();
         m_saveDialog->OnEvent(event);
-        RefreshBackdropsAround(changed);
+        MarkBackdropsStaleAround(changed);
         return true;
     }
     if (event.type == UnmapNotify || event.type == DestroyNotify) {
         m_saveDialog->OnEvent(event);
-        RefreshBackdropsAround(event.type == UnmapNotify ? event.xunmap.window
-                                                         : event.xdestroywindow.window);
+        MarkBackdropsStaleAround(event.type == UnmapNotify ? event.xunmap.window
+                                                           : event.xdestroywindow.window);
         return true;
     }
     return false;
@@ -588,14 +590,10 @@ bool X11Driver::HandleRootEvent(XEvent& event) {
 
 // A window beneath a blended one came, went or moved; where it was is not known once it has
 // gone, so every blended window is drawn again.
-void X11Driver::RefreshBackdropsAround(XId changed) {
-    if (Find(changed) != nullptr && Find(changed)->blended)
+void X11Driver::MarkBackdropsStaleAround(XId changed) {
+    if (const XWindow* window = Find(changed); window != nullptr && window->blended)
         return;
-    const bool any = std::any_of(m_windows.begin(), m_windows.end(), [](const auto& entry) {
-        return entry.second.blended && entry.second.mapped;
-    });
-    if (any)
-        RefreshBackdrops({INT_MIN / 2, INT_MIN / 2, INT_MAX / 2, INT_MAX / 2}, true);
+    MarkBackdropsStale({INT_MIN / 2, INT_MIN / 2, INT_MAX / 2, INT_MAX / 2}, true);
 }
 
 void X11Driver::HandleExpose(const XEvent& event) {

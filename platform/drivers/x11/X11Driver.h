@@ -42,8 +42,10 @@ struct XWindow {
     bool destroyedOutside = false; // another program destroyed the X window
     bool layered = false;
     BYTE opacity = 255;
-    bool blended = false; // layered without a compositor: drawn over the screen beneath
-    Backdrop backdrop;    // what lay beneath when it was shown or moved
+    bool blended = false;            // layered without a compositor: drawn over the screen beneath
+    Backdrop backdrop;               // what lay beneath when it was shown or moved
+    bool backdropStale = false;      // the screen beneath has changed since
+    bool backdropFromScreen = false; // and other programs' windows with it
     bool transparentInput = false;
     bool skipTaskbar = false;
     bool takesFocus = true;
@@ -190,9 +192,10 @@ private:
     void PresentPixels(XWindow& window, const PixelView& pixels, const RECT& area);
     // X11Blend.cpp
     void CaptureBackdrop(XWindow& window, const RECT& bounds);
-    void OverlayOwnWindows(XWindow& blended);
-    void RefreshBackdrops(const RECT& changed, bool fromScreen);
-    void RefreshBackdropsAround(XId changed);
+    void OverlayOwnWindows(XWindow& blended, const std::vector<HWND>& zOrder);
+    void MarkBackdropsStale(const RECT& changed, bool fromScreen);
+    bool RefreshStaleBackdrops();
+    void MarkBackdropsStaleAround(XId changed);
     void SetIcon(XWindow& window);
     bool SetPendingIcons(); // true when it set one
     // WM_CLASS of the program.

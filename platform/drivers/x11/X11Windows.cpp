@@ -740,7 +740,7 @@ void X11Driver::Present(HWND hwnd, const PixelView& pixels, const RECT& dirty) {
     PresentPixels(*window, pixels, dirty);
     if (!window->blended) {
         const RECT& b = window->bounds;
-        RefreshBackdrops(
+        MarkBackdropsStale(
             {b.left + dirty.left, b.top + dirty.top, b.left + dirty.right, b.top + dirty.bottom},
             false);
     }
