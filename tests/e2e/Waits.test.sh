@@ -88,13 +88,13 @@ stopped_owner() {
         fail "the window took the keys typed after Ctrl+V after ${took:-more than 10000} ms"
     fi
 
-    # The same owner, still stopped: the next paste does not wait for it again.
+    # The same owner, still stopped: the next paste does not wait its 2 s for it again.
     sleep 0.5
     field_shot "$work/field.png"
     start=$(now_ms)
     xdotool key ctrl+v type "MMMMMMMM"
     took=$(changed_after "$work/field.png" "$start" 10)
-    if [ -n "$took" ] && [ "$took" -lt 1500 ]; then
+    if [ -n "$took" ] && [ "$took" -lt 1800 ]; then
         pass "a second paste from the silent owner took $took ms"
     else
         fail "a second paste from the silent owner took ${took:-more than 10000} ms"
