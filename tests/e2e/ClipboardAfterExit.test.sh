@@ -36,7 +36,7 @@ copy_and_close() {
     wait_for_program_exit
     [ "$program_exit" = 0 ] && pass "the window closed with exit code 0" ||
         fail "the window's program ended with '$program_exit'"
-    server=$(server_of_display)
+    server=$(server_of_display) || server=
 }
 
 ended_within() {
