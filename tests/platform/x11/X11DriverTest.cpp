@@ -693,9 +693,13 @@ TEST_P(X11DriverTest, OnADesktopScaledTwiceEachUnitIsTwoPixelsOfTheScreen) {
         PictureOf(200, 120, [](int x, int y) { return 0xFF000000u | PatternAt(x, y); });
     DrawThroughWindowDc(hwnd, bitmap, {0, 0, 200, 120});
     DeleteObject(bitmap);
-    ASSERT_TRUE(
-        WaitFor([&] { return ScreenPixel(m_observer, 447, 355) == PatternAt(123, 77); }, 3000));
-    for (POINT p : {POINT{200, 200}, POINT{201, 201}, POINT{599, 439}, POINT{446, 354}})
+    // A compositor shows the new pixels in its own time, part by part.
+    const POINT kProbes[] = {{447, 355}, {200, 200}, {201, 201}, {599, 439}, {446, 354}};
+    const auto shown = [&](POINT p) {
+        return ScreenPixel(m_observer, p.x, p.y) == PatternAt((p.x - 200) / 2, (p.y - 200) / 2);
+    };
+    WaitFor([&] { return std::all_of(std::begin(kProbes), std::end(kProbes), shown); }, 3000);
+    for (POINT p : kProbes)
         EXPECT_EQ(ScreenPixel(m_observer, p.x, p.y), PatternAt((p.x - 200) / 2, (p.y - 200) / 2))
             << "at " << p.x << "," << p.y;
 
