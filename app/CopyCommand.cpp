@@ -4,9 +4,6 @@
 #include "platform/Driver.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <fcntl.h>
-#include <unistd.h>
 
 using namespace win32;
 
@@ -14,16 +11,9 @@ namespace {
 
 constexpr char16_t kOwnerClass[] = u"VelloraClipboardOwner";
 
-LRESULT OwnerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    // Another program took the clipboard: there is nothing left to serve.
-    if (msg == WM_DESTROYCLIPBOARD)
-        PostQuitMessage(0);
-    return DefWindowProcW(hwnd, msg, wParam, lParam);
-}
-
 HWND CreateOwner() {
     WNDCLASSW windowClass{};
-    windowClass.lpfnWndProc = OwnerProc;
+    windowClass.lpfnWndProc = DefWindowProcW;
     windowClass.lpszClassName = kOwnerClass;
     RegisterClassW(&windowClass);
     return CreateWindowExW(0, kOwnerClass, u"Vellora", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
@@ -51,22 +41,6 @@ bool PutOnClipboard(HWND owner, const std::u16string& text, HBITMAP picture) {
     return placed;
 }
 
-// Goes on in a child process of its own session, as a daemon does; the parent returns at once.
-bool ServeInBackground() {
-    const pid_t child = fork();
-    if (child < 0)
-        return false;
-    if (child > 0)
-        std::_Exit(kDone); // the connection to the display is the child's now
-    setsid();
-    const int null = open("/dev/null", O_RDWR);
-    for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
-        dup2(null, fd);
-    if (null > STDERR_FILENO)
-        close(null);
-    return true;
-}
-
 } // namespace
 
 int RunCopyCommand(const CommandLine& line, const DriverFactory& openDisplay) {
@@ -85,15 +59,6 @@ int RunCopyCommand(const CommandLine& line, const DriverFactory& openDisplay) {
         DeleteObject(picture.bitmap);
         return Fail("cannot put the text on the clipboard");
     }
-    // The clipboard owns the picture now.
-    if (driver->HandClipboardToManager())
-        ExitProcess(kDone);
-    if (!ServeInBackground()) {
-        Fail("cannot keep serving the clipboard in the background");
-        ExitProcess(kFailed);
-    }
-    MSG msg{};
-    while (GetMessageW(&msg, nullptr, 0, 0) > 0)
-        DispatchMessageW(&msg);
+    // The clipboard owns the picture now, and keeps it after the process has ended.
     ExitProcess(kDone);
 }

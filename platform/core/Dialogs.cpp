@@ -1,6 +1,7 @@
 // Message boxes, the save dialog, the shell's open verb and the end of the process: the driver
 // carries them out; the save dialog's loop, its extension rule and its overwrite question are
 // the system's and live here.
+#include "platform/core/SaveFolder.h"
 #include "platform/core/Translation.h"
 #include "platform/core/WindowManager.h"
 
@@ -181,6 +182,8 @@ BOOL GetSaveFileNameW(OPENFILENAMEW* dialog) {
     if (dialog == nullptr || dialog->lpstrFile == nullptr || dialog->nMaxFile == 0)
         return FALSE;
     SaveDialogRequest request = RequestFrom(*dialog);
+    if (request.folder.empty() && NameStart(request.fileName) == 0)
+        request.folder = core::InitialSaveFolder();
     const DisabledOwner disabled(request.owner);
     std::u16string path;
     for (;;) {
@@ -208,6 +211,7 @@ BOOL GetSaveFileNameW(OPENFILENAMEW* dialog) {
     }
     if (path.size() + 1 > dialog->nMaxFile)
         return FALSE;
+    core::RememberSaveFolder(path);
     path.copy(dialog->lpstrFile, path.size());
     dialog->lpstrFile[path.size()] = u'\0';
     const std::size_t nameStart = NameStart(path);

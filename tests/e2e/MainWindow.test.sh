@@ -79,6 +79,15 @@ run_mode() {
     covered=$(differing "$work/$mode-before.png" "$work/$mode-under.png")
     [ "$covered" = 0 ] && pass "stays above a window opened later" ||
         fail "a later window covers $covered pixels of ours"
+    # ... and above it when that window is raised.
+    xdotool search --onlyvisible --class xlogo 2>/dev/null | while read -r id; do
+        xdotool windowraise "$id"
+    done
+    sleep 0.5
+    shot "$lx" "$ly" 300 300 "$work/$mode-under.png"
+    covered=$(differing "$work/$mode-before.png" "$work/$mode-under.png")
+    [ "$covered" = 0 ] && pass "stays above a later window that is raised" ||
+        fail "a later window, raised, covers $covered pixels of ours"
     end_processes "$logo"
     sleep 0.3
 

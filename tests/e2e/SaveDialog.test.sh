@@ -65,7 +65,9 @@ run_dialog() {
         search=$work/no-programs # no zenity either
         mkdir -p "$search"
     fi
-    (cd "$work/$mode" && PATH=$search DBUS_SESSION_BUS_ADDRESS=$bus NO_AT_BRIDGE=1 \
+    # With nothing remembered and no Pictures folder, the dialog opens in the home folder.
+    (cd "$work/$mode" && HOME=$work/$mode XDG_STATE_HOME=$work/$mode-state XDG_CONFIG_HOME=$work/$mode-config \
+        PATH=$search DBUS_SESSION_BUS_ADDRESS=$bus NO_AT_BRIDGE=1 \
         GSETTINGS_BACKEND=memory exec "$exe" >"$work/$mode.out" 2>"$work/$mode.err") &
     app=$!
     pids+=("$app")

@@ -380,8 +380,9 @@ desktop_text="the code on the desktop"
 qrencode -s 6 -m 4 -o "$work/desktop.png" "$desktop_text"
 swaybg -i "$work/desktop.png" -m center -c '#406080' >/dev/null 2>&1 &
 pids+=("$!")
-saves=$work/saves # the chooser opens in the program's folder
-mkdir -p "$saves"
+saves=$work/saves # the chooser opens in the Pictures folder
+mkdir -p "$saves" "$XDG_CONFIG_HOME"
+printf 'XDG_PICTURES_DIR="%s"\n' "$saves" >"$XDG_CONFIG_HOME/user-dirs.dirs"
 cd "$saves" || exit 1
 start_program || exit 1
 geometry "$win"

@@ -21,6 +21,14 @@ constexpr const char* kPortalPath = "/org/freedesktop/portal/desktop";
 // backend that failed).
 constexpr guint32 kResponseChosen = 0;
 constexpr guint32 kResponseOther = 2;
+// How long the bus and the portal may take to take the request (connect, then SaveFile's
+// reply with the request's path) before the next dialog is tried. Starting the portal on demand
+// takes a second or two.
+constexpr gint64 kAnswerWaitMs = 5000;
+
+gint64 NowMs() {
+    return g_get_monotonic_time() / 1000;
+}
 
 // Without an address GIO would start a bus of its own ("autolaunch"); only a running one counts.
 bool SessionBusExists() {
@@ -81,11 +89,16 @@ struct PortalFileChooser::State {
     guint subscription = 0;
     std::string handle; // the request's object path
     SaveDialogRequest request;
+    std::string parent;
     bool open = false;
     bool closing = false;
     bool endedOtherWay = false;
     std::optional<SaveDialogResult> result;
     unsigned serial = 0;
+    // Until the portal has taken the request: the time by which it must have, 0 once it has.
+    gint64 answerDeadlineMs = 0;
+    // A bus that never finished the connection is not asked again: GIO keeps that connection.
+    bool busSilent = false;
 
     bool acquired = false;
     bool prepared = false;
@@ -122,7 +135,73 @@ struct PortalFileChooser::State {
     void End(SaveDialogResult ended) {
         Unsubscribe();
         open = false;
+        answerDeadlineMs = 0;
         result = std::move(ended);
+    }
+
+    void Cancel() {
+        if (cancellable == nullptr)
+            return;
+        g_cancellable_cancel(cancellable);
+        g_object_unref(cancellable);
+        cancellable = nullptr;
+    }
+
+    // The portal has not taken the request in time: the bus or the portal does not answer.
+    void GiveUpIfSilent() {
+        if (!open || answerDeadlineMs == 0 || NowMs() < answerDeadlineMs)
+            return;
+        busSilent = busSilent || bus == nullptr;
+        Cancel();
+        if (subscription != 0 && bus != nullptr)
+            g_dbus_connection_call(bus, kPortal, handle.c_str(), "org.freedesktop.portal.Request",
+                                   "Close", nullptr, nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr,
+                                   nullptr, nullptr);
+        End({closing ? SaveDialogEnd::Cancelled : SaveDialogEnd::Unavailable});
+    }
+
+    // Connected: the request goes to the portal.
+    void Call() {
+        const char* unique = g_dbus_connection_get_unique_name(bus);
+        if (unique == nullptr) {
+            End({closing ? SaveDialogEnd::Cancelled : SaveDialogEnd::Unavailable});
+            return;
+        }
+        // The request's path is known before the call, so that no Response can be missed.
+        std::string sender = unique + 1;
+        for (char& c : sender)
+            if (c == '.')
+                c = '_';
+        const std::string token =
+            "vellora" + std::to_string(getpid()) + "_" + std::to_string(++serial);
+        Subscribe(std::string(kPortalPath) + "/request/" + sender + "/" + token);
+        const gint64 left = std::max<gint64>(answerDeadlineMs - NowMs(), 1);
+        g_dbus_connection_call(
+            bus, kPortal, kPortalPath, "org.freedesktop.portal.FileChooser", "SaveFile",
+            g_variant_new("(ss@a{sv})", parent.c_str(), ToUtf8(request.title).c_str(),
+                          Options(request, token)),
+            G_VARIANT_TYPE("(o)"), G_DBUS_CALL_FLAGS_NONE, static_cast<gint>(left), cancellable,
+            &State::OnCalled, this);
+    }
+
+    static void OnConnected(GObject*, GAsyncResult* async, gpointer data) {
+        GError* error = nullptr;
+        GDBusConnection* connection = g_bus_get_finish(async, &error);
+        if (connection == nullptr) {
+            const bool cancelled = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+            g_error_free(error);
+            if (cancelled)
+                return;
+            auto* state = static_cast<State*>(data);
+            state->End({state->closing ? SaveDialogEnd::Cancelled : SaveDialogEnd::Unavailable});
+            return;
+        }
+        auto* state = static_cast<State*>(data);
+        if (state->bus != nullptr)
+            g_object_unref(state->bus);
+        state->bus = connection;
+        if (state->open)
+            state->Call();
     }
 
     static void OnCalled(GObject* source, GAsyncResult* async, gpointer data) {
@@ -139,6 +218,7 @@ struct PortalFileChooser::State {
             return;
         }
         auto* state = static_cast<State*>(data);
+        state->answerDeadlineMs = 0; // the user takes the time the chooser needs
         const gchar* path = nullptr;
         g_variant_get(reply, "(&o)", &path);
         // Portals older than the handle_token option answer on a path of their own.
@@ -189,37 +269,20 @@ bool PortalFileChooser::Start(const SaveDialogRequest& request, const std::strin
     s.result.reset();
     s.closing = false;
     s.endedOtherWay = false;
-    if (s.bus == nullptr) {
-        if (!SessionBusExists())
-            return false;
-        GError* error = nullptr;
-        s.bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
-        if (s.bus == nullptr) {
-            g_error_free(error);
-            return false;
-        }
-    }
-    const char* unique = g_dbus_connection_get_unique_name(s.bus);
-    if (unique == nullptr)
+    if (s.busSilent || (s.bus == nullptr && !SessionBusExists()))
         return false;
-    // The request's path is known before the call, so that no Response can be missed.
-    std::string sender = unique + 1;
-    for (char& c : sender)
-        if (c == '.')
-            c = '_';
-    const std::string token =
-        "vellora" + std::to_string(getpid()) + "_" + std::to_string(++s.serial);
     s.request = request;
+    s.parent = parent;
     s.open = true;
-    s.Subscribe(std::string(kPortalPath) + "/request/" + sender + "/" + token);
-    if (s.cancellable != nullptr)
-        g_object_unref(s.cancellable);
+    s.answerDeadlineMs = NowMs() + kAnswerWaitMs;
+    s.Cancel();
     s.cancellable = g_cancellable_new();
-    g_dbus_connection_call(
-        s.bus, kPortal, kPortalPath, "org.freedesktop.portal.FileChooser", "SaveFile",
-        g_variant_new("(ss@a{sv})", parent.c_str(), ToUtf8(request.title).c_str(),
-                      Options(request, token)),
-        G_VARIANT_TYPE("(o)"), G_DBUS_CALL_FLAGS_NONE, -1, s.cancellable, &State::OnCalled, &s);
+    // Connected without waiting: a bus that takes the connection and never answers must not
+    // hold the window.
+    if (s.bus == nullptr)
+        g_bus_get(G_BUS_TYPE_SESSION, s.cancellable, &State::OnConnected, &s);
+    else
+        s.Call();
     return true;
 }
 
@@ -231,11 +294,17 @@ bool PortalFileChooser::EndedOtherWay() const {
     return m_state->endedOtherWay;
 }
 
+bool PortalFileChooser::BusSilent() const {
+    return m_state->busSilent;
+}
+
 void PortalFileChooser::Close() {
     State& s = *m_state;
     if (!s.open)
         return;
     s.closing = true;
+    if (s.bus == nullptr)
+        s.Cancel();
     if (s.subscription != 0)
         g_dbus_connection_call(s.bus, kPortal, s.handle.c_str(), "org.freedesktop.portal.Request",
                                "Close", nullptr, nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr,
@@ -265,6 +334,10 @@ void PortalFileChooser::AddPollFds(std::vector<pollfd>& fds, int& timeoutMs) {
     s.firstFd = fds.size();
     for (const GPollFD& fd : s.fds)
         fds.push_back({fd.fd, static_cast<short>(fd.events), 0});
+    if (s.answerDeadlineMs != 0) {
+        const gint left = static_cast<gint>(std::max<gint64>(s.answerDeadlineMs - NowMs(), 0));
+        timeout = timeout < 0 ? left : std::min(timeout, left);
+    }
     if (timeout >= 0 && (timeoutMs < 0 || timeout < timeoutMs))
         timeoutMs = timeout;
     s.prepared = true;
@@ -280,6 +353,7 @@ void PortalFileChooser::AfterPoll(const std::vector<pollfd>& fds) {
     GMainContext* context = g_main_context_default();
     if (g_main_context_check(context, s.priority, s.fds.data(), static_cast<gint>(s.fds.size())))
         g_main_context_dispatch(context);
+    s.GiveUpIfSilent();
     if (!s.open && s.acquired) {
         g_main_context_release(context);
         s.acquired = false;

@@ -63,12 +63,14 @@ bool IsPng(const std::vector<std::uint8_t>& bytes) {
 struct SelectionWait {
     Window window;
     XId selection;
+    XId target;
 };
 
+// The answer to this conversion, not a late one to another given up on.
 bool MatchSelectionNotify(const XEvent& event, void* context) {
     const auto* wait = static_cast<SelectionWait*>(context);
     return event.type == SelectionNotify && event.xselection.requestor == wait->window &&
-           event.xselection.selection == wait->selection;
+           event.xselection.selection == wait->selection && event.xselection.target == wait->target;
 }
 
 struct PropertyWait {
@@ -364,14 +366,20 @@ void X11Driver::ExpireTransfers() {
 
 std::optional<std::vector<std::uint8_t>> X11Driver::ConvertForeign(XId selection, XId target,
                                                                    XId* type) {
-    if (XGetSelectionOwner(m_display, selection) == None)
+    const XId owner = XGetSelectionOwner(m_display, selection);
+    // An owner that let one conversion go unanswered is not waited for again until it answers:
+    // a paste asks several questions, and each would wait the whole time.
+    if (owner == None || IsSilentOwner(selection, owner))
         return std::nullopt;
     XDeleteProperty(m_display, m_helper, m_atoms->transfer);
     XConvertSelection(m_display, selection, target, m_atoms->transfer, m_helper, ServerTime());
     XEvent event;
-    SelectionWait wait{m_helper, selection};
-    if (!WaitForEvent(MatchSelectionNotify, &wait, kConversionWaitMs, event) ||
-        event.xselection.property == None)
+    SelectionWait wait{m_helper, selection, target};
+    if (!WaitForEvent(MatchSelectionNotify, &wait, kConversionWaitMs, event)) {
+        m_silentOwners.push_back({selection, owner});
+        return std::nullopt;
+    }
+    if (event.xselection.property == None)
         return std::nullopt;
     auto first = ReadAnyProperty(m_display, m_helper, m_atoms->transfer, true);
     if (!first)
@@ -386,8 +394,10 @@ std::optional<std::vector<std::uint8_t>> X11Driver::ConvertForeign(XId selection
     PropertyWait piece{m_helper, m_atoms->transfer};
     for (;;) {
         XFlush(m_display);
-        if (!WaitForEvent(MatchNewProperty, &piece, kConversionWaitMs, event))
+        if (!WaitForEvent(MatchNewProperty, &piece, kConversionWaitMs, event)) {
+            m_silentOwners.push_back({selection, owner});
             return std::nullopt;
+        }
         auto next = ReadAnyProperty(m_display, m_helper, m_atoms->transfer, true);
         if (!next)
             continue;
@@ -398,6 +408,27 @@ std::optional<std::vector<std::uint8_t>> X11Driver::ConvertForeign(XId selection
         }
         data.insert(data.end(), next->bytes.begin(), next->bytes.end());
     }
+}
+
+bool X11Driver::IsSilentOwner(XId selection, XId owner) {
+    // Another owner since, or the owner gone, ends the wait for it.
+    std::erase_if(m_silentOwners, [&](const SilentOwner& silent) {
+        return XGetSelectionOwner(m_display, silent.selection) != silent.owner;
+    });
+    return std::any_of(m_silentOwners.begin(), m_silentOwners.end(), [&](const SilentOwner& s) {
+        return s.selection == selection && s.owner == owner;
+    });
+}
+
+// A late answer to a conversion given up on: the owner answers again.
+void X11Driver::OnSelectionNotify(const XEvent& event) {
+    if (event.xselection.requestor != m_helper)
+        return;
+    std::erase_if(m_silentOwners, [&](const SilentOwner& silent) {
+        return silent.selection == event.xselection.selection;
+    });
+    if (event.xselection.property != None)
+        XDeleteProperty(m_display, m_helper, event.xselection.property);
 }
 
 std::optional<std::vector<std::uint8_t>> X11Driver::ReadForeignClipboard(UINT format) {
@@ -447,7 +478,7 @@ bool X11Driver::HandClipboardToManager() {
     XConvertSelection(m_display, m_atoms->clipboardManager, m_atoms->saveTargets, m_atoms->transfer,
                       m_helper, ServerTime());
     XEvent event;
-    SelectionWait wait{m_helper, m_atoms->clipboardManager};
+    SelectionWait wait{m_helper, m_atoms->clipboardManager, m_atoms->saveTargets};
     const bool saved = WaitForEvent(MatchSelectionNotify, &wait, kManagerWaitMs, event) &&
                        event.xselection.property != None;
     // Transfers still in progress finish before we go.

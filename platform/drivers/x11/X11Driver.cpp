@@ -438,6 +438,8 @@ void X11Driver::Wait(std::optional<std::uint64_t> deadlineMs) {
             StartAccessibility();
             continue;
         }
+        if (RefreshStaleBackdrops())
+            continue;
         int timeout = -1;
         if (deadlineMs) {
             const std::uint64_t now = NowMs();
@@ -477,10 +479,10 @@ Bool MatchEvent(Display*, XEvent* event, XPointer context) {
     return matcher->match(*event, matcher->context) ? True : False;
 }
 // Clipboard traffic is answered even while something else is awaited, so that two programs
-// waiting on each other never lock up.
+// waiting on each other never lock up; exposed windows show their pixels again meanwhile.
 Bool MatchClipboardTraffic(Display*, XEvent* event, XPointer context) {
     auto* driver = reinterpret_cast<X11Driver*>(context);
-    return event->type == SelectionRequest ||
+    return event->type == SelectionRequest || event->type == Expose ||
            (event->type == PropertyNotify && driver->IsTransferProperty(*event));
 }
 } // namespace
@@ -559,6 +561,7 @@ void X11Driver::HandleEvent(XEvent& event) {
         {FocusOut, &X11Driver::HandleFocus},
         {SelectionRequest, &X11Driver::OnSelectionRequest},
         {SelectionClear, &X11Driver::OnSelectionClear},
+        {SelectionNotify, &X11Driver::OnSelectionNotify},
         {MappingNotify, &X11Driver::HandleKeyboardMapping},
     };
     for (const Route& route : kRoutes) {
@@ -585,13 +588,24 @@ bool X11Driver::HandleRootEvent(XEvent& event) {
             !m_saveDialog->IsDialogWindow(changed))
             RaiseTopmost();
         m_saveDialog->OnEvent(event);
+        MarkBackdropsStaleAround(changed);
         return true;
     }
     if (event.type == UnmapNotify || event.type == DestroyNotify) {
         m_saveDialog->OnEvent(event);
+        MarkBackdropsStaleAround(event.type == UnmapNotify ? event.xunmap.window
+                                                           : event.xdestroywindow.window);
         return true;
     }
     return false;
+}
+
+// A window beneath a blended one came, went or moved; where it was is not known once it has
+// gone, so every blended window is drawn again.
+void X11Driver::MarkBackdropsStaleAround(XId changed) {
+    if (const XWindow* window = Find(changed); window != nullptr && window->blended)
+        return;
+    MarkBackdropsStale({INT_MIN / 2, INT_MIN / 2, INT_MAX / 2, INT_MAX / 2}, true);
 }
 
 void X11Driver::HandleExpose(const XEvent& event) {
@@ -697,9 +711,13 @@ void X11Driver::OnClientMessage(XWindow& window, const XEvent& event) {
 }
 
 void X11Driver::ExitProcess(UINT code) {
-    HandClipboardToManager();
+    const bool handed = HandClipboardToManager();
     XSync(m_display, False);
     std::fflush(nullptr);
+    // What the program copied stays on the clipboard after it ends, as on the system it comes
+    // from: served by a process of its own where no manager took it.
+    if (!handed && m_ownClipboard && ServeClipboardInBackground())
+        std::_Exit(static_cast<int>(code)); // the connection is the server's now
     std::exit(static_cast<int>(code));
 }
 

@@ -44,8 +44,10 @@ struct XWindow {
     bool destroyedOutside = false; // another program destroyed the X window
     bool layered = false;
     BYTE opacity = 255;
-    bool blended = false; // layered without a compositor: drawn over the screen beneath
-    Backdrop backdrop;    // what lay beneath when it was shown or moved
+    bool blended = false;            // layered without a compositor: drawn over the screen beneath
+    Backdrop backdrop;               // what lay beneath when it was shown or moved
+    bool backdropStale = false;      // the screen beneath has changed since
+    bool backdropFromScreen = false; // and other programs' windows with it
     bool transparentInput = false;
     bool skipTaskbar = false;
     bool takesFocus = true;
@@ -192,6 +194,10 @@ private:
     void PresentPixels(XWindow& window, const PixelView& pixels, const RECT& area);
     // X11Blend.cpp
     void CaptureBackdrop(XWindow& window, const RECT& bounds);
+    void OverlayOwnWindows(XWindow& blended, const std::vector<HWND>& zOrder);
+    void MarkBackdropsStale(const RECT& changed, bool fromScreen);
+    bool RefreshStaleBackdrops();
+    void MarkBackdropsStaleAround(XId changed);
     void SetIcon(XWindow& window);
     bool SetPendingIcons(); // true when it set one
     // X11Accessibility.cpp: the bridge to assistive technology, where the desktop runs its bus.
@@ -243,7 +249,13 @@ private:
     std::optional<std::u16string> ReadForeignText(XId selection);
     // The targets the selection's owner lists, or nothing when it lists none.
     std::optional<std::vector<XId>> ForeignTargets(XId selection);
+    bool IsSilentOwner(XId selection, XId owner);
+    void OnSelectionNotify(const _XEvent& event);
     bool HandClipboardToManager() override;
+    // X11ClipboardServer.cpp: true in the program once a child process serves the clipboard
+    // (it never returns there); false when none could be started.
+    bool ServeClipboardInBackground();
+    [[noreturn]] void ServeClipboardUntilTaken();
 
     // X11MessageBox.cpp: true when the event was a message box's.
     bool OnMessageBoxEvent(const _XEvent& event);
@@ -297,6 +309,12 @@ private:
     unsigned long m_primaryTime = 0;
     bool m_ownPrimary = false;
     std::vector<IncrTransfer> m_incr;
+    // Owners of a selection that left a conversion unanswered, until they answer or change.
+    struct SilentOwner {
+        XId selection;
+        XId owner;
+    };
+    std::vector<SilentOwner> m_silentOwners;
     unsigned long m_lastTime = 0;  // server time of the latest input event
     HWND m_pendingFocus = nullptr; // activated before it was mapped
     XId m_dropSource = 0;          // the window dragging over ours, between enter and drop

@@ -82,7 +82,7 @@ bool SaveDialog::Open(const SaveDialogRequest& request, XId owner, bool ownerAbo
 }
 
 bool SaveDialog::StartZenity() {
-    if (m_zenity.Start(m_request, m_owner, DisplayString(m_display))) {
+    if (m_zenity.Start(m_request, m_owner, DisplayString(m_display), m_portal.BusSilent())) {
         m_stage = Stage::Zenity;
         return true;
     }

@@ -38,6 +38,8 @@ public:
     // Whether the portal ended the request neither by a choice nor by the user's cancel: Escape,
     // or a backend that failed to show a chooser.
     bool EndedOtherWay() const;
+    // The session bus took the connection and never answered.
+    bool BusSilent() const;
     void Close();
     // The bus's replies arrive through GLib's main context, polled beside the X connection.
     void AddPollFds(std::vector<pollfd>& fds, int& timeoutMs);
@@ -58,8 +60,10 @@ public:
     ZenityChooser(const ZenityChooser&) = delete;
     ZenityChooser& operator=(const ZenityChooser&) = delete;
 
-    // False when zenity cannot be started.
-    bool Start(const SaveDialogRequest& request, XId owner, const std::string& display);
+    // False when zenity cannot be started. withoutBus: the session bus does not answer, and
+    // zenity is given none.
+    bool Start(const SaveDialogRequest& request, XId owner, const std::string& display,
+               bool withoutBus);
     std::optional<SaveDialogResult> Ended();
     void Close();
     void AddPollFds(std::vector<pollfd>& fds, int& timeoutMs);
