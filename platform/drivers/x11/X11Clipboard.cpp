@@ -376,7 +376,7 @@ std::optional<std::vector<std::uint8_t>> X11Driver::ConvertForeign(XId selection
     XEvent event;
     SelectionWait wait{m_helper, selection, target};
     if (!WaitForEvent(MatchSelectionNotify, &wait, kConversionWaitMs, event)) {
-        m_silentOwners.push_back({selection, owner});
+        MarkSilentOwner(selection, owner);
         return std::nullopt;
     }
     if (event.xselection.property == None)
@@ -395,7 +395,7 @@ std::optional<std::vector<std::uint8_t>> X11Driver::ConvertForeign(XId selection
     for (;;) {
         XFlush(m_display);
         if (!WaitForEvent(MatchNewProperty, &piece, kConversionWaitMs, event)) {
-            m_silentOwners.push_back({selection, owner});
+            MarkSilentOwner(selection, owner);
             return std::nullopt;
         }
         auto next = ReadAnyProperty(m_display, m_helper, m_atoms->transfer, true);
@@ -418,6 +418,18 @@ bool X11Driver::IsSilentOwner(XId selection, XId owner) {
     return std::any_of(m_silentOwners.begin(), m_silentOwners.end(), [&](const SilentOwner& s) {
         return s.selection == selection && s.owner == owner;
     });
+}
+
+// An owner that went away while it was asked is not silent: its window's id may soon name another
+// program's window.
+void X11Driver::MarkSilentOwner(XId selection, XId owner) {
+    if (XGetSelectionOwner(m_display, selection) == owner)
+        m_silentOwners.push_back({selection, owner});
+}
+
+void X11Driver::ForgetSilentOwner(XId window) {
+    std::erase_if(m_silentOwners,
+                  [&](const SilentOwner& silent) { return silent.owner == window; });
 }
 
 // A late answer to a conversion given up on: the owner answers again.

@@ -592,6 +592,8 @@ bool X11Driver::HandleRootEvent(XEvent& event) {
         return true;
     }
     if (event.type == UnmapNotify || event.type == DestroyNotify) {
+        if (event.type == DestroyNotify)
+            ForgetSilentOwner(event.xdestroywindow.window);
         m_saveDialog->OnEvent(event);
         MarkBackdropsStaleAround(event.type == UnmapNotify ? event.xunmap.window
                                                            : event.xdestroywindow.window);

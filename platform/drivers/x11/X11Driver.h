@@ -250,6 +250,8 @@ private:
     // The targets the selection's owner lists, or nothing when it lists none.
     std::optional<std::vector<XId>> ForeignTargets(XId selection);
     bool IsSilentOwner(XId selection, XId owner);
+    void MarkSilentOwner(XId selection, XId owner);
+    void ForgetSilentOwner(XId window);
     void OnSelectionNotify(const _XEvent& event);
     bool HandClipboardToManager() override;
     // X11ClipboardServer.cpp: true in the program once a child process serves the clipboard
