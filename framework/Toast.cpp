@@ -229,17 +229,22 @@ void Toast::Dismiss() {
     s_current = nullptr;
 }
 
-LRESULT Toast::RouteMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (msg == WM_TIMER) {
-        bool handled = false;
-        const LRESULT result = HandleTimer(msg, wParam, lParam, handled);
-        if (handled)
-            return result;
-    }
-    const LRESULT result = WindowImplBase::RouteMessage(msg, wParam, lParam);
-    if ((msg == WM_MOVE || msg == WM_SIZE) && m_shadow.GetHWND() != nullptr)
+// The shadow keeps to the notice wherever it moves and whatever its size.
+void Toast::FollowShadow() {
+    if (m_shadow.GetHWND() != nullptr)
         m_shadow.Follow();
+}
+
+LRESULT Toast::HandleSize(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled) {
+    const LRESULT result = WindowImplBase::HandleSize(msg, wParam, lParam, handled);
+    FollowShadow();
     return result;
+}
+
+LRESULT Toast::HandleMove(UINT, WPARAM, LPARAM, bool& handled) {
+    FollowShadow();
+    handled = false;
+    return 0;
 }
 
 LRESULT Toast::HandleDestroy(UINT, WPARAM, LPARAM, bool&) {

@@ -37,8 +37,6 @@ public:
     Toast* SetMessage(const char16_t* text, const win32::SIZE* size);
 
     std::u16string WindowClassName() const override { return u"ToastWnd"; }
-    win32::LRESULT RouteMessage(win32::UINT msg, win32::WPARAM wParam,
-                                win32::LPARAM lParam) override;
     void AfterDestroy(win32::HWND hwnd) override;
     ~Toast() override;
     void OnSkinReady() override;
@@ -50,6 +48,10 @@ public:
                                  bool& handled) override;
     win32::LRESULT HandleTimer(win32::UINT msg, win32::WPARAM wParam, win32::LPARAM lParam,
                                bool& handled) override;
+    win32::LRESULT HandleSize(win32::UINT msg, win32::WPARAM wParam, win32::LPARAM lParam,
+                              bool& handled) override;
+    win32::LRESULT HandleMove(win32::UINT msg, win32::WPARAM wParam, win32::LPARAM lParam,
+                              bool& handled) override;
     virtual void Dismiss();
 
     void ReceiveNotification(TNotifyUI& msg) override;
@@ -63,6 +65,7 @@ public:
 private:
     Toast() = default;
     bool IsMessageBox() const;
+    void FollowShadow();
 
     int m_countdown = 0;
     win32::UINT_PTR m_timerId = 0;
