@@ -41,10 +41,10 @@ TEST_F(DeferredNotices, TextIsTakenUpToItsFirstNul) {
 
 TEST_F(DeferredNotices, WithoutAResourceIdTheNoticeIsDroppedAfterTheMessageBox) {
     desk->Run([&] {
-        toastResourceId = 0;
+        DuiLib::Toast::Registry().toastResourceId = 0;
         Window().PostNotice(u"dropped");
     });
-    desk->Run([&] { toastResourceId = 105; });
+    desk->Run([&] { DuiLib::Toast::Registry().toastResourceId = 105; });
     EXPECT_EQ(Notices(), Texts{});
     ASSERT_EQ(desk->MessageBoxes().size(), 1u);
     EXPECT_EQ(desk->MessageBoxes()[0].caption, u"提醒");
