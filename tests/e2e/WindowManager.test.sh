@@ -137,7 +137,12 @@ caption_double_click() {
 startup_sequence() {
     xev -root -event property >"$work/startup.log" 2>&1 &
     local xev=$!
-    sleep 0.2
+    # It listens once a property set on the root shows in its log.
+    xev_listens() {
+        xprop -root -f _VELLORA_PROBE 8s -set _VELLORA_PROBE 1
+        grep -q _VELLORA_PROBE "$work/startup.log"
+    }
+    wait_until 5 xev_listens
     DESKTOP_STARTUP_ID="vellora-test_TIME42" start_program || return
     end_processes "$xev"
     xprop -id "$win" _NET_STARTUP_ID | grep -q '"vellora-test_TIME42"' &&
