@@ -7,7 +7,7 @@
 using namespace win32;
 
 MainWnd::MainWnd() {
-    toastResourceId = static_cast<int>(kSkinResourceId);
+    DuiLib::Toast::Registry().toastResourceId = static_cast<int>(kSkinResourceId);
     m_pictureCacheName = u"MainWnd_bkimg.bmp";
 }
 

@@ -24,15 +24,11 @@ using namespace win32;
 
 namespace {
 
-struct Route {
-    UINT msg;
-    WindowImplBase::MessageHandlerFn handler;
-};
-
-constexpr Route kRoutes[] = {
+constexpr WindowImplBase::MessageRoute kRoutes[] = {
     {WM_CREATE, &WindowImplBase::HandleCreate},
     {WM_DESTROY, &WindowImplBase::HandleDestroy},
     {WM_SIZE, &WindowImplBase::HandleSize},
+    {WM_MOVE, &WindowImplBase::HandleMove},
     {WM_SETFOCUS, &WindowImplBase::HandleSetFocus},
     {WM_KILLFOCUS, &WindowImplBase::HandleKillFocus},
     {WM_CLOSE, &WindowImplBase::HandleClose},
@@ -95,11 +91,16 @@ std::span<const CNotifyPump::Entry> WindowImplBase::NotifyMap() const {
     return kMap;
 }
 
+std::span<const WindowImplBase::MessageRoute> WindowImplBase::MessageRoutes() const {
+    return kRoutes;
+}
+
 LRESULT WindowImplBase::RouteMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     bool handled = true;
-    const auto route = std::find_if(std::begin(kRoutes), std::end(kRoutes),
-                                    [msg](const Route& r) { return r.msg == msg; });
-    if (route != std::end(kRoutes)) {
+    const std::span<const MessageRoute> routes = MessageRoutes();
+    const auto route = std::find_if(routes.begin(), routes.end(),
+                                    [msg](const MessageRoute& r) { return r.msg == msg; });
+    if (route != routes.end()) {
         const LRESULT result = (this->*(route->handler))(msg, wParam, lParam, handled);
         if (handled)
             return result;
@@ -296,7 +297,15 @@ LRESULT WindowImplBase::HandleOtherMessage(UINT, WPARAM, LPARAM, bool& handled) 
     return 0;
 }
 
-// HandleMenuCommand lives with the rich-edit menu (RichEditMenu.cpp).
+LRESULT WindowImplBase::HandleMove(UINT, WPARAM, LPARAM, bool& handled) {
+    handled = false;
+    return 0;
+}
+
+LRESULT WindowImplBase::HandleMenuCommand(UINT, WPARAM, LPARAM, bool&) {
+    RunChosenRichEditCommand();
+    return 0;
+}
 
 LRESULT WindowImplBase::HandleTimer(UINT, WPARAM, LPARAM, bool& handled) {
     handled = false;

@@ -15,6 +15,8 @@
 
 #include "platform/win32.h"
 
+#include <span>
+
 namespace DuiLib {
 
 // Sent by the rich-edit context menu with the chosen item.
@@ -38,10 +40,19 @@ public:
 
     using MessageHandlerFn = win32::LRESULT (WindowImplBase::*)(win32::UINT, win32::WPARAM,
                                                                 win32::LPARAM, bool&);
+    // A message and the handler it goes to first.
+    struct MessageRoute {
+        win32::UINT msg;
+        MessageHandlerFn handler;
+    };
+
+    // A message goes to its route's handler; unhandled, to HandleOtherMessage, then the paint
+    // manager, then the default window procedure.
+    win32::LRESULT RouteMessage(win32::UINT msg, win32::WPARAM wParam, win32::LPARAM lParam) final;
+    // The routes of this window; a window may replace them with its own.
+    virtual std::span<const MessageRoute> MessageRoutes() const;
 
     // Overridable operations, beside those of CWindowWnd.
-    win32::LRESULT RouteMessage(win32::UINT msg, win32::WPARAM wParam,
-                                win32::LPARAM lParam) override;
     void AfterDestroy(win32::HWND hwnd) override;
     ~WindowImplBase() override;
     virtual void OnSkinReady() {}
@@ -87,6 +98,8 @@ public:
     virtual win32::LRESULT HandleMouseHover(win32::UINT msg, win32::WPARAM wParam,
                                             win32::LPARAM lParam, bool& handled);
     virtual win32::LRESULT HandleSize(win32::UINT msg, win32::WPARAM wParam, win32::LPARAM lParam,
+                                      bool& handled);
+    virtual win32::LRESULT HandleMove(win32::UINT msg, win32::WPARAM wParam, win32::LPARAM lParam,
                                       bool& handled);
     virtual win32::LRESULT HandleChar(win32::UINT msg, win32::WPARAM wParam, win32::LPARAM lParam,
                                       bool& handled);

@@ -4,6 +4,7 @@
 #include "support/RunningMainWindow.h"
 
 #include "framework/MenuWnd.h"
+#include "framework/Toast.h"
 #include "toolkit/controls/ButtonUI.h"
 #include "toolkit/controls/ContainerUI.h"
 #include "toolkit/menu/MenuUI.h"
@@ -120,6 +121,22 @@ TEST_F(InLanguage, EnglishGivesEveryTextOfTheWindowItsMenuNoticesAndSaveDialogIn
               (Texts{u"Undo", u"Cut", u"Copy", u"Paste", u"Select all", u"Select all and copy"}));
     EXPECT_EQ(CommandTexts(),
               (Texts{u"Please enter text", u"Save to", u"PNG image", u"All files"}));
+}
+
+// The box's own markup, built from the program's text, is translated as the skin is.
+TEST_F(InLanguage, EnglishGivesTheMessageBoxItsTitleButtonsAndTooltipInEnglish) {
+    Start("en");
+    Texts texts;
+    desk->Run([&] {
+        DuiLib::Toast* box = DuiLib::Toast::Open(nullptr, u"message", DuiLib::ToastOkCancel);
+        ASSERT_NE(box, nullptr);
+        DuiLib::CPaintManagerUI& paint = box->GetPaintManager();
+        for (const char16_t* name : {u"toasttitle", u"btn_toastok", u"btn_toastcancel"})
+            texts.push_back(paint.FindControl(name)->GetText());
+        texts.push_back(paint.FindControl(u"btn_toastclose")->GetToolTip());
+        box->Dismiss();
+    });
+    EXPECT_EQ(texts, (Texts{u"Information", u"OK", u"Cancel", u"Close"}));
 }
 
 TEST_F(InLanguage, ATextTooLongForACodeIsSaidInEnglishOverThePicture) {

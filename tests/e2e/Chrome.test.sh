@@ -15,12 +15,26 @@ need_tools Xvfb xdpyinfo xdotool xprop xwininfo openbox xlogo
 # inside a 5-pixel inset and the 1-pixel frame).
 button_x() { echo $((X + WIDTH - (6 + 35 * $1 - 17) * ${scale:-1})); }
 button_y() { echo $((Y + 18 * ${scale:-1})); }
-click_at() {
-    xdotool mousemove "$1" "$2"
-    sleep 0.2
-    xdotool click 1
-    sleep 0.4
+click_at() { xdotool mousemove "$1" "$2" click 1; }
+
+# Moves the pointer to $1 $2 with the button held, again and again, until the window's geometry
+# satisfies $3: a window manager takes the pointer over some time after the press.
+drag_until() {
+    local _
+    for _ in $(seq 50); do
+        xdotool mousemove "$1" "$2"
+        geometry "$win"
+        eval "$3" && return 0
+        sleep 0.1
+        xdotool mousemove "$(($1 - 1))" "$2"
+    done
+    return 1
 }
+
+# Whether window $1 is in the manager's above layer.
+above() { xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE; }
+below() { ! above "$1"; }
+viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 
 # Minimise takes the window off the screen.
 minimise() {
@@ -28,7 +42,7 @@ minimise() {
     click_at "$(button_x 3)" "$(button_y)"
     local shown=yes
     for _ in $(seq 30); do
-        xwininfo -id "$win" 2>/dev/null | grep -q 'Map State: IsViewable' || { shown=no; break; }
+        viewable "$win" || { shown=no; break; }
         sleep 0.1
     done
     [ "$shown" = no ] && pass "minimised off the screen" || fail "still viewable after minimise"
@@ -132,10 +146,10 @@ run_mode() {
     if [ "$1" = openbox ]; then
         geometry "$win"
         click_at "$(button_x 4)" "$(button_y)"
-        if xprop -id "$win" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE; then
-            fail "still in the above layer after the keep-on-top button"
-        else
+        if wait_until 5 below "$win"; then
             pass "the keep-on-top button took the window out of the above layer"
+        else
+            fail "still in the above layer after the keep-on-top button"
         fi
     fi
 
@@ -145,7 +159,7 @@ run_mode() {
     else
         minimise
         xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowmap "$win"
-        sleep 0.5
+        wait_until 5 viewable "$win"
         close_by_button
     fi
     end_run
@@ -154,14 +168,10 @@ run_mode() {
 widen_by_border() {
     local w0=$1 h0=$2
     geometry "$win"
-    xdotool mousemove $((X + WIDTH - 2)) $((Y + HEIGHT / 2))
-    sleep 0.2
-    xdotool mousedown 1
-    sleep 0.2
-    xdotool mousemove $((X + WIDTH + 48)) $((Y + HEIGHT / 2))
-    sleep 0.3
-    xdotool mousemove $((X + WIDTH + 98)) $((Y + HEIGHT / 2))
-    sleep 0.3
+    local border=$((X + WIDTH - 2)) middle=$((Y + HEIGHT / 2))
+    xdotool mousemove "$border" "$middle" mousedown 1
+    drag_until $((border + 50)) "$middle" "[ \$WIDTH -gt $w0 ]"
+    drag_until $((border + 100)) "$middle" "near \$WIDTH $((w0 + 100)) 4"
     xdotool mouseup 1
     if wait_geometry "near \$WIDTH $((w0 + 100)) 4 && [ \$HEIGHT = $h0 ]"; then
         pass "dragging the right border widened the window to $WIDTH"

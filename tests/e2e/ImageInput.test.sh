@@ -44,9 +44,7 @@ for mode in bare openbox; do
         sleep 0.1
     done
     geometry "$win"
-    xdotool mousemove $((X + 200)) $((Y + 270)) click 1
-    sleep 0.2
-    xdotool key ctrl+v
+    xdotool mousemove $((X + 200)) $((Y + 270)) click 1 key ctrl+v
     field_holds "the larger code" && pass "a pasted image filled the field" ||
         fail "after the paste the field holds '$got'"
     end_run

@@ -22,8 +22,7 @@ run_language() {
         NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory "$exe" >"$work/out" 2>"$work/err") &
     app=$!
     pids+=("$app")
-    win=$(find_main_window) || { fail "the main window did not appear"; end_run; return; }
-    sleep 0.5
+    win=$(find_main_window) && wait_painted || { fail "the main window did not appear"; end_run; return; }
     geometry "$win"
     local name=${1//[^A-Za-z0-9_]/-}-scale$3
     shot "$X" "$Y" "$WIDTH" "$HEIGHT" "$screens/Language-$name.png"
@@ -31,7 +30,6 @@ run_language() {
     # The field, one character, then "save_img" (the last command button, in units).
     local s=$3
     xdotool mousemove $((X + 200 * s)) $((Y + 270 * s)) click 1
-    sleep 0.2
     xdotool type x
     xdotool mousemove $((X + 336 * s)) $((Y + 492 * s)) click 1
     local dialog=

@@ -57,7 +57,7 @@ run_mode() {
     geometry "$win"
 
     xdotool mousemove $((X + 200)) $((Y + 270)) click 1
-    sleep 0.3
+    wait_until 5 focused "$win"
     # The screenshot is taken within half a second of the last key: import itself takes a while.
     xdotool type --delay 40 'typed, not left'
     sleep 0.35

@@ -71,8 +71,7 @@ run_dialog() {
         GSETTINGS_BACKEND=memory exec "$exe" >"$work/$mode.out" 2>"$work/$mode.err") &
     app=$!
     pids+=("$app")
-    win=$(find_main_window) || { fail "the main window did not appear"; cat "$work/$mode.err"; return; }
-    sleep 0.5
+    win=$(find_main_window) && wait_painted || { fail "the main window did not appear"; cat "$work/$mode.err"; return; }
 
     local text="Saved through $path"
     type_into_field "$text"

@@ -1,6 +1,6 @@
 # Shared by the save dialog scripts: driving the main window to its save dialog and reading the
 # dialog's place in the stacking order, its keyboard focus and the file it saved.
-# Uses $win (the main window), $mode (for the messages) and $manager (bare: no window manager).
+# Uses $win (the main window) and $mode (for the messages).
 
 # Text into the field; the click on "copy_text" then takes the focus away, which rebuilds the
 # picture.
@@ -11,9 +11,7 @@ type_into_field() {
         focused "$win" && break
         sleep 0.1
     done
-    xdotool mousemove $((X + 200)) $((Y + 270)) click 1
-    sleep 0.2
-    xdotool key --delay 30 ctrl+a BackSpace
+    xdotool mousemove $((X + 200)) $((Y + 270)) click 1 key --delay 30 ctrl+a BackSpace
     xdotool type --delay 30 "$1"
 }
 
@@ -38,25 +36,6 @@ open_save_dialog() {
     done
 }
 
-# Window ids from the top of the stacking order down: the manager's clients under a manager,
-# the root's children without one.
-stacking_top_down() {
-    if [ "$manager" = bare ]; then
-        xwininfo -root -children | sed -n 's/^ *\(0x[0-9a-f]*\) .*/\1/p'
-    else
-        xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //' | tr ',' '\n' | tac
-    fi | while read -r id; do printf '%d\n' "$id"; done
-}
-
-# Whether window $1 stands above window $2.
-is_above() {
-    local order a b
-    order=$(stacking_top_down)
-    a=$(grep -nx "$1" <<<"$order" | cut -d: -f1)
-    b=$(grep -nx "$2" <<<"$order" | cut -d: -f1)
-    [ -n "$a" ] && [ -n "$b" ] && [ "$a" -lt "$b" ]
-}
-
 # The program answers the server's events in its own time: each check waits for its condition.
 check_above() {
     local _
@@ -67,7 +46,6 @@ check_above() {
     fail "$3 is below the main window: $(stacking_top_down | tr '\n' ' ')"
 }
 
-focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
 
 check_focus() {
     local _
@@ -92,14 +70,10 @@ shot_root() { import -window root "$1"; }
 # the screen while the dialog is still open.
 check_main_repaints() {
     geometry "$win"
-    local x0=$X y0=$Y w=$WIDTH h=$HEIGHT
-    xdotool windowmove "$1" "$x0" $((y0 + h + 10))
-    sleep 1
-    shot "$x0" "$y0" "$w" "$h" "$work/$mode-behind.png"
-    local shown
-    shown=$(zbarimg --raw -q -Sbinary "$work/$mode-behind.png" 2>/dev/null)
-    [ "$shown" = "$2" ] && pass "the main window shows the new picture while the dialog is open" ||
-        fail "with the dialog open the main window's picture reads '$shown', not '$2'"
+    xdotool windowmove "$1" "$X" $((Y + HEIGHT + 10))
+    wait_until 5 screen_reads "$2" "$work/$mode-behind.png" &&
+        pass "the main window shows the new picture while the dialog is open" ||
+        fail "with the dialog open the main window's picture reads '$screen_read', not '$2'"
 }
 
 # A click on the main window brings the dialog back above it, with the keyboard.

@@ -36,14 +36,14 @@ protected:
         resources::Register(u"ZIPRES", MAKEINTRESOURCEW(105), kPackage);
         desk.emplace();
         CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
-        toastResourceId = 105;
+        Toast::Registry().toastResourceId = 105;
     }
     void TearDown() override {
         // Every notice still open closes, so that its object is released.
         if (desk && !desk->Finished())
             desk->Advance(4s);
         desk.reset();
-        toastResourceId = 0;
+        Toast::Registry().toastResourceId = 0;
         resources::ClearAll();
         DuiLib::ResetForTests();
     }
@@ -218,7 +218,7 @@ TEST_F(ToastTest, TimerMessagesOfOtherIdsDoNotCountDown) {
 }
 
 TEST_F(ToastTest, WithoutAResourceIdNoNoticeOpensAndAMessageBoxSaysSo) {
-    toastResourceId = 0;
+    Toast::Registry().toastResourceId = 0;
     EXPECT_EQ(Toast::Open(nullptr, u"message", ToastTimed), nullptr);
     EXPECT_EQ(desk->FindWindow(u"ToastWnd"), nullptr);
     ASSERT_EQ(desk->MessageBoxes().size(), 1u);

@@ -12,7 +12,7 @@ mode=package
 package_dir=${VELLORA_PACKAGE_DIR:-}
 if [ -z "$package_dir" ] || ! ls "$package_dir"/vellora_*.deb >/dev/null 2>&1; then
     echo "skipped: no package built (VELLORA_PACKAGE_DIR)"
-    exit 0
+    exit "$skipped"
 fi
 deb=$(realpath "$(ls "$package_dir"/vellora_*.deb | head -1)")
 

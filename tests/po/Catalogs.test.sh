@@ -24,10 +24,11 @@ xgettext --from-code=UTF-8 --language=C++ --keyword=Translate --keyword=ForCatal
     { echo "FAIL: xgettext: $(cat "$work/xgettext")"; exit 1; }
 sed -i 's/charset=CHARSET/charset=UTF-8/' "$work/code.pot"
 
-# Attribute values in the skin's files and in markup written as C++ strings (quotes escaped).
+# Attribute values in the skin's files and in markup written in the code (quotes escaped, or in raw
+# string literals).
 {
     grep -ohP '\b(text|tooltip|placeholder)="\K[^"]*' skin/Vellora/*.xml
-    grep -ohP '\b(text|tooltip|placeholder)=\\"\K[^"\\]*' $(cat "$work/code")
+    grep -ohP '\b(text|tooltip|placeholder)=\\?"\K[^"\\]*' $(cat "$work/code")
 } | grep -P '[^\x00-\x7F]' | sort -u | {
     printf "$header"
     while IFS= read -r text; do
