@@ -71,8 +71,13 @@ bool ServeInBackground() {
 
 int RunCopyCommand(const CommandLine& line, const DriverFactory& openDisplay) {
     const GdiplusSession gdiplus;
-    const std::u16string text = FromUtf8(TextOperand(line, 0));
-    const Picture picture = PictureOf(text);
+    const std::string bytes = TextOperand(line, 0);
+    // The clipboard's text is Unicode: bytes it cannot carry would be changed there.
+    if (!bytes.empty() && !IsClipboardText(bytes))
+        return Fail("the text holds a NUL byte or bytes that are not UTF-8; the clipboard "
+                    "takes only UTF-8 text (--png encodes any bytes)");
+    const std::u16string text = FromUtf8(bytes);
+    const Picture picture = PictureOf(bytes);
     if (picture.bitmap == nullptr)
         return Fail(picture.error);
     std::string error;

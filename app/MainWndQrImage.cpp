@@ -4,17 +4,12 @@
 
 using namespace win32;
 
-namespace {
-
-std::string FieldTextAsUtf8(const DuiLib::CRichEditUI& field) {
-    const std::u16string text = field.GetText();
-    return Utf16ToUtf8(std::u16string_view(text).substr(0, text.find(u'\0')));
-}
-
-} // namespace
-
 bool MainWnd::FieldTextTooLong() const {
-    return m_textField != nullptr && ExceedsQrCapacity(FieldTextAsUtf8(*m_textField));
+    if (m_textField == nullptr)
+        return false;
+    const std::u16string text = m_textField->GetText();
+    const std::u16string_view upToNul = std::u16string_view(text).substr(0, text.find(u'\0'));
+    return Utf16TooLongForQr(upToNul) || ExceedsQrCapacity(Utf16ToUtf8(upToNul));
 }
 
 void MainWnd::BuildQrImage() {
