@@ -1,5 +1,6 @@
 // --copy: the text and its picture on the clipboard, kept there after the command returns.
 #include "app/CommandSupport.h"
+#include "app/QrImage.h"
 
 #include "platform/Driver.h"
 
@@ -73,7 +74,7 @@ int RunCopyCommand(const CommandLine& line, const DriverFactory& openDisplay) {
     const GdiplusSession gdiplus;
     const std::string bytes = TextOperand(line, 0);
     // The clipboard's text is Unicode: bytes it cannot carry would be changed there.
-    if (!bytes.empty() && !IsClipboardText(bytes))
+    if (!bytes.empty() && bytes.size() <= kMaxQrTextBytes && !IsClipboardText(bytes))
         return Fail("the text holds a NUL byte or bytes that are not UTF-8; the clipboard "
                     "takes only UTF-8 text (--png encodes any bytes)");
     const std::u16string text = FromUtf8(bytes);
