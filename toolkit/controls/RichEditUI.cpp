@@ -250,8 +250,11 @@ bool CRichEditUI::Paste() {
     if (m_readOnly)
         return false;
     const std::optional<std::u16string> text = ClipboardGet();
-    if (!text || !PasteFits(text->size()))
+    if (!text)
         return false;
+    // Cut short by ClipboardGet: too long whatever its line breaks.
+    if (text->size() >= ClipboardMost())
+        return PasteFits(static_cast<std::size_t>(-1));
     const std::u16string units = ToBreaks(*text);
     if (units.empty() && !m_buffer.HasSelection())
         return false;
@@ -292,8 +295,7 @@ std::optional<std::u16string> CRichEditUI::ClipboardGet() {
         if (const auto* units = static_cast<const char16_t*>(GlobalLock(memory))) {
             // The block may lack its terminating NUL: never read past its size.
             const std::size_t most =
-                std::min(GlobalSize(memory) / sizeof(char16_t),
-                         m_limit == static_cast<std::size_t>(-1) ? m_limit : m_limit + 1);
+                std::min(GlobalSize(memory) / sizeof(char16_t), ClipboardMost());
             std::size_t length = 0;
             while (length < most && units[length] != 0)
                 ++length;
@@ -303,6 +305,11 @@ std::optional<std::u16string> CRichEditUI::ClipboardGet() {
     }
     CloseClipboard();
     return text;
+}
+
+std::size_t CRichEditUI::ClipboardMost() const {
+    constexpr std::size_t kAny = static_cast<std::size_t>(-1);
+    return m_limit >= kAny / 2 - 1 ? kAny : 2 * m_limit + 2;
 }
 
 bool CRichEditUI::PasteFits(std::size_t units) {

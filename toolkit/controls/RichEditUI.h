@@ -123,8 +123,11 @@ private:
     void Blink();
     void UpdatePrimarySelection();
     void ClipboardPut(std::u16string_view text);
-    // At most one unit past the limit: a longer text is not copied whole.
+    // At most ClipboardMost() units: a longer text is not copied whole.
     std::optional<std::u16string> ClipboardGet();
+    // One unit more than the longest clipboard text that may fit the limit once each CR LF is
+    // one line break.
+    std::size_t ClipboardMost() const;
     // Whether the text, in place of the selection, keeps within the limit; notifies "maxtext"
     // when it does not.
     bool PasteFits(std::size_t units);
