@@ -26,6 +26,7 @@ constexpr std::array kSignatures{
     Signature{PictureFormat::Bmp, "BM"},
     Signature{PictureFormat::Gif, "GIF87a"},
     Signature{PictureFormat::Gif, "GIF89a"},
+    Signature{PictureFormat::Psd, "8BPS"},
 };
 
 } // namespace
@@ -191,21 +192,20 @@ std::optional<PictureHeader> CheckBmp(std::span<const std::uint8_t> file) {
     } else {
         return std::nullopt;
     }
-    if (!WithinPixels(width, height))
-        return std::nullopt;
-    // Uncompressed and bit-field rows must all be in the file, as nothing inflates them.
+    // Rows as they are or in bit fields, the forms stb_image reads: all of them must be in the
+    // file, as nothing inflates them.
     constexpr std::uint32_t kRgb = 0, kBitFields = 3;
-    if (compression == kRgb || compression == kBitFields) {
-        const unsigned long long rowBytes =
-            (static_cast<unsigned long long>(width) * bits + 31) / 32 * 4;
-        const unsigned long long offset = Little32(&file[10]);
-        if (offset + rowBytes * static_cast<unsigned long long>(height) > file.size())
-            return std::nullopt;
-    }
+    if (!WithinPixels(width, height) || (compression != kRgb && compression != kBitFields))
+        return std::nullopt;
+    const unsigned long long rowBytes =
+        (static_cast<unsigned long long>(width) * bits + 31) / 32 * 4;
+    const unsigned long long offset = Little32(&file[10]);
+    if (offset + rowBytes * static_cast<unsigned long long>(height) > file.size())
+        return std::nullopt;
     return PictureHeader{PictureFormat::Bmp, static_cast<int>(width), static_cast<int>(height)};
 }
 
-// JPEG and GIF: the measures as stb_image reads them from the header.
+// JPEG, GIF and PSD: the measures as stb_image reads them from the header.
 std::optional<PictureHeader> CheckByStb(std::span<const std::uint8_t> file, PictureFormat format) {
     int width = 0, height = 0, channels = 0;
     if (stbi_info_from_memory(file.data(), static_cast<int>(file.size()), &width, &height,

@@ -1,5 +1,6 @@
-// The limits every picture from outside is held to before it is decoded: the formats taken, the
-// bytes read, the pixels a header may promise and the data a PNG may inflate to.
+// The limits every picture is held to before it is decoded, from outside or from the skin: the
+// formats taken, the bytes read, the pixels a header may promise and the data a PNG may inflate
+// to.
 #pragma once
 
 #include <cstddef>
@@ -16,7 +17,7 @@ constexpr long long kMaxImagePixels = 1LL << 25;
 // The largest picture file read: far more than any PNG or JPEG of kMaxImagePixels needs.
 constexpr std::size_t kMaxPictureBytes = std::size_t{64} << 20;
 
-enum class PictureFormat { Png, Jpeg, Bmp, Gif };
+enum class PictureFormat { Png, Jpeg, Bmp, Gif, Psd };
 
 struct PictureHeader {
     PictureFormat format;
@@ -27,7 +28,8 @@ struct PictureHeader {
 // The format the bytes' signature names; nothing for any other bytes.
 std::optional<PictureFormat> PictureFormatOf(std::span<const std::uint8_t> file);
 
-// The header of a PNG, JPEG, BMP or GIF file that may be decoded: its measures within
+// The header of a PNG, JPEG, BMP, GIF or PSD file (the skin's own images include PSD) that may
+// be decoded: its measures within
 // kMaxImagePixels, its bytes within kMaxPictureBytes, an uncompressed BMP's rows all in the file,
 // and a PNG's chunks within the file and its image data inflating to no more than its rows.
 // Nothing for any other bytes.

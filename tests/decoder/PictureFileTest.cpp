@@ -72,7 +72,8 @@ TEST_F(PictureFileTest, ReadsEveryFormatItTakesWithinTheLimits) {
 }
 
 TEST_F(PictureFileTest, RefusesPicturesWhoseHeadersPromiseMoreThanTheLimitsOrTheFile) {
-    // A BMP of 16449295 x 16, one within the pixels whose rows are not in the file, a GIF of
+    // A BMP of 16449295 x 16, one within the pixels whose rows are not in the file, one whose
+    // compression no reader knows (stb_image read it as rows, 100 MB of them), a GIF of
     // 4372 x 27924, a 2 x 2 PNG whose data inflates to 64 MiB and one whose IDAT length says
     // 576 MiB: each refused from its header or its first inflated bytes.
     for (const auto& entry : fs::directory_iterator(kFuzz / "reproducers/PictureReaderFuzz")) {

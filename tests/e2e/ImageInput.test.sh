@@ -33,7 +33,8 @@ for mode in bare openbox; do
     mkfifo "$work/fifo.png"
     mkdir "$work/folder.png"
     "$drop" "$win" "file://$work/folder.png" "file://$work/fifo.png" "file:///dev/zero"
-    sleep 0.5
+    # Its notice closes itself after three seconds; the checks below click where it may show.
+    sleep 3.5
     kill -0 "$app" 2>/dev/null && pass "a folder, a FIFO and /dev/zero dropped left the window running" ||
         fail "the window ended on a drop of a folder, a FIFO and /dev/zero"
 
