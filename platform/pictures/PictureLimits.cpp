@@ -164,10 +164,12 @@ std::optional<PictureHeader> CheckPng(std::span<const std::uint8_t> file) {
         } else if (type == "IDAT" && !idat->Feed(data)) {
             return std::nullopt;
         } else if (type == "IEND") {
-            break;
+            return header;
         }
     }
-    return header;
+    // Cut short before IEND: the bytes left may be the start of a chunk whose length promises
+    // more than the file holds, and no PNG without IEND is read.
+    return std::nullopt;
 }
 
 std::optional<PictureHeader> CheckBmp(std::span<const std::uint8_t> file) {
