@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -119,6 +120,24 @@ TEST_F(OutsideInputTest, PicturesPastTheLimitsDroppedAreRefusedWithoutTheirMemor
     EXPECT_LT(PeakResidentKiB() - before, 16 * 1024);
     EXPECT_EQ(Notices(), std::vector<std::u16string>{u"没有发现二维码"});
     ExpectAnswering();
+}
+
+TEST_F(OutsideInputTest, APastedImageWhoseDataInflatesPastItsRowsIsRefusedWithoutItsMemory) {
+    const fs::path bomb =
+        fs::path(VELLORA_SOURCE_DIR) / "fuzz/reproducers/PictureReaderFuzz/png-2x2-inflates-64mib";
+    std::ifstream file(bomb, std::ios::binary);
+    desk->SetForeignClipboardImage(
+        {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()});
+    SetText(u"kept");
+    Focus(u"qrcode_content");
+    desk->Advance(std::chrono::milliseconds(10));
+    ResetPeakResident();
+    const long before = PeakResidentKiB();
+    desk->Chord({VK_CONTROL, 'V'});
+    desk->Advance(std::chrono::milliseconds(10));
+    EXPECT_LT(PeakResidentKiB() - before, 16 * 1024);
+    EXPECT_EQ(Text(), u"kept");
+    EXPECT_EQ(Notices(), std::vector<std::u16string>{u"没有发现二维码"});
 }
 
 // The clipboard's own copies of what is offered (the transfer and its block, 20 MiB each for 10 Mi
