@@ -19,7 +19,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!header || image.width != header->width || image.height != header->height ||
         static_cast<long long>(image.width) * image.height > pictures::kMaxImagePixels)
         __builtin_trap();
-    const std::string text = LargestQrCodeText(image);
-    (void)text;
+    // The search takes seconds on the largest pictures the limits let through; on those the
+    // fuzzer would spend its time there instead of in the reader.
+    constexpr long long kMostSearchedPixels = 1 << 20;
+    if (static_cast<long long>(image.width) * image.height <= kMostSearchedPixels) {
+        const std::string text = LargestQrCodeText(image);
+        (void)text;
+    }
     return 0;
 }
