@@ -1,5 +1,6 @@
 // --copy: the text and its picture on the clipboard, kept there after the command returns.
 #include "app/CommandSupport.h"
+#include "app/QrImage.h"
 
 #include "platform/Driver.h"
 
@@ -45,8 +46,13 @@ bool PutOnClipboard(HWND owner, const std::u16string& text, HBITMAP picture) {
 
 int RunCopyCommand(const CommandLine& line, const DriverFactory& openDisplay) {
     const GdiplusSession gdiplus;
-    const std::u16string text = FromUtf8(TextOperand(line, 0));
-    const Picture picture = PictureOf(text);
+    const std::string bytes = TextOperand(line, 0);
+    // The clipboard's text is Unicode: bytes it cannot carry would be changed there.
+    if (!bytes.empty() && bytes.size() <= kMaxQrTextBytes && !IsClipboardText(bytes))
+        return Fail("the text holds a NUL byte or bytes that are not UTF-8; the clipboard "
+                    "takes only UTF-8 text (--png encodes any bytes)");
+    const std::u16string text = FromUtf8(bytes);
+    const Picture picture = PictureOf(bytes);
     if (picture.bitmap == nullptr)
         return Fail(picture.error);
     std::string error;

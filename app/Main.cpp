@@ -49,6 +49,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vellora: %s\n", parsed.error.c_str());
         return 2;
     }
+    if (parsed.line.command == Command::Window) {
+        if (const std::string fault = PictureOperandsFault(parsed.line); !fault.empty()) {
+            std::fprintf(stderr, "vellora: %s\n", fault.c_str());
+            return 2;
+        }
+    }
     if (parsed.line.command != Command::Window) {
         RegisterEmbeddedResources();
         return RunCommand(parsed.line, OpenDisplay);

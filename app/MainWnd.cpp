@@ -1,5 +1,6 @@
 // The main window: its skin settings, binding its controls, and the end of the program.
 #include "app/MainWnd.h"
+#include "app/QrImage.h"
 #include "app/ResourceIds.h"
 
 #include <memory>
@@ -46,8 +47,11 @@ void MainWnd::OnSkinReady() {
     // The skin shows the window on top; a desktop that cannot keep it there gets the other look.
     RefreshTopmostButton();
     DragAcceptFiles(m_hwnd, TRUE);
-    if (m_textField != nullptr)
+    if (m_textField != nullptr) {
+        // A paste longer than any code can hold is refused before the field takes its memory.
+        m_textField->SetLimitText(kMaxQrTextBytes);
         m_textField->SetFocus();
+    }
     DescribePicture();
 }
 

@@ -14,19 +14,17 @@ namespace {
 // Bytes that fit version 40 at level L however the encoder cuts them into segments.
 constexpr std::size_t kBytesThatAlwaysFit = 2953;
 
-std::string FieldTextAsUtf8(const DuiLib::CRichEditUI& field) {
-    const std::u16string text = field.GetText();
-    return Utf16ToUtf8(std::u16string_view(text).substr(0, text.find(u'\0')));
-}
-
-bool TooLongForQr(const std::string& utf8) {
-    return utf8.size() > kBytesThatAlwaysFit && ExceedsQrCapacity(utf8);
-}
-
 } // namespace
 
 bool MainWnd::FieldTextTooLong() const {
-    return m_textField != nullptr && TooLongForQr(FieldTextAsUtf8(*m_textField));
+    if (m_textField == nullptr)
+        return false;
+    const std::u16string text = m_textField->GetText();
+    const std::u16string_view upToNul = std::u16string_view(text).substr(0, text.find(u'\0'));
+    if (Utf16TooLongForQr(upToNul))
+        return true;
+    const std::string utf8 = Utf16ToUtf8(upToNul);
+    return utf8.size() > kBytesThatAlwaysFit && ExceedsQrCapacity(utf8);
 }
 
 void MainWnd::BuildQrImage() {

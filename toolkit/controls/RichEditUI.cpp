@@ -253,8 +253,13 @@ bool CRichEditUI::Paste() {
     const std::optional<std::u16string> text = ClipboardGet();
     if (!text)
         return false;
+    // Cut short by ClipboardGet: too long whatever its line breaks.
+    if (text->size() >= ClipboardMost())
+        return PasteFits(static_cast<std::size_t>(-1));
     const std::u16string units = ToBreaks(*text);
     if (units.empty() && !m_buffer.HasSelection())
+        return false;
+    if (!PasteFits(units.size()))
         return false;
     m_buffer.Replace(units);
     TextChanged();
@@ -290,7 +295,8 @@ std::optional<std::u16string> CRichEditUI::ClipboardGet() {
         const auto memory = static_cast<HGLOBAL>(data);
         if (const auto* units = static_cast<const char16_t*>(GlobalLock(memory))) {
             // The block may lack its terminating NUL: never read past its size.
-            const std::size_t most = GlobalSize(memory) / sizeof(char16_t);
+            const std::size_t most =
+                std::min(GlobalSize(memory) / sizeof(char16_t), ClipboardMost());
             std::size_t length = 0;
             while (length < most && units[length] != 0)
                 ++length;
@@ -300,6 +306,20 @@ std::optional<std::u16string> CRichEditUI::ClipboardGet() {
     }
     CloseClipboard();
     return text;
+}
+
+std::size_t CRichEditUI::ClipboardMost() const {
+    constexpr std::size_t kAny = static_cast<std::size_t>(-1);
+    return m_limit >= kAny / 2 - 1 ? kAny : 2 * m_limit + 2;
+}
+
+bool CRichEditUI::PasteFits(std::size_t units) {
+    const std::size_t kept = m_buffer.Text().size() - (m_buffer.SelEnd() - m_buffer.SelStart());
+    if (units <= m_limit && kept <= m_limit - units)
+        return true;
+    if (m_manager != nullptr)
+        m_manager->SendNotify(this, u"maxtext", 0, 0, false);
+    return false;
 }
 
 void CRichEditUI::Typed(char16_t unit) {
@@ -676,7 +696,10 @@ void CRichEditUI::PastePrimarySelection(POINT point) {
     const std::optional<std::u16string> text = GetPrimarySelection();
     if (text && !text->empty()) {
         m_buffer.SetCaret(PositionAt(point));
-        m_buffer.Replace(ToBreaks(*text));
+        const std::u16string units = ToBreaks(*text);
+        if (!PasteFits(units.size()))
+            return;
+        m_buffer.Replace(units);
         TextChanged();
     }
 }

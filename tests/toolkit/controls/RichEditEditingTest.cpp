@@ -235,6 +235,46 @@ TEST_F(RichEditEditingTest, PasteTurnsEveryLineBreakIntoOne) {
     }
 }
 
+class MaxTextNotes : public INotifyUI {
+public:
+    void ReceiveNotification(TNotifyUI& msg) override { count += msg.type == u"maxtext"; }
+    int count = 0;
+};
+
+TEST_F(RichEditEditingTest, APastePastTheLimitIsRefusedWholeAndSaysSo) {
+    MaxTextNotes notes;
+    manager->AddNotifier(&notes);
+    field->SetLimitText(6);
+    struct Case {
+        std::u16string_view clip;
+        long selStart, selEnd; // in "[ab]"
+        std::u16string_view text;
+        int refusals;
+    };
+    const Case cases[] = {
+        {u"xy", 1, 1, u"[xyab]", 0},         // up to the limit
+        {u"xyz", 1, 1, u"[ab]", 1},          // one past it: nothing of it goes in
+        {u"xyz", 1, 3, u"[xyz]", 0},         // the selection it replaces makes room
+        {u"x\r\nyz", 1, 3, u"[x\r\nyz]", 0}, // a line break counts one
+        {u"\r\n\r\n\r\nxy", 1, 3, u"[ab]", 1},
+        {std::u16string_view(u"0123456789"), 0, 4, u"[ab]", 1},
+    };
+    for (const Case& c : cases) {
+        notes.count = 0;
+        field->SetText(u"[ab]");
+        field->SetSel(c.selStart, c.selEnd);
+        desk.SetForeignClipboardText(c.clip);
+        field->TxSendMessage(WM_PASTE, 0, 0);
+        EXPECT_EQ(field->GetText(), c.text) << "pasting " << c.clip.size() << " units";
+        EXPECT_EQ(notes.count, c.refusals);
+    }
+    // Typing and the program's own text are not limited.
+    field->SetText(u"[abcdefgh]");
+    Type(u"x");
+    EXPECT_EQ(field->GetText().size(), 11u);
+    manager->RemoveNotifier(&notes);
+}
+
 TEST_F(RichEditEditingTest, ReadOnlyAndPasswordFieldsKeepTheirTextAndSecrets) {
     desk.SetForeignClipboardText(u"clip");
     field->SetText(u"secret");
