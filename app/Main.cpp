@@ -5,11 +5,13 @@
 #include "app/ResourceIds.h"
 
 #include "platform/Driver.h"
+#include "platform/drivers/wayland/Wayland.h"
 #include "platform/drivers/x11/X11.h"
 #include "resources/EmbeddedResources.h"
 #include "toolkit/render/Font.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
@@ -19,7 +21,17 @@ namespace {
 
 const win32::X11Program kProgram{"vellora", "Vellora", kIconResourceId};
 
+// A Wayland compositor where one is named, else (or with VELLORA_BACKEND=x11) the X server.
 std::unique_ptr<win32::Driver> OpenDisplay(std::string* error) {
+    if (win32::WaylandDisplayNamed()) {
+        std::string waylandError;
+        if (auto driver = win32::CreateWaylandDriver({"vellora"}, &waylandError))
+            return driver;
+        if (std::getenv("DISPLAY") == nullptr) {
+            *error = waylandError;
+            return nullptr;
+        }
+    }
     return win32::CreateX11Driver(kProgram, error);
 }
 

@@ -1,6 +1,6 @@
 #!/bin/bash
-# The real program on a Wayland desktop, as an X client of XWayland under a headless sway: the
-# window opens floating at its own size, centred; forced into a narrow tile it keeps every
+# The real program on a Wayland desktop, as an X client of XWayland under a headless sway
+# (VELLORA_BACKEND=x11): the window opens floating at its own size, centred; forced into a narrow tile it keeps every
 # control whole and its clicks on target through maximise and restore; a detection reads the
 # code on the desktop behind it and leaves the window as it was; the right-click menu stays
 # open while the compositor moves the focus and runs each command, and the keep-on-top button
@@ -376,6 +376,8 @@ save_dialog_owned() {
 
 start_sway
 start_portal
+# The X11 driver, through XWayland, though a Wayland display is named.
+export VELLORA_BACKEND=x11
 desktop_text="the code on the desktop"
 qrencode -s 6 -m 4 -o "$work/desktop.png" "$desktop_text"
 swaybg -i "$work/desktop.png" -m center -c '#406080' >/dev/null 2>&1 &

@@ -1,7 +1,7 @@
 // The x11 driver's clipboard: the CLIPBOARD selection as the ICCCM describes it, text and PNG.
+#include "platform/drivers/common/SelectionText.h"
 #include "platform/drivers/x11/X11Atoms.h"
 #include "platform/drivers/x11/X11Driver.h"
-#include "platform/drivers/x11/X11Text.h"
 #include "platform/drivers/x11/X11Util.h"
 
 #include <X11/Xatom.h>
@@ -12,6 +12,11 @@
 
 namespace win32::x11 {
 namespace {
+
+using drivers::FromSelection;
+using drivers::TextEncoding;
+using drivers::ToSelectionLatin1;
+using drivers::ToSelectionUtf8;
 
 // How long another program may take to answer one step of a conversion.
 constexpr int kConversionWaitMs = 2000;

@@ -1,0 +1,243 @@
+// The driver that shows the program's windows as Wayland surfaces: xdg-shell toplevels and
+// popups, layer-shell notices, shared-memory buffers, the seat's pointer and keyboard.
+#pragma once
+
+#include "platform/Driver.h"
+#include "platform/drivers/common/SelectionText.h"
+#include "platform/drivers/wayland/Wayland.h"
+#include "platform/drivers/wayland/WaylandKeyboard.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct wl_display;
+struct wl_registry;
+struct wl_compositor;
+struct wl_subcompositor;
+struct wl_shm;
+struct wl_seat;
+struct wl_pointer;
+struct wl_keyboard;
+struct wl_output;
+struct wl_surface;
+struct wl_subsurface;
+struct wl_buffer;
+struct wl_callback;
+struct wl_cursor_theme;
+struct xdg_wm_base;
+struct xdg_surface;
+struct xdg_toplevel;
+struct xdg_popup;
+struct zxdg_decoration_manager_v1;
+struct zxdg_toplevel_decoration_v1;
+struct zwlr_layer_shell_v1;
+struct zwlr_layer_surface_v1;
+struct xdg_activation_v1;
+
+namespace win32::wayland {
+
+using drivers::FromUtf8;
+using drivers::ToUtf8;
+
+// One shared-memory buffer of a window; the compositor holds it from attach to release.
+struct Buffer {
+    wl_buffer* buffer = nullptr;
+    std::uint8_t* data = nullptr;
+    std::size_t size = 0;
+    int width = 0;
+    int height = 0;
+    bool busy = false;
+    bool alpha = false; // ARGB, else XRGB
+    RECT stale{};       // what the window showed since this buffer was last drawn
+};
+
+// How a window is shown: what the compositor offers for each kind of window.
+enum class Role {
+    Toplevel, // a window of its own, with the skin's caption
+    Menu,     // a popup that takes the keyboard: xdg_popup with a grab
+    Notice,   // a surface that never takes the keyboard: layer-shell, else a popup without grab
+    Shadow,   // beneath another window: a subsurface of it that takes no input
+};
+
+struct Output {
+    wl_output* output = nullptr;
+    std::uint32_t name = 0;
+    int x = 0;
+    int y = 0;
+    int width = 0; // of its mode, in pixels
+    int height = 0;
+    int scale = 1;
+};
+
+// What the driver keeps about one top-level window.
+struct WlWindow {
+    HWND hwnd = nullptr;
+    HWND owner = nullptr;
+    Role role = Role::Toplevel;
+    wl_surface* surface = nullptr;
+    // While shown: the objects of its role.
+    xdg_surface* xdgSurface = nullptr;
+    xdg_toplevel* toplevel = nullptr;
+    xdg_popup* popup = nullptr;
+    zwlr_layer_surface_v1* layer = nullptr;
+    zxdg_toplevel_decoration_v1* decoration = nullptr;
+    HWND parent = nullptr; // of a popup or a shadow, while shown
+    wl_subsurface* subsurface = nullptr;
+    bool configured = false; // the compositor has sent the first configure of the role
+    bool framePending = false;
+    wl_callback* frame = nullptr;
+    std::optional<RECT> pendingDamage; // presented while a frame was pending
+    std::vector<std::unique_ptr<Buffer>> buffers;
+    ShowState show = ShowState::Hidden;
+    ShowState stateShown = ShowState::Hidden; // as the compositor last told
+    RECT bounds{};                            // in units, as the core has them
+    bool layered = false;
+    BYTE opacity = 255;
+    std::u16string title;
+};
+
+class WaylandDriver final : public Driver {
+public:
+    WaylandDriver(wl_display* display, WaylandProgram program);
+    ~WaylandDriver() override;
+    WaylandDriver(const WaylandDriver&) = delete;
+    WaylandDriver& operator=(const WaylandDriver&) = delete;
+
+    // Binds the globals and reads the outputs; false with a message when a needed one lacks.
+    bool Initialise(std::string* error);
+
+    int Scale() override { return m_scale; }
+    std::vector<MonitorDesc> Monitors() override;
+    POINT CursorPos() override { return m_pointerAt; }
+    void SetCursorPos(POINT) override {} // a client cannot move the pointer
+    void SetCursorShape(CursorShape shape) override;
+    std::uint64_t NowMs() override;
+    void Wait(std::optional<std::uint64_t> deadlineMs) override;
+
+    void WindowCreated(const WindowDesc& window) override;
+    void WindowChanged(const WindowDesc& window, unsigned changes) override;
+    void WindowDestroyed(HWND hwnd) override;
+    void Present(HWND hwnd, const PixelView& pixels, const RECT& dirty) override;
+    void Activated(HWND hwnd) override;
+    bool KeepsAbove(const WindowDesc& window) override;
+    void CaptureChanged(HWND) override {} // the compositor holds the pointer while a button is
+    bool BeginMoveSize(HWND hwnd, MoveSizeKind kind, LRESULT hitCode, POINT screen) override;
+
+    void ClipboardChanged() override {}
+    std::optional<std::vector<std::uint8_t>> ReadForeignClipboard(UINT) override {
+        return std::nullopt;
+    }
+    std::vector<UINT> ForeignClipboardFormats() override { return {}; }
+
+    int OpenMessageBox(HWND, const std::u16string&, const std::u16string&, UINT) override {
+        return 0;
+    }
+    std::optional<int> MessageBoxEnded(int) override { return std::nullopt; }
+    void CloseMessageBox(int) override {}
+    bool OpenSaveDialog(const SaveDialogRequest&) override { return false; }
+    std::optional<SaveDialogResult> SaveDialogEnded() override { return std::nullopt; }
+    void CloseSaveDialog() override {}
+    bool ShellOpen(const std::u16string& target) override;
+    [[noreturn]] void ExitProcess(UINT code) override;
+
+    // Listener entry points (WaylandDriver.cpp, WaylandWindows.cpp, WaylandInput.cpp).
+    void OnGlobal(wl_registry* registry, std::uint32_t name, const char* interface,
+                  std::uint32_t version);
+    void OnGlobalRemoved(std::uint32_t name);
+    Output* FindOutput(wl_output* output);
+    WlWindow* FindBySurface(wl_surface* surface);
+    void OnToplevelConfigure(WlWindow& window, int width, int height, bool maximized);
+    void OnToplevelClose(WlWindow& window);
+    void OnPopupConfigure(WlWindow& window, int x, int y, int width, int height);
+    void OnPopupDone(WlWindow& window);
+    void OnSurfaceConfigured(WlWindow& window, std::uint32_t serial);
+    void OnLayerConfigure(WlWindow& window, std::uint32_t serial);
+    void OnFrameDone(WlWindow& window);
+    void OnSeatCapabilities(std::uint32_t capabilities);
+    void OnPointerEnter(std::uint32_t serial, wl_surface* surface, double x, double y);
+    void OnPointerLeave(wl_surface* surface);
+    void OnPointerMotion(double x, double y);
+    void OnPointerButton(std::uint32_t serial, std::uint32_t button, bool down);
+    void OnPointerAxis(double value);
+    void OnKeyboardEnter(std::uint32_t serial, wl_surface* surface);
+    void OnKeyboardLeave(wl_surface* surface);
+    void OnKey(std::uint32_t serial, std::uint32_t key, bool down);
+    Keyboard& KeyboardState() { return m_keyboard; }
+    void OnRepeatInfo(int rate, int delay);
+    void AddSeatListener();
+
+private:
+    // WaylandWindows.cpp
+    WlWindow* Find(HWND hwnd);
+    void ShowSurface(WlWindow& window, const WindowDesc& desc);
+    void HideSurface(WlWindow& window);
+    void CreateToplevel(WlWindow& window, const WindowDesc& desc);
+    void CreatePopup(WlWindow& window, bool grab);
+    void CreateLayer(WlWindow& window);
+    void AttachShadow(WlWindow& window);
+    void DetachShadows(HWND target);
+    void ApplyTitle(WlWindow& window);
+    void ApplySizeLimits(WlWindow& window);
+    void ApplyShowState(WlWindow& window, ShowState show);
+    void ApplyLayerPlace(WlWindow& window);
+    void PresentWhole(WlWindow& window);
+    void Draw(WlWindow& window, const PixelView& pixels, const RECT& dirty);
+    Buffer* FreeBuffer(WlWindow& window, int width, int height);
+    std::unique_ptr<Buffer> CreateBuffer(int width, int height, bool alpha);
+    // The window a popup hangs from: its owner, else the toplevel with the keyboard.
+    WlWindow* PopupParent(const WlWindow& window);
+    // WaylandInput.cpp
+    void SetCursor();
+    void RepeatDue();
+    void ReportFocus();
+    POINT ToScreen(const WlWindow& window, double x, double y) const;
+
+    wl_display* m_display;
+    WaylandProgram m_program;
+    wl_registry* m_registry = nullptr;
+    wl_compositor* m_compositor = nullptr;
+    wl_subcompositor* m_subcompositor = nullptr;
+    wl_shm* m_shm = nullptr;
+    wl_seat* m_seat = nullptr;
+    wl_pointer* m_pointer = nullptr;
+    wl_keyboard* m_keyboardDevice = nullptr;
+    xdg_wm_base* m_wmBase = nullptr;
+    zxdg_decoration_manager_v1* m_decorations = nullptr;
+    zwlr_layer_shell_v1* m_layerShell = nullptr;
+    xdg_activation_v1* m_activation = nullptr;
+    std::uint32_t m_compositorVersion = 0;
+    std::vector<Output> m_outputs;
+    int m_scale = 1;
+    std::map<HWND, std::unique_ptr<WlWindow>> m_windows;
+    bool m_dispatched = false; // outside input reached the core during this wait
+
+    // The pointer.
+    WlWindow* m_pointerWindow = nullptr;
+    POINT m_pointerAt{};
+    std::uint32_t m_pointerSerial = 0; // of the latest enter, for the cursor
+    std::uint32_t m_pressSerial = 0;   // of the latest button press, for moves, sizes and grabs
+    bool m_releaseOwed = false;        // a move or size took the pointer with the button down
+    CursorShape m_cursorShape = CursorShape::Arrow;
+    wl_cursor_theme* m_cursorTheme = nullptr;
+    wl_surface* m_cursorSurface = nullptr;
+
+    // The keyboard.
+    Keyboard m_keyboard;
+    WlWindow* m_keyboardWindow = nullptr;
+    bool m_focusReportPending = false;
+    std::set<WPARAM> m_keysDown; // virtual keys pressed while we had the keyboard
+    std::uint32_t m_repeatKey = 0;
+    std::uint64_t m_repeatDueMs = 0;
+    int m_repeatRate = 25; // keys a second; 0: no repeat
+    int m_repeatDelay = 600;
+
+    std::vector<int> m_children; // processes started by ShellOpen, reaped in Wait
+};
+
+} // namespace win32::wayland
