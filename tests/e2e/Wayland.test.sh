@@ -1,11 +1,11 @@
 #!/bin/bash
 # The real program on a Wayland desktop, as an X client of XWayland under a headless sway
-# (VELLORA_BACKEND=x11): the window opens floating at its own size, centred; forced into a narrow tile it keeps every
-# control whole and its clicks on target through maximise and restore; a detection reads the
-# code on the desktop behind it and leaves the window as it was; the right-click menu stays
-# open while the compositor moves the focus and runs each command, and the keep-on-top button
-# tells the truth on a manager without the above state; the save dialog is owned by the window,
-# floats above it with the keyboard and writes NAME.png.
+# (VELLORA_BACKEND=x11): the window opens floating at its own size, centred; forced into a narrow
+# tile it keeps every control whole and its clicks on target through maximise and restore; a
+# detection reads the code on the desktop behind it and leaves the window as it was; the right-click
+# menu stays open while the compositor moves the focus and runs each command, and the keep-on-top
+# button tells the truth on a manager without the above state; the save dialog is owned by the
+# window, floats above it with the keyboard and writes NAME.png.
 # Usage: Wayland.test.sh <build dir>
 set -u
 

@@ -1,6 +1,7 @@
 // The wayland driver's connection: the globals, the outputs, the wait for events.
 #include "platform/drivers/wayland/WaylandDriver.h"
 
+#include "primary-selection-unstable-v1-client.h"
 #include "wlr-layer-shell-unstable-v1-client.h"
 #include "xdg-activation-v1-client.h"
 #include "xdg-decoration-unstable-v1-client.h"
@@ -109,6 +110,12 @@ void WaylandDriver::OnGlobal(wl_registry* registry, std::uint32_t name, const ch
     } else if (is == zwlr_layer_shell_v1_interface.name) {
         m_layerShell =
             Bind<zwlr_layer_shell_v1>(registry, name, &zwlr_layer_shell_v1_interface, version, 1);
+    } else if (is == wl_data_device_manager_interface.name) {
+        m_dataManager = Bind<wl_data_device_manager>(registry, name,
+                                                     &wl_data_device_manager_interface, version, 3);
+    } else if (is == zwp_primary_selection_device_manager_v1_interface.name) {
+        m_primaryManager = Bind<zwp_primary_selection_device_manager_v1>(
+            registry, name, &zwp_primary_selection_device_manager_v1_interface, version, 1);
     } else if (is == xdg_activation_v1_interface.name) {
         m_activation =
             Bind<xdg_activation_v1>(registry, name, &xdg_activation_v1_interface, version, 1);
@@ -142,6 +149,7 @@ bool WaylandDriver::Initialise(std::string* error) {
         *error = "the Wayland compositor offers no xdg-shell windows";
         return false;
     }
+    CreateDataDevices();
     // The outputs' listeners are added once the vector holds them all: each listens by address.
     for (Output& output : m_outputs)
         wl_output_add_listener(output.output, &kOutputListener, &output);

@@ -39,6 +39,12 @@ struct zxdg_toplevel_decoration_v1;
 struct zwlr_layer_shell_v1;
 struct zwlr_layer_surface_v1;
 struct xdg_activation_v1;
+struct wl_data_device_manager;
+struct wl_data_device;
+struct wl_data_source;
+struct zwp_primary_selection_device_manager_v1;
+struct zwp_primary_selection_device_v1;
+struct zwp_primary_selection_source_v1;
 
 namespace win32::wayland {
 
@@ -73,6 +79,11 @@ struct Output {
     int width = 0; // of its mode, in pixels
     int height = 0;
     int scale = 1;
+};
+
+// What another program offers on the clipboard or the primary selection.
+struct ForeignOffer {
+    std::vector<std::string> mimes;
 };
 
 // What the driver keeps about one top-level window.
@@ -129,11 +140,11 @@ public:
     void CaptureChanged(HWND) override {} // the compositor holds the pointer while a button is
     bool BeginMoveSize(HWND hwnd, MoveSizeKind kind, LRESULT hitCode, POINT screen) override;
 
-    void ClipboardChanged() override {}
-    std::optional<std::vector<std::uint8_t>> ReadForeignClipboard(UINT) override {
-        return std::nullopt;
-    }
-    std::vector<UINT> ForeignClipboardFormats() override { return {}; }
+    void ClipboardChanged() override;
+    std::optional<std::vector<std::uint8_t>> ReadForeignClipboard(UINT format) override;
+    std::vector<UINT> ForeignClipboardFormats() override;
+    void PrimaryChanged(bool owned) override;
+    std::optional<std::u16string> ReadForeignPrimary() override;
 
     int OpenMessageBox(HWND, const std::u16string&, const std::u16string&, UINT) override {
         return 0;
@@ -170,7 +181,16 @@ public:
     void OnKey(std::uint32_t serial, std::uint32_t key, bool down);
     Keyboard& KeyboardState() { return m_keyboard; }
     void OnRepeatInfo(int rate, int delay);
+    void OnModifiers(std::uint32_t depressed, std::uint32_t latched, std::uint32_t locked,
+                     std::uint32_t group);
     void AddSeatListener();
+    // WaylandClipboard.cpp. Offers are wl_data_offer or zwp_primary_selection_offer_v1.
+    void OnNewOffer(void* offer);
+    void OnOfferType(void* offer, const char* mime);
+    void DropOffer(void* offer);
+    void OnSelection(bool primary, void* offer);
+    void Serve(bool primary, const char* mime, int fd);
+    void OnSourceCancelled(bool primary, void* source);
 
 private:
     // WaylandWindows.cpp
@@ -192,6 +212,10 @@ private:
     std::unique_ptr<Buffer> CreateBuffer(int width, int height, bool alpha);
     // The window a popup hangs from: its owner, else the toplevel with the keyboard.
     WlWindow* PopupParent(const WlWindow& window);
+    // WaylandClipboard.cpp
+    void CreateDataDevices();
+    std::optional<std::vector<std::uint8_t>> Receive(bool primary, const char* mime);
+    std::optional<std::u16string> ReadForeignText(bool primary);
     // WaylandInput.cpp
     void SetCursor();
     void RepeatDue();
@@ -238,6 +262,18 @@ private:
     int m_repeatDelay = 600;
 
     std::vector<int> m_children; // processes started by ShellOpen, reaped in Wait
+
+    // The clipboard and the primary selection.
+    std::uint32_t m_inputSerial = 0; // of the latest press or keyboard entry
+    wl_data_device_manager* m_dataManager = nullptr;
+    wl_data_device* m_dataDevice = nullptr;
+    wl_data_source* m_clipboardSource = nullptr; // while the program holds the clipboard
+    zwp_primary_selection_device_manager_v1* m_primaryManager = nullptr;
+    zwp_primary_selection_device_v1* m_primaryDevice = nullptr;
+    zwp_primary_selection_source_v1* m_primarySource = nullptr;
+    std::map<void*, ForeignOffer> m_offers;
+    void* m_clipboardOffer = nullptr;
+    void* m_primaryOffer = nullptr;
 };
 
 } // namespace win32::wayland

@@ -74,9 +74,8 @@ const wl_keyboard_listener kKeyboardListener = {
         DriverOf(data).OnKey(serial, key, state == WL_KEYBOARD_KEY_STATE_PRESSED);
     },
     [](void* data, wl_keyboard*, std::uint32_t, std::uint32_t depressed, std::uint32_t latched,
-       std::uint32_t locked, std::uint32_t group) {
-        DriverOf(data).KeyboardState().UpdateModifiers(depressed, latched, locked, group);
-    },
+       std::uint32_t locked,
+       std::uint32_t group) { DriverOf(data).OnModifiers(depressed, latched, locked, group); },
     [](void* data, wl_keyboard*, int32_t rate, int32_t delay) {
         DriverOf(data).OnRepeatInfo(rate, delay);
     },
@@ -169,8 +168,10 @@ void WaylandDriver::OnPointerMotion(double x, double y) {
 void WaylandDriver::OnPointerButton(std::uint32_t serial, std::uint32_t button, bool down) {
     if (m_pointerWindow == nullptr)
         return;
-    if (down)
+    if (down) {
         m_pressSerial = serial;
+        m_inputSerial = serial;
+    }
     // The compositor may ignore a minimise: a window the user clicks is plainly not minimised.
     if (down && m_pointerWindow->show == ShowState::Minimized) {
         m_pointerWindow->show = ShowState::Normal;
@@ -249,7 +250,8 @@ void WaylandDriver::SetCursor() {
     wl_display_flush(m_display);
 }
 
-void WaylandDriver::OnKeyboardEnter(std::uint32_t, wl_surface* surface) {
+void WaylandDriver::OnKeyboardEnter(std::uint32_t serial, wl_surface* surface) {
+    m_inputSerial = serial;
     m_keyboardWindow = FindBySurface(surface);
     m_focusReportPending = true;
 }
@@ -277,7 +279,8 @@ void WaylandDriver::ReportFocus() {
     m_dispatched = true;
 }
 
-void WaylandDriver::OnKey(std::uint32_t, std::uint32_t key, bool down) {
+void WaylandDriver::OnKey(std::uint32_t serial, std::uint32_t key, bool down) {
+    m_inputSerial = serial;
     const WPARAM virtualKey = m_keyboard.VirtualKey(key);
     if (virtualKey != 0) {
         host::Key(virtualKey, down);
@@ -299,6 +302,24 @@ void WaylandDriver::OnKey(std::uint32_t, std::uint32_t key, bool down) {
         m_repeatDueMs = NowMs() + static_cast<std::uint64_t>(m_repeatDelay);
     } else {
         m_repeatKey = 0;
+    }
+}
+
+void WaylandDriver::OnModifiers(std::uint32_t depressed, std::uint32_t latched,
+                                std::uint32_t locked, std::uint32_t group) {
+    m_keyboard.UpdateModifiers(depressed, latched, locked, group);
+    // The core knows modifiers by their keys: a modifier the compositor sets without a key (held
+    // when the keyboard came to us, or from a virtual keyboard) is told as its key.
+    for (const WPARAM key : {VK_SHIFT, VK_CONTROL, VK_MENU}) {
+        const bool active = m_keyboard.ModifierActive(key);
+        if (active == (m_keysDown.count(key) != 0))
+            continue;
+        host::Key(key, active);
+        if (active)
+            m_keysDown.insert(key);
+        else
+            m_keysDown.erase(key);
+        m_dispatched = true;
     }
 }
 

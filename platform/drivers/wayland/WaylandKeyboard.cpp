@@ -130,6 +130,15 @@ std::string Keyboard::Press(std::uint32_t key) {
     return text;
 }
 
+bool Keyboard::ModifierActive(WPARAM virtualKey) const {
+    const char* name = virtualKey == VK_SHIFT     ? XKB_MOD_NAME_SHIFT
+                       : virtualKey == VK_CONTROL ? XKB_MOD_NAME_CTRL
+                       : virtualKey == VK_MENU    ? XKB_MOD_NAME_ALT
+                                                  : nullptr;
+    return name != nullptr && m_state != nullptr &&
+           xkb_state_mod_name_is_active(m_state, name, XKB_STATE_MODS_EFFECTIVE) > 0;
+}
+
 bool Keyboard::Repeats(std::uint32_t key) const {
     return m_keymap != nullptr && xkb_keymap_key_repeats(m_keymap, key + kEvdevOffset) != 0;
 }

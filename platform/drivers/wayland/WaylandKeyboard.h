@@ -37,6 +37,8 @@ public:
     // keys with Alt held without Control, which make menu keys).
     std::string Press(std::uint32_t key);
     bool Repeats(std::uint32_t key) const;
+    // Whether Shift, Control or Alt (by their virtual keys) is in effect.
+    bool ModifierActive(WPARAM virtualKey) const;
     bool Ready() const { return m_state != nullptr; }
 
 private:

@@ -1,12 +1,14 @@
 // Moves and clicks the pointer of a wlroots compositor through its virtual pointer, as a user's
 // mouse would. Steps run in order: move X Y (the first output's logical coordinates),
 // press|release|click left|right|middle, wheel N (clicks, down positive), sleep MS, hold (keeps
-// the device until the process is ended: the seat has a pointer for the clients from then on,
-// so that the events of later runs reach them).
+// the pointer and a keyboard of the us layout until the process is ended: the seat has both for
+// the clients from then on, so that the events of later runs, and of wtype, reach them).
 // Usage: wl-pointer STEP...
+#include "virtual-keyboard-unstable-v1-client.h"
 #include "wlr-virtual-pointer-unstable-v1-client.h"
 
 #include <wayland-client.h>
+#include <xkbcommon/xkbcommon.h>
 
 #include <linux/input-event-codes.h>
 
@@ -15,11 +17,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/mman.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
 zwlr_virtual_pointer_manager_v1* g_manager = nullptr;
+zwp_virtual_keyboard_manager_v1* g_keyboards = nullptr;
 wl_seat* g_seat = nullptr;
 wl_output* g_output = nullptr;
 int g_width = 0;
@@ -46,6 +51,9 @@ const wl_registry_listener kRegistryListener = {
         if (std::strcmp(interface, zwlr_virtual_pointer_manager_v1_interface.name) == 0)
             g_manager = static_cast<zwlr_virtual_pointer_manager_v1*>(
                 wl_registry_bind(registry, name, &zwlr_virtual_pointer_manager_v1_interface, 1));
+        else if (std::strcmp(interface, zwp_virtual_keyboard_manager_v1_interface.name) == 0)
+            g_keyboards = static_cast<zwp_virtual_keyboard_manager_v1*>(
+                wl_registry_bind(registry, name, &zwp_virtual_keyboard_manager_v1_interface, 1));
         else if (std::strcmp(interface, wl_seat_interface.name) == 0 && g_seat == nullptr)
             g_seat = static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, 1));
         else if (std::strcmp(interface, wl_output_interface.name) == 0 && g_output == nullptr)
@@ -69,6 +77,32 @@ int ButtonCode(const std::string& name) {
     if (name == "middle")
         return BTN_MIDDLE;
     return -1;
+}
+
+// A keyboard of the us layout that types nothing: the seat keeps its keyboard while it lives.
+void HoldKeyboard() {
+    if (g_keyboards == nullptr || g_seat == nullptr)
+        return;
+    xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+    const xkb_rule_names names{nullptr, nullptr, "us", nullptr, nullptr};
+    xkb_keymap* keymap = xkb_keymap_new_from_names(context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS);
+    char* text = xkb_keymap_get_as_string(keymap, XKB_KEYMAP_FORMAT_TEXT_V1);
+    const std::size_t size = std::strlen(text) + 1;
+    const int fd = memfd_create("keymap", MFD_CLOEXEC);
+    if (fd >= 0 && ftruncate(fd, static_cast<off_t>(size)) == 0) {
+        void* map = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        std::memcpy(map, text, size);
+        munmap(map, size);
+        zwp_virtual_keyboard_v1* keyboard =
+            zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(g_keyboards, g_seat);
+        zwp_virtual_keyboard_v1_keymap(keyboard, XKB_KEYMAP_FORMAT_TEXT_V1, fd,
+                                       static_cast<uint32_t>(size));
+    }
+    if (fd >= 0)
+        close(fd);
+    std::free(text);
+    xkb_keymap_unref(keymap);
+    xkb_context_unref(context);
 }
 
 } // namespace
@@ -121,6 +155,7 @@ int main(int argc, char** argv) {
                                                   wl_fixed_from_int(10 * clicks),
                                                   static_cast<int32_t>(clicks));
         } else if (step == "hold") {
+            HoldKeyboard();
             while (wl_display_dispatch(display) >= 0) {
             }
             return 0;
