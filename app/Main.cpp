@@ -35,6 +35,14 @@ std::unique_ptr<win32::Driver> OpenDisplay(std::string* error) {
     return win32::CreateX11Driver(kProgram, error);
 }
 
+// Commands show no window: a Wayland compositor takes the clipboard only from a client that has
+// the keyboard, so they go through XWayland where it runs.
+std::unique_ptr<win32::Driver> OpenCommandDisplay(std::string* error) {
+    if (std::getenv("DISPLAY") != nullptr)
+        return win32::CreateX11Driver(kProgram, error);
+    return OpenDisplay(error);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -45,7 +53,7 @@ int main(int argc, char** argv) {
     }
     if (parsed.line.command != Command::Window) {
         RegisterEmbeddedResources();
-        return RunCommand(parsed.line, OpenDisplay);
+        return RunCommand(parsed.line, OpenCommandDisplay);
     }
     // Fontconfig reads its configuration and its list of fonts while the display opens and the
     // skin is read; the first text the window lays out waits for it to be done.

@@ -290,16 +290,15 @@ void WaylandDriver::OnSourceCancelled(bool primary, void* source) {
             static_cast<zwp_primary_selection_source_v1*>(source));
         if (source == m_primarySource) {
             m_primarySource = nullptr;
-            host::PrimaryTakenOutside();
+            Hand([] { host::PrimaryTakenOutside(); });
         }
     } else {
         wl_data_source_destroy(static_cast<wl_data_source*>(source));
         if (source == m_clipboardSource) {
             m_clipboardSource = nullptr;
-            host::ClipboardTakenOutside();
+            Hand([] { host::ClipboardTakenOutside(); });
         }
     }
-    m_dispatched = true;
 }
 
 std::optional<std::vector<std::uint8_t>> WaylandDriver::Receive(bool primary, const char* mime) {

@@ -129,7 +129,7 @@ void WaylandDriver::OnGlobalRemoved(std::uint32_t name) {
         return;
     wl_output_destroy(it->output);
     m_outputs.erase(it);
-    host::MonitorsChanged();
+    Hand([] { host::MonitorsChanged(); });
 }
 
 Output* WaylandDriver::FindOutput(wl_output* output) {
@@ -187,14 +187,20 @@ void WaylandDriver::Wait(std::optional<std::uint64_t> deadlineMs) {
     for (int pid : std::exchange(m_children, {}))
         if (waitpid(pid, nullptr, WNOHANG) == 0)
             m_children.push_back(pid);
-    m_dispatched = false;
     for (;;) {
-        if (wl_display_dispatch_pending(m_display) > 0)
-            m_dispatched = true;
-        ReportFocus();
-        RepeatDue();
-        if (m_dispatched)
+        // One outside event at a time: the core handles its messages before the next, so that
+        // the key state it reads with each is the state of that moment.
+        if (!m_events.empty()) {
+            const std::function<void()> event = std::move(m_events.front());
+            m_events.pop_front();
+            event();
             return;
+        }
+        if (wl_display_dispatch_pending(m_display) > 0)
+            continue;
+        RepeatDue();
+        if (!m_events.empty())
+            continue;
         std::optional<std::uint64_t> due = deadlineMs;
         if (m_repeatKey != 0)
             due = due ? std::min(*due, m_repeatDueMs) : m_repeatDueMs;

@@ -8,6 +8,8 @@
 #include "platform/drivers/wayland/WaylandKeyboard.h"
 
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -219,8 +221,11 @@ private:
     // WaylandInput.cpp
     void SetCursor();
     void RepeatDue();
+    void TypeText(const std::string& text);
+    void Hand(std::function<void()> event) { m_events.push_back(std::move(event)); }
     void ReportFocus();
-    POINT ToScreen(const WlWindow& window, double x, double y) const;
+    POINT ToScreen(WlWindow& window, double x, double y);
+    const RECT& Bounds(WlWindow& window);
 
     wl_display* m_display;
     WaylandProgram m_program;
@@ -239,7 +244,8 @@ private:
     std::vector<Output> m_outputs;
     int m_scale = 1;
     std::map<HWND, std::unique_ptr<WlWindow>> m_windows;
-    bool m_dispatched = false; // outside input reached the core during this wait
+    // What the outside told, for the core one at a time.
+    std::deque<std::function<void()>> m_events;
 
     // The pointer.
     WlWindow* m_pointerWindow = nullptr;
@@ -254,8 +260,8 @@ private:
     // The keyboard.
     Keyboard m_keyboard;
     WlWindow* m_keyboardWindow = nullptr;
-    bool m_focusReportPending = false;
-    std::set<WPARAM> m_keysDown; // virtual keys pressed while we had the keyboard
+    HWND m_focusReported = nullptr; // the window the core was last told has the keyboard
+    std::set<WPARAM> m_keysDown;    // virtual keys pressed while we had the keyboard
     std::uint32_t m_repeatKey = 0;
     std::uint64_t m_repeatDueMs = 0;
     int m_repeatRate = 25; // keys a second; 0: no repeat

@@ -131,7 +131,8 @@ void WaylandDriver::OnSeatCapabilities(std::uint32_t capabilities) {
     }
 }
 
-POINT WaylandDriver::ToScreen(const WlWindow& window, double x, double y) const {
+POINT WaylandDriver::ToScreen(WlWindow& window, double x, double y) {
+    Bounds(window);
     return {window.bounds.left + static_cast<LONG>(std::floor(x)),
             window.bounds.top + static_cast<LONG>(std::floor(y))};
 }
@@ -143,26 +144,24 @@ void WaylandDriver::OnPointerEnter(std::uint32_t serial, wl_surface* surface, do
         return;
     SetCursor();
     m_pointerAt = ToScreen(*m_pointerWindow, x, y);
+    const POINT at = m_pointerAt;
     if (std::exchange(m_releaseOwed, false))
-        host::MouseButtonEvent(host::MouseButton::Left, false, m_pointerAt);
-    host::MouseMove(m_pointerAt);
-    m_dispatched = true;
+        Hand([at] { host::MouseButtonEvent(host::MouseButton::Left, false, at); });
+    Hand([at] { host::MouseMove(at); });
 }
 
 void WaylandDriver::OnPointerLeave(wl_surface* surface) {
     if (m_pointerWindow == nullptr || m_pointerWindow->surface != surface)
         return;
     m_pointerWindow = nullptr;
-    host::MouseLeftAll();
-    m_dispatched = true;
+    Hand([] { host::MouseLeftAll(); });
 }
 
 void WaylandDriver::OnPointerMotion(double x, double y) {
     if (m_pointerWindow == nullptr)
         return;
-    m_pointerAt = ToScreen(*m_pointerWindow, x, y);
-    host::MouseMove(m_pointerAt);
-    m_dispatched = true;
+    const POINT at = m_pointerAt = ToScreen(*m_pointerWindow, x, y);
+    Hand([at] { host::MouseMove(at); });
 }
 
 void WaylandDriver::OnPointerButton(std::uint32_t serial, std::uint32_t button, bool down) {
@@ -175,7 +174,8 @@ void WaylandDriver::OnPointerButton(std::uint32_t serial, std::uint32_t button, 
     // The compositor may ignore a minimise: a window the user clicks is plainly not minimised.
     if (down && m_pointerWindow->show == ShowState::Minimized) {
         m_pointerWindow->show = ShowState::Normal;
-        host::StateChangedOutside(m_pointerWindow->hwnd, ShowState::Normal);
+        Hand(
+            [hwnd = m_pointerWindow->hwnd] { host::StateChangedOutside(hwnd, ShowState::Normal); });
     }
     struct ButtonPair {
         std::uint32_t code;
@@ -186,8 +186,8 @@ void WaylandDriver::OnPointerButton(std::uint32_t serial, std::uint32_t button, 
                                               {BTN_MIDDLE, host::MouseButton::Middle}};
     for (const ButtonPair& pair : kButtons)
         if (pair.code == button)
-            host::MouseButtonEvent(pair.button, down, m_pointerAt);
-    m_dispatched = true;
+            Hand(
+                [b = pair.button, down, at = m_pointerAt] { host::MouseButtonEvent(b, down, at); });
 }
 
 void WaylandDriver::OnPointerAxis(double value) {
@@ -196,8 +196,7 @@ void WaylandDriver::OnPointerAxis(double value) {
     // Down the page is a positive axis value and a negative wheel delta.
     const int delta = static_cast<int>(std::lround(-value / kAxisPerClick * kWheelDelta));
     if (delta != 0)
-        host::MouseWheel(delta, m_pointerAt);
-    m_dispatched = true;
+        Hand([delta, at = m_pointerAt] { host::MouseWheel(delta, at); });
 }
 
 void WaylandDriver::SetCursorShape(CursorShape shape) {
@@ -253,50 +252,50 @@ void WaylandDriver::SetCursor() {
 void WaylandDriver::OnKeyboardEnter(std::uint32_t serial, wl_surface* surface) {
     m_inputSerial = serial;
     m_keyboardWindow = FindBySurface(surface);
-    m_focusReportPending = true;
+    Hand([this] { ReportFocus(); });
 }
 
 void WaylandDriver::OnKeyboardLeave(wl_surface* surface) {
     if (m_keyboardWindow != nullptr && m_keyboardWindow->surface != surface)
         return;
     m_keyboardWindow = nullptr;
-    m_focusReportPending = true;
+    Hand([this] { ReportFocus(); });
     m_repeatKey = 0;
     // Keys held when the keyboard went elsewhere are released there, unseen by us.
     for (WPARAM key : std::exchange(m_keysDown, {}))
-        host::Key(key, false);
+        Hand([key] { host::Key(key, false); });
 }
 
 void WaylandDriver::ReportFocus() {
-    if (!std::exchange(m_focusReportPending, false))
-        return;
     // While a menu is open the compositor's popup grab decides; its end is reported then.
     for (auto& [hwnd, window] : m_windows)
         if (window->role == Role::Menu && window->popup != nullptr &&
             (m_keyboardWindow == nullptr || m_keyboardWindow->role != Role::Menu))
             return;
-    host::FocusChangedOutside(m_keyboardWindow != nullptr ? m_keyboardWindow->hwnd : nullptr);
-    m_dispatched = true;
+    // A compositor may take the keyboard away and give it back at once (sway does so for a new
+    // keymap): only a change is news.
+    const HWND focus = m_keyboardWindow != nullptr ? m_keyboardWindow->hwnd : nullptr;
+    if (focus == std::exchange(m_focusReported, focus))
+        return;
+    host::FocusChangedOutside(focus);
 }
 
 void WaylandDriver::OnKey(std::uint32_t serial, std::uint32_t key, bool down) {
     m_inputSerial = serial;
     const WPARAM virtualKey = m_keyboard.VirtualKey(key);
     if (virtualKey != 0) {
-        host::Key(virtualKey, down);
+        Hand([virtualKey, down] { host::Key(virtualKey, down); });
         if (down)
             m_keysDown.insert(virtualKey);
         else
             m_keysDown.erase(virtualKey);
     }
-    m_dispatched = true;
     if (!down) {
         if (key == m_repeatKey)
             m_repeatKey = 0;
         return;
     }
-    for (char16_t unit : FromUtf8(m_keyboard.Press(key)))
-        host::Char(unit);
+    TypeText(m_keyboard.Press(key));
     if (m_repeatRate > 0 && m_keyboard.Repeats(key)) {
         m_repeatKey = key;
         m_repeatDueMs = NowMs() + static_cast<std::uint64_t>(m_repeatDelay);
@@ -314,13 +313,17 @@ void WaylandDriver::OnModifiers(std::uint32_t depressed, std::uint32_t latched,
         const bool active = m_keyboard.ModifierActive(key);
         if (active == (m_keysDown.count(key) != 0))
             continue;
-        host::Key(key, active);
+        Hand([key, active] { host::Key(key, active); });
         if (active)
             m_keysDown.insert(key);
         else
             m_keysDown.erase(key);
-        m_dispatched = true;
     }
+}
+
+void WaylandDriver::TypeText(const std::string& text) {
+    for (char16_t unit : FromUtf8(text))
+        Hand([unit] { host::Char(unit); });
 }
 
 void WaylandDriver::OnRepeatInfo(int rate, int delay) {
@@ -333,11 +336,9 @@ void WaylandDriver::RepeatDue() {
         return;
     const std::uint32_t key = m_repeatKey;
     if (const WPARAM virtualKey = m_keyboard.VirtualKey(key))
-        host::Key(virtualKey, true);
-    for (char16_t unit : FromUtf8(m_keyboard.Press(key)))
-        host::Char(unit);
+        Hand([virtualKey] { host::Key(virtualKey, true); });
+    TypeText(m_keyboard.Press(key));
     m_repeatDueMs = NowMs() + static_cast<std::uint64_t>(1000 / m_repeatRate);
-    m_dispatched = true;
 }
 
 } // namespace win32::wayland

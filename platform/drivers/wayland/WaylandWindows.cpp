@@ -112,6 +112,14 @@ WlWindow* WaylandDriver::Find(HWND hwnd) {
     return it == m_windows.end() ? nullptr : it->second.get();
 }
 
+// The core may move a window without telling the driver (when it follows what the driver told):
+// its bounds are read afresh wherever they place something.
+const RECT& WaylandDriver::Bounds(WlWindow& window) {
+    if (const std::optional<WindowDesc> desc = host::DescribeWindow(window.hwnd))
+        window.bounds = desc->bounds;
+    return window.bounds;
+}
+
 WlWindow* WaylandDriver::FindBySurface(wl_surface* surface) {
     if (surface == nullptr)
         return nullptr;
@@ -202,6 +210,8 @@ void WaylandDriver::WindowDestroyed(HWND hwnd) {
         m_pointerWindow = nullptr;
     if (m_keyboardWindow == window)
         m_keyboardWindow = nullptr;
+    if (m_focusReported == hwnd)
+        m_focusReported = nullptr;
     m_windows.erase(hwnd);
     wl_display_flush(m_display);
 }
@@ -314,8 +324,9 @@ void WaylandDriver::CreatePopup(WlWindow& window, bool grab) {
     xdg_positioner* positioner = xdg_wm_base_create_positioner(m_wmBase);
     xdg_positioner_set_size(positioner, std::max<LONG>(Width(window.bounds), 1),
                             std::max<LONG>(Height(window.bounds), 1));
-    xdg_positioner_set_anchor_rect(positioner, window.bounds.left - parent->bounds.left,
-                                   window.bounds.top - parent->bounds.top, 1, 1);
+    const RECT& from = Bounds(*parent);
+    xdg_positioner_set_anchor_rect(positioner, window.bounds.left - from.left,
+                                   window.bounds.top - from.top, 1, 1);
     xdg_positioner_set_anchor(positioner, XDG_POSITIONER_ANCHOR_TOP_LEFT);
     xdg_positioner_set_gravity(positioner, XDG_POSITIONER_GRAVITY_BOTTOM_RIGHT);
     xdg_positioner_set_constraint_adjustment(positioner,
@@ -336,7 +347,7 @@ void WaylandDriver::AttachShadow(WlWindow& window) {
         return;
     WlWindow* target = nullptr;
     for (auto& [hwnd, other] : m_windows) {
-        const RECT& b = other->bounds;
+        const RECT& b = Bounds(*other);
         const RECT& s = window.bounds;
         if (other->role != Role::Shadow && other->owner == window.owner &&
             other->show != ShowState::Hidden && b.left >= s.left && b.top >= s.top &&
@@ -423,25 +434,27 @@ void WaylandDriver::OnSurfaceConfigured(WlWindow& window, std::uint32_t serial) 
         return;
     }
     const ToplevelConfigure configure = std::exchange(g_toplevelConfigure, {});
+    // Each configure tells the state as the compositor keeps it, also in answer to a request it
+    // declined (sway keeps a floating window's size when asked to maximise it). It says nothing
+    // of minimising.
     const ShowState state = configure.maximized ? ShowState::Maximized : ShowState::Normal;
-    if (state != window.stateShown) {
-        const bool wasShown = window.stateShown != ShowState::Hidden;
-        window.stateShown = state;
-        if ((wasShown || state == ShowState::Maximized) && window.show != ShowState::Minimized &&
-            state != window.show) {
-            window.show = state;
-            host::StateChangedOutside(window.hwnd, state);
-        }
+    window.stateShown = state;
+    if (window.show != ShowState::Minimized && state != window.show) {
+        window.show = state;
+        Hand([hwnd = window.hwnd, state] { host::StateChangedOutside(hwnd, state); });
     }
-    const bool resized =
-        configure.width > 0 && configure.height > 0 &&
-        (configure.width != Width(window.bounds) || configure.height != Height(window.bounds));
+    const RECT& now = Bounds(window);
+    const bool resized = configure.width > 0 && configure.height > 0 &&
+                         (configure.width != Width(now) || configure.height != Height(now));
     if (resized) {
-        const RECT bounds{window.bounds.left, window.bounds.top,
-                          window.bounds.left + configure.width,
-                          window.bounds.top + configure.height};
-        host::MovedOrSized(window.hwnd, bounds, true);
-        m_dispatched = true;
+        // Sized where the window stands when the core takes the news, after a state it is told
+        // before.
+        Hand([hwnd = window.hwnd, width = configure.width, height = configure.height] {
+            if (const std::optional<WindowDesc> desc = host::DescribeWindow(hwnd)) {
+                const RECT& b = desc->bounds;
+                host::MovedOrSized(hwnd, {b.left, b.top, b.left + width, b.top + height}, true);
+            }
+        });
     }
     // A new size is drawn by the core and presented then; the first frame shows what there is.
     if (first || !resized)
@@ -449,28 +462,26 @@ void WaylandDriver::OnSurfaceConfigured(WlWindow& window, std::uint32_t serial) 
 }
 
 void WaylandDriver::OnToplevelClose(WlWindow& window) {
-    host::CloseRequested(window.hwnd);
-    m_dispatched = true;
+    Hand([hwnd = window.hwnd] { host::CloseRequested(hwnd); });
 }
 
 void WaylandDriver::OnPopupConfigure(WlWindow& window, int x, int y, int width, int height) {
-    const WlWindow* parent = Find(window.parent);
+    WlWindow* parent = Find(window.parent);
     if (parent == nullptr)
         return;
-    const RECT bounds{parent->bounds.left + x, parent->bounds.top + y,
-                      parent->bounds.left + x + width, parent->bounds.top + y + height};
+    const RECT& from = Bounds(*parent);
+    const RECT bounds{from.left + x, from.top + y, from.left + x + width, from.top + y + height};
     if (std::memcmp(&bounds, &window.bounds, sizeof bounds) != 0) {
         window.bounds = bounds;
-        host::MovedOrSized(window.hwnd, bounds, true);
-        m_dispatched = true;
+        Hand([hwnd = window.hwnd, bounds] { host::MovedOrSized(hwnd, bounds, true); });
     }
 }
 
 void WaylandDriver::OnPopupDone(WlWindow& window) {
     // The compositor took the popup away (a click elsewhere): its parent has the keyboard again.
     HideSurface(window);
-    host::FocusChangedOutside(window.parent);
-    m_dispatched = true;
+    m_focusReported = window.parent;
+    Hand([parent = window.parent] { host::FocusChangedOutside(parent); });
 }
 
 void WaylandDriver::OnLayerConfigure(WlWindow& window, std::uint32_t serial) {
