@@ -4,7 +4,8 @@
 # app id "vellora"; typed text, Chinese too, reaches the field; copy text and picture reach
 # wl-paste (image/png and image/bmp), wl-copy's text pastes, the primary selection goes both
 # ways; the right-click menu opens on every real click and each item runs; the notice keeps the
-# keyboard in the window and lets the desktop show through; the caption drags the window, the
+# keyboard in the window and lets the desktop show through; the save dialog comes back above the
+# window the compositor focuses and writes the file; the caption drags the window, the
 # border sizes it, maximise follows the compositor and close ends the program; at output scale 2
 # the buffers are at scale 2 and text edges have grey levels.
 # Usage: WaylandNative.test.sh <build dir>
@@ -41,6 +42,7 @@ for_window [app_id=\"vellora\"] floating enable"
     # A pointer and a keyboard the seat keeps, so that every later event reaches the program.
     "$pointer" hold &
     pids+=("$!")
+    cd "$HOME" # the save dialog's folder
     WAYLAND_DEBUG=1 "$exe" >"$work/out" 2>"$work/wayland.log" &
     app=$!
     pids+=("$app")
@@ -191,6 +193,39 @@ EOF
         fail "the notice changed $changed pixels with a contrast of $contrast beneath it"
 }
 
+# The floating windows of the workspace, the top one last, and the focused one: "NAMES|FOCUSED".
+stacking() {
+    swaymsg -t get_tree | python3 -c '
+import json, sys
+def walk(node, found):
+    if node.get("type") == "workspace" and node.get("name") != "__i3_scratch":
+        found.append(",".join(c.get("name") or "" for c in node.get("floating_nodes", [])))
+    if node.get("focused"):
+        found.append(node.get("name"))
+    for child in node.get("nodes", []) + node.get("floating_nodes", []):
+        walk(child, found)
+found = []
+walk(json.load(sys.stdin), found)
+print("|".join(found))'
+}
+dialog_on_top() { [ "$(stacking)" = "Vellora,保存到|保存到" ]; }
+
+# The save dialog is a toplevel owned by the window: when the compositor gives the window the
+# keyboard, the dialog comes back above it with the keyboard, and writes the file.
+save_dialog() {
+    click $((X + 335)) $((Y + 490))
+    wait_for 5 dialog_on_top || { fail "no save dialog above the window: $(stacking)"; return; }
+    swaymsg '[title="^Vellora$"] focus' >/dev/null
+    sleep 0.5
+    dialog_on_top && pass "the save dialog stays above the window the compositor focused" ||
+        fail "after the compositor focused the window: $(stacking)"
+    ctrl a
+    key saved-native
+    key -k Return
+    wait_for 5 test -s "$HOME/saved-native.png" && pass "the save dialog writes saved-native.png" ||
+        fail "no saved-native.png in $HOME"
+}
+
 caption_and_border() {
     read -r X Y W H _ < <(window_rect)
     "$pointer" move $((X + 300)) $((Y + 15)) press left sleep 100 move $((X + 320)) $((Y + 30)) \
@@ -259,6 +294,7 @@ clipboard
 primary
 menu
 notice
+save_dialog
 caption_and_border
 maximise_and_close
 end_run

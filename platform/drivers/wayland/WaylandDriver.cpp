@@ -150,6 +150,10 @@ bool WaylandDriver::Initialise(std::string* error) {
         return false;
     }
     CreateDataDevices();
+    if (const char* token = std::getenv("XDG_ACTIVATION_TOKEN"); token != nullptr) {
+        m_startupToken = token;
+        unsetenv("XDG_ACTIVATION_TOKEN");
+    }
     // The outputs' listeners are added once the vector holds them all: each listens by address.
     for (Output& output : m_outputs)
         wl_output_add_listener(output.output, &kOutputListener, &output);

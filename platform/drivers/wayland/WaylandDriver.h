@@ -183,6 +183,7 @@ public:
     void OnKey(std::uint32_t serial, std::uint32_t key, bool down);
     Keyboard& KeyboardState() { return m_keyboard; }
     void OnRepeatInfo(int rate, int delay);
+    void OnActivationToken(HWND hwnd, const char* token);
     void OnModifiers(std::uint32_t depressed, std::uint32_t latched, std::uint32_t locked,
                      std::uint32_t group);
     void AddSeatListener();
@@ -212,6 +213,9 @@ private:
     void Draw(WlWindow& window, const PixelView& pixels, const RECT& dirty);
     Buffer* FreeBuffer(WlWindow& window, int width, int height);
     std::unique_ptr<Buffer> CreateBuffer(int width, int height, bool alpha);
+    // A shown toplevel that owner owns: the dialog that disables it.
+    WlWindow* ModalDialogOf(HWND owner);
+    void RequestActivation(WlWindow& window);
     // The window a popup hangs from: its owner, else the toplevel with the keyboard.
     WlWindow* PopupParent(const WlWindow& window);
     // WaylandClipboard.cpp
@@ -268,6 +272,7 @@ private:
     int m_repeatDelay = 600;
 
     std::vector<int> m_children; // processes started by ShellOpen, reaped in Wait
+    std::string m_startupToken;  // XDG_ACTIVATION_TOKEN, until the first window shows
 
     // The clipboard and the primary selection.
     std::uint32_t m_inputSerial = 0; // of the latest press or keyboard entry

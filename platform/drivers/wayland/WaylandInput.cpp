@@ -275,6 +275,18 @@ void WaylandDriver::ReportFocus() {
     // A compositor may take the keyboard away and give it back at once (sway does so for a new
     // keymap): only a change is news.
     const HWND focus = m_keyboardWindow != nullptr ? m_keyboardWindow->hwnd : nullptr;
+    // A window that an open dialog disables takes no input: as the system does, the keyboard goes
+    // on to that dialog. A compositor may raise a window it activates, or only mark it (sway):
+    // the dialog is shown anew, and so above the window and with the keyboard.
+    if (focus != nullptr) {
+        const std::optional<WindowDesc> desc = host::DescribeWindow(focus);
+        WlWindow* dialog = desc && !desc->enabled ? ModalDialogOf(focus) : nullptr;
+        if (const auto dialogDesc = dialog ? host::DescribeWindow(dialog->hwnd) : std::nullopt) {
+            HideSurface(*dialog);
+            ShowSurface(*dialog, *dialogDesc);
+            return;
+        }
+    }
     if (focus == std::exchange(m_focusReported, focus))
         return;
     host::FocusChangedOutside(focus);

@@ -3,6 +3,7 @@
 #include "platform/drivers/wayland/WaylandDriver.h"
 
 #include "wlr-layer-shell-unstable-v1-client.h"
+#include "xdg-activation-v1-client.h"
 #include "xdg-decoration-unstable-v1-client.h"
 #include "xdg-shell-client.h"
 
@@ -95,6 +96,14 @@ const zwlr_layer_surface_v1_listener kLayerListener = {
         g_driver->OnLayerConfigure(WindowOf(data), serial);
     },
     [](void*, zwlr_layer_surface_v1*) {},
+};
+
+// A token asked for to activate a window of ours: the window's handle rides along.
+const xdg_activation_token_v1_listener kTokenListener = {
+    [](void* data, xdg_activation_token_v1* token, const char* name) {
+        g_driver->OnActivationToken(static_cast<HWND>(data), name);
+        xdg_activation_token_v1_destroy(token);
+    },
 };
 
 const wl_buffer_listener kBufferListener = {
@@ -299,6 +308,13 @@ void WaylandDriver::CreateToplevel(WlWindow& window, const WindowDesc& desc) {
         xdg_toplevel_set_maximized(window.toplevel);
 }
 
+WlWindow* WaylandDriver::ModalDialogOf(HWND owner) {
+    for (auto& [hwnd, window] : m_windows)
+        if (window->owner == owner && window->toplevel != nullptr && window->configured)
+            return window.get();
+    return nullptr;
+}
+
 WlWindow* WaylandDriver::PopupParent(const WlWindow& window) {
     for (HWND hwnd = window.owner; hwnd != nullptr;) {
         WlWindow* owner = Find(hwnd);
@@ -459,6 +475,12 @@ void WaylandDriver::OnSurfaceConfigured(WlWindow& window, std::uint32_t serial) 
     // A new size is drawn by the core and presented then; the first frame shows what there is.
     if (first || !resized)
         PresentWhole(window);
+    // The launcher's token activates the first window once it shows; programs we start do not
+    // inherit it.
+    if (first && !m_startupToken.empty() && m_activation != nullptr)
+        xdg_activation_v1_activate(m_activation, m_startupToken.c_str(), window.surface);
+    if (first)
+        m_startupToken.clear();
 }
 
 void WaylandDriver::OnToplevelClose(WlWindow& window) {
@@ -624,8 +646,30 @@ void WaylandDriver::Draw(WlWindow& window, const PixelView& pixels, const RECT& 
     wl_display_flush(m_display);
 }
 
-void WaylandDriver::Activated(HWND) {
-    // A client cannot take the keyboard on Wayland; the compositor gives it where it will.
+// A client cannot take the keyboard on Wayland; it can ask the compositor to activate a window
+// of its own with a token from its latest input, which the compositor may grant.
+void WaylandDriver::Activated(HWND hwnd) {
+    if (WlWindow* window = Find(hwnd))
+        RequestActivation(*window);
+}
+
+void WaylandDriver::RequestActivation(WlWindow& window) {
+    if (window.toplevel == nullptr || !window.configured || &window == m_keyboardWindow ||
+        m_activation == nullptr || m_keyboardWindow == nullptr)
+        return;
+    const HWND hwnd = window.hwnd;
+    xdg_activation_token_v1* token = xdg_activation_v1_get_activation_token(m_activation);
+    xdg_activation_token_v1_add_listener(token, &kTokenListener, hwnd);
+    xdg_activation_token_v1_set_serial(token, m_inputSerial, m_seat);
+    xdg_activation_token_v1_set_surface(token, m_keyboardWindow->surface);
+    xdg_activation_token_v1_commit(token);
+    wl_display_flush(m_display);
+}
+
+void WaylandDriver::OnActivationToken(HWND hwnd, const char* token) {
+    if (const WlWindow* window = Find(hwnd); window != nullptr && window->toplevel != nullptr)
+        xdg_activation_v1_activate(m_activation, token, window->surface);
+    wl_display_flush(m_display);
 }
 
 bool WaylandDriver::BeginMoveSize(HWND hwnd, MoveSizeKind kind, LRESULT hitCode, POINT) {
