@@ -5,7 +5,8 @@
 # wl-paste (image/png and image/bmp), wl-copy's text pastes, the primary selection goes both
 # ways; the right-click menu opens on every real click and each item runs; the notice keeps the
 # keyboard in the window and lets the desktop show through; the save dialog comes back above the
-# window the compositor focuses and writes the file; the caption drags the window, the
+# window the compositor focuses and writes the file; detection (through the desktop portal) reads
+# the code swaybg shows; the caption drags the window, the
 # border sizes it, maximise follows the compositor and close ends the program; at output scale 2
 # the buffers are at scale 2 and text edges have grey levels.
 # Usage: WaylandNative.test.sh <build dir>
@@ -16,7 +17,11 @@ source "$here/lib.sh" "$@"
 source "$here/wayland-rig.sh"
 pointer=$build/tests/wl-pointer
 need_built "$exe" "$pointer"
-need_tools sway swaymsg grim wtype wl-copy wl-paste zbarimg python3 convert
+need_tools sway swaymsg swaybg grim wtype wl-copy wl-paste zbarimg python3 convert qrencode \
+    pipewire dbus-daemon gdbus flock
+for service in xdg-desktop-portal xdg-desktop-portal-wlr; do
+    [ -x "/usr/libexec/$service" ] || { echo "FAIL: $service is not installed"; exit 1; }
+done
 mode=sway
 
 # The window's rectangle in sway's tree: "X Y W H app_id shell".
@@ -248,6 +253,25 @@ caption_and_border() {
     W=$w
 }
 
+# Detection reads the code that swaybg shows behind the window, not the window's own, and the
+# window comes back as a native toplevel.
+detect() {
+    local desktop_text="desktop code $RANDOM"
+    qrencode -s 6 -m 4 -o "$work/desktop.png" "$desktop_text"
+    swaybg -i "$work/desktop.png" -m center -c '#406080' >/dev/null 2>&1 &
+    pids+=("$!")
+    # The window stands clear of the code in the middle of the output.
+    swaymsg '[title="^Vellora$"] move position 20 20' >/dev/null
+    sleep 1
+    read -r X Y W H _ < <(window_rect)
+    click $((X + 62)) $((Y + 490))
+    sleep 2 # the window goes, the decoder reads the screen, the window comes back
+    wait_for 10 window_mapped || { fail "the window did not come back after detecting"; return; }
+    read -r X Y W H _ < <(window_rect)
+    field_holds "$desktop_text" && pass "detect reads the code shown by swaybg, not its own" ||
+        fail "after detecting the field holds '$(wl-paste -n)'"
+}
+
 # sway keeps a floating window's size when asked to maximise it: the button must show that.
 maximise_and_close() {
     grim -g "$((X + W - 70)),$((Y + 1)) 35x34" "$work/max-before.png"
@@ -296,6 +320,8 @@ menu
 notice
 save_dialog
 caption_and_border
+start_portal
+detect
 maximise_and_close
 end_run
 
