@@ -5,7 +5,8 @@
 # wl-paste (image/png and image/bmp), wl-copy's text pastes, the primary selection goes both
 # ways; the right-click menu opens on every real click and each item runs; the notice keeps the
 # keyboard in the window and lets the desktop show through; the save dialog comes back above the
-# window the compositor focuses and writes the file; detection (through the desktop portal) reads
+# window the compositor focuses and writes the file, asking first in a message box before it
+# replaces one; detection (through the desktop portal) reads
 # the code swaybg shows; the caption drags the window, the
 # border sizes it, maximise follows the compositor and close ends the program; at output scale 2
 # the buffers are at scale 2 and text edges have grey levels.
@@ -231,6 +232,35 @@ save_dialog() {
         fail "no saved-native.png in $HOME"
 }
 
+# Saving over a file asks first, in a message box of the owner that takes the keyboard: Escape
+# keeps the file, Return (是) replaces it.
+box_shown() { [ "$(stacking | cut -d'|' -f2)" = "确认另存为" ]; }
+save_as() {
+    click $((X + 335)) $((Y + 490))
+    wait_for 5 dialog_on_top || return 1
+    ctrl a
+    key "$1"
+    key -k Return
+    wait_for 5 box_shown
+}
+replace_question() {
+    local before
+    before=$(zbarimg -q --raw "$HOME/saved-native.png")
+    field
+    ctrl a
+    key "second text"
+    save_as saved-native || { fail "no question before replacing saved-native.png: $(stacking)"; return; }
+    key -k Escape
+    wait_for 5 sh -c "! stacking | grep -q 确认另存为" 2>/dev/null
+    sleep 0.5
+    [ "$(zbarimg -q --raw "$HOME/saved-native.png")" = "$before" ] &&
+        pass "Escape in the question keeps the file" || fail "Escape in the question replaced the file"
+    save_as saved-native || { fail "no question the second time: $(stacking)"; return; }
+    key -k Return
+    wait_for 5 sh -c "[ \"\$(zbarimg -q --raw '$HOME/saved-native.png')\" = 'second text' ]" &&
+        pass "Return in the question replaces the file" || fail "Return in the question left the file"
+}
+
 caption_and_border() {
     read -r X Y W H _ < <(window_rect)
     "$pointer" move $((X + 300)) $((Y + 15)) press left sleep 100 move $((X + 320)) $((Y + 30)) \
@@ -319,6 +349,7 @@ primary
 menu
 notice
 save_dialog
+replace_question
 caption_and_border
 start_portal
 detect

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/Driver.h"
+#include "platform/drivers/common/MessageBoxDrawing.h"
 #include "platform/drivers/common/SelectionText.h"
 #include "platform/drivers/wayland/Wayland.h"
 #include "platform/drivers/wayland/WaylandKeyboard.h"
@@ -113,6 +114,14 @@ struct WlWindow {
     bool layered = false;
     BYTE opacity = 255;
     std::u16string title;
+    int messageBox = 0; // the number of the message box it shows, 0 for the program's windows
+};
+
+// A message box open beside the program's loop, drawn by the driver.
+struct WlMessageBox : drivers::MessageBoxLayout {
+    WlWindow window;
+    HWND owner = nullptr;
+    std::optional<int> result; // once it has ended
 };
 
 class WaylandDriver final : public Driver {
@@ -148,11 +157,11 @@ public:
     void PrimaryChanged(bool owned) override;
     std::optional<std::u16string> ReadForeignPrimary() override;
 
-    int OpenMessageBox(HWND, const std::u16string&, const std::u16string&, UINT) override {
-        return 0;
-    }
-    std::optional<int> MessageBoxEnded(int) override { return std::nullopt; }
-    void CloseMessageBox(int) override {}
+    int OpenMessageBox(HWND owner, const std::u16string& text, const std::u16string& caption,
+                       UINT type) override;
+    std::optional<int> MessageBoxEnded(int box) override;
+    void CloseMessageBox(int box) override;
+    void RaiseModalDialog() override;
     bool OpenSaveDialog(const SaveDialogRequest&) override { return false; }
     std::optional<SaveDialogResult> SaveDialogEnded() override { return std::nullopt; }
     void CloseSaveDialog() override {}
@@ -218,6 +227,17 @@ private:
     void RequestActivation(WlWindow& window);
     // The window a popup hangs from: its owner, else the toplevel with the keyboard.
     WlWindow* PopupParent(const WlWindow& window);
+    // WaylandMessageBox.cpp
+    void ShowBox(WlMessageBox& box);
+    void DrawBox(WlMessageBox& box);
+    void EndBox(WlMessageBox& box, int result);
+    WlMessageBox* FindBox(wl_surface* surface);
+    bool RaiseBoxOf(HWND owner);
+    // button: 0 a motion, 1 a press, -1 a release of the left button.
+    void OnBoxPointer(WlMessageBox& box, double x, double y, int button);
+    void OnBoxKey(WlMessageBox& box, WPARAM key);
+    // Hides the window and lets go of its surface and buffers.
+    void ReleaseSurface(WlWindow& window);
     // WaylandClipboard.cpp
     void CreateDataDevices();
     std::optional<std::vector<std::uint8_t>> Receive(bool primary, const char* mime);
@@ -273,6 +293,11 @@ private:
 
     std::vector<int> m_children; // processes started by ShellOpen, reaped in Wait
     std::string m_startupToken;  // XDG_ACTIVATION_TOKEN, until the first window shows
+    std::map<int, std::unique_ptr<WlMessageBox>> m_messageBoxes; // by number, the newest last
+    int m_lastMessageBox = 0;
+    WlMessageBox* m_pointerBox = nullptr;
+    WlMessageBox* m_keyboardBox = nullptr;
+    POINT m_boxPointer{}; // in the box under the pointer
 
     // The clipboard and the primary selection.
     std::uint32_t m_inputSerial = 0; // of the latest press or keyboard entry

@@ -139,6 +139,12 @@ POINT WaylandDriver::ToScreen(WlWindow& window, double x, double y) {
 
 void WaylandDriver::OnPointerEnter(std::uint32_t serial, wl_surface* surface, double x, double y) {
     m_pointerSerial = serial;
+    m_pointerBox = FindBox(surface);
+    if (m_pointerBox != nullptr) {
+        m_boxPointer = {static_cast<LONG>(x), static_cast<LONG>(y)};
+        SetCursorShape(CursorShape::Arrow);
+        SetCursor();
+    }
     m_pointerWindow = FindBySurface(surface);
     if (m_pointerWindow == nullptr)
         return;
@@ -151,6 +157,8 @@ void WaylandDriver::OnPointerEnter(std::uint32_t serial, wl_surface* surface, do
 }
 
 void WaylandDriver::OnPointerLeave(wl_surface* surface) {
+    if (m_pointerBox != nullptr && m_pointerBox->window.surface == surface)
+        m_pointerBox = nullptr;
     if (m_pointerWindow == nullptr || m_pointerWindow->surface != surface)
         return;
     m_pointerWindow = nullptr;
@@ -158,6 +166,11 @@ void WaylandDriver::OnPointerLeave(wl_surface* surface) {
 }
 
 void WaylandDriver::OnPointerMotion(double x, double y) {
+    if (m_pointerBox != nullptr) {
+        m_boxPointer = {static_cast<LONG>(x), static_cast<LONG>(y)};
+        OnBoxPointer(*m_pointerBox, x, y, 0);
+        return;
+    }
     if (m_pointerWindow == nullptr)
         return;
     const POINT at = m_pointerAt = ToScreen(*m_pointerWindow, x, y);
@@ -165,6 +178,12 @@ void WaylandDriver::OnPointerMotion(double x, double y) {
 }
 
 void WaylandDriver::OnPointerButton(std::uint32_t serial, std::uint32_t button, bool down) {
+    if (m_pointerBox != nullptr) {
+        m_inputSerial = serial;
+        if (button == BTN_LEFT)
+            OnBoxPointer(*m_pointerBox, m_boxPointer.x, m_boxPointer.y, down ? 1 : -1);
+        return;
+    }
     if (m_pointerWindow == nullptr)
         return;
     if (down) {
@@ -251,11 +270,14 @@ void WaylandDriver::SetCursor() {
 
 void WaylandDriver::OnKeyboardEnter(std::uint32_t serial, wl_surface* surface) {
     m_inputSerial = serial;
+    m_keyboardBox = FindBox(surface);
     m_keyboardWindow = FindBySurface(surface);
     Hand([this] { ReportFocus(); });
 }
 
 void WaylandDriver::OnKeyboardLeave(wl_surface* surface) {
+    if (m_keyboardBox != nullptr && m_keyboardBox->window.surface == surface)
+        m_keyboardBox = nullptr;
     if (m_keyboardWindow != nullptr && m_keyboardWindow->surface != surface)
         return;
     m_keyboardWindow = nullptr;
@@ -280,6 +302,8 @@ void WaylandDriver::ReportFocus() {
     // the dialog is shown anew, and so above the window and with the keyboard.
     if (focus != nullptr) {
         const std::optional<WindowDesc> desc = host::DescribeWindow(focus);
+        if (desc && !desc->enabled && RaiseBoxOf(focus))
+            return;
         WlWindow* dialog = desc && !desc->enabled ? ModalDialogOf(focus) : nullptr;
         if (const auto dialogDesc = dialog ? host::DescribeWindow(dialog->hwnd) : std::nullopt) {
             HideSurface(*dialog);
@@ -295,6 +319,11 @@ void WaylandDriver::ReportFocus() {
 void WaylandDriver::OnKey(std::uint32_t serial, std::uint32_t key, bool down) {
     m_inputSerial = serial;
     const WPARAM virtualKey = m_keyboard.VirtualKey(key);
+    if (m_keyboardBox != nullptr) {
+        if (down)
+            OnBoxKey(*m_keyboardBox, virtualKey);
+        return;
+    }
     if (virtualKey != 0) {
         Hand([virtualKey, down] { host::Key(virtualKey, down); });
         if (down)

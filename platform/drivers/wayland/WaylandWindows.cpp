@@ -209,12 +209,7 @@ void WaylandDriver::WindowDestroyed(HWND hwnd) {
     if (window == nullptr)
         return;
     DetachShadows(hwnd);
-    HideSurface(*window);
-    for (auto& buffer : window->buffers) {
-        wl_buffer_destroy(buffer->buffer);
-        munmap(buffer->data, buffer->size);
-    }
-    wl_surface_destroy(window->surface);
+    ReleaseSurface(*window);
     if (m_pointerWindow == window)
         m_pointerWindow = nullptr;
     if (m_keyboardWindow == window)
@@ -222,6 +217,21 @@ void WaylandDriver::WindowDestroyed(HWND hwnd) {
     if (m_focusReported == hwnd)
         m_focusReported = nullptr;
     m_windows.erase(hwnd);
+    wl_display_flush(m_display);
+}
+
+void WaylandDriver::ReleaseSurface(WlWindow& window) {
+    HideSurface(window);
+    for (auto& buffer : window.buffers) {
+        wl_buffer_destroy(buffer->buffer);
+        munmap(buffer->data, buffer->size);
+    }
+    window.buffers.clear();
+    if (window.frame != nullptr)
+        wl_callback_destroy(window.frame);
+    window.frame = nullptr;
+    wl_surface_destroy(window.surface);
+    window.surface = nullptr;
     wl_display_flush(m_display);
 }
 
@@ -444,6 +454,12 @@ void WaylandDriver::OnSurfaceConfigured(WlWindow& window, std::uint32_t serial) 
     xdg_surface_ack_configure(window.xdgSurface, serial);
     const bool first = !window.configured;
     window.configured = true;
+    if (window.messageBox != 0) {
+        g_toplevelConfigure = {};
+        if (const auto box = m_messageBoxes.find(window.messageBox); box != m_messageBoxes.end())
+            DrawBox(*box->second);
+        return;
+    }
     if (window.toplevel == nullptr) {
         if (first)
             PresentWhole(window);
@@ -484,6 +500,10 @@ void WaylandDriver::OnSurfaceConfigured(WlWindow& window, std::uint32_t serial) 
 }
 
 void WaylandDriver::OnToplevelClose(WlWindow& window) {
+    if (const auto box = m_messageBoxes.find(window.messageBox); box != m_messageBoxes.end()) {
+        EndBox(*box->second, drivers::CancelResult(box->second->type));
+        return;
+    }
     Hand([hwnd = window.hwnd] { host::CloseRequested(hwnd); });
 }
 
