@@ -5,6 +5,7 @@
 #include "wlr-layer-shell-unstable-v1-client.h"
 #include "xdg-activation-v1-client.h"
 #include "xdg-decoration-unstable-v1-client.h"
+#include "xdg-foreign-unstable-v1-client.h"
 #include "xdg-shell-client.h"
 
 #include <wayland-client.h>
@@ -116,6 +117,11 @@ void WaylandDriver::OnGlobal(wl_registry* registry, std::uint32_t name, const ch
     } else if (is == zwp_primary_selection_device_manager_v1_interface.name) {
         m_primaryManager = Bind<zwp_primary_selection_device_manager_v1>(
             registry, name, &zwp_primary_selection_device_manager_v1_interface, version, 1);
+    } else if (is == "zwlr_screencopy_manager_v1") {
+        m_wlroots = true;
+    } else if (is == zxdg_exporter_v1_interface.name) {
+        m_exporter =
+            Bind<zxdg_exporter_v1>(registry, name, &zxdg_exporter_v1_interface, version, 1);
     } else if (is == xdg_activation_v1_interface.name) {
         m_activation =
             Bind<xdg_activation_v1>(registry, name, &xdg_activation_v1_interface, version, 1);
@@ -221,8 +227,12 @@ void WaylandDriver::Wait(std::optional<std::uint64_t> deadlineMs) {
         while (wl_display_prepare_read(m_display) != 0)
             wl_display_dispatch_pending(m_display);
         wl_display_flush(m_display);
-        pollfd fd{wl_display_get_fd(m_display), POLLIN, 0};
-        const int ready = poll(&fd, 1, timeout);
+        std::vector<pollfd> fds{{wl_display_get_fd(m_display), POLLIN, 0}};
+        PollSaveDialog(fds, timeout);
+        const int ready = poll(fds.data(), fds.size(), timeout);
+        const pollfd fd = fds.front();
+        // The dialog's end wakes the loop that runs beside it.
+        const bool ended = SaveDialogPolled(fds);
         if (ready > 0 && (fd.revents & POLLIN) != 0) {
             if (wl_display_read_events(m_display) < 0)
                 ExitProcess(1); // the compositor has gone: so have our windows
@@ -231,7 +241,7 @@ void WaylandDriver::Wait(std::optional<std::uint64_t> deadlineMs) {
         }
         if ((fd.revents & (POLLHUP | POLLERR)) != 0)
             ExitProcess(1);
-        if (ready < 0 && errno != EINTR)
+        if (ended || (ready < 0 && errno != EINTR))
             return;
     }
 }

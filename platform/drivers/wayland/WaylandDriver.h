@@ -4,6 +4,7 @@
 
 #include "platform/Driver.h"
 #include "platform/drivers/common/MessageBoxDrawing.h"
+#include "platform/drivers/common/PortalFileChooser.h"
 #include "platform/drivers/common/SelectionText.h"
 #include "platform/drivers/wayland/Wayland.h"
 #include "platform/drivers/wayland/WaylandKeyboard.h"
@@ -42,6 +43,8 @@ struct zxdg_toplevel_decoration_v1;
 struct zwlr_layer_shell_v1;
 struct zwlr_layer_surface_v1;
 struct xdg_activation_v1;
+struct zxdg_exporter_v1;
+struct zxdg_exported_v1;
 struct wl_data_device_manager;
 struct wl_data_device;
 struct wl_data_source;
@@ -162,9 +165,9 @@ public:
     std::optional<int> MessageBoxEnded(int box) override;
     void CloseMessageBox(int box) override;
     void RaiseModalDialog() override;
-    bool OpenSaveDialog(const SaveDialogRequest&) override { return false; }
-    std::optional<SaveDialogResult> SaveDialogEnded() override { return std::nullopt; }
-    void CloseSaveDialog() override {}
+    bool OpenSaveDialog(const SaveDialogRequest& request) override;
+    std::optional<SaveDialogResult> SaveDialogEnded() override;
+    void CloseSaveDialog() override;
     bool ShellOpen(const std::u16string& target) override;
     [[noreturn]] void ExitProcess(UINT code) override;
 
@@ -238,6 +241,11 @@ private:
     void OnBoxKey(WlMessageBox& box, WPARAM key);
     // Hides the window and lets go of its surface and buffers.
     void ReleaseSurface(WlWindow& window);
+    // WaylandSaveDialog.cpp
+    void EndExport();
+    void PollSaveDialog(std::vector<pollfd>& fds, int& timeout);
+    // True when the dialog has ended.
+    bool SaveDialogPolled(const std::vector<pollfd>& fds);
     // WaylandClipboard.cpp
     void CreateDataDevices();
     std::optional<std::vector<std::uint8_t>> Receive(bool primary, const char* mime);
@@ -293,6 +301,14 @@ private:
 
     std::vector<int> m_children; // processes started by ShellOpen, reaped in Wait
     std::string m_startupToken;  // XDG_ACTIVATION_TOKEN, until the first window shows
+    // The save dialog: the portal's, its parent exported while it is open.
+    zxdg_exporter_v1* m_exporter = nullptr;
+    bool m_wlroots = false; // a wlroots compositor (it offers screencopy)
+    zxdg_exported_v1* m_exported = nullptr;
+    std::string m_exportHandle;
+    drivers::PortalFileChooser m_portal;
+    bool m_saveDialogOpen = false;
+    std::optional<SaveDialogResult> m_saveDialogResult;
     std::map<int, std::unique_ptr<WlMessageBox>> m_messageBoxes; // by number, the newest last
     int m_lastMessageBox = 0;
     WlMessageBox* m_pointerBox = nullptr;
