@@ -167,8 +167,6 @@ bool WaylandDriver::Initialise(std::string* error) {
     // The screen's scale is the largest of the outputs': a window drawn at it is sharp on each.
     for (const Output& output : m_outputs)
         m_scale = std::max(m_scale, output.scale);
-    if (const char* scale = std::getenv("VELLORA_SCALE"); scale != nullptr)
-        m_scale = std::clamp(std::atoi(scale), 1, 4);
     return true;
 }
 
