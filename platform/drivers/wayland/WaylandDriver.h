@@ -108,6 +108,7 @@ struct WlWindow {
     wl_subsurface* subsurface = nullptr;
     bool configured = false; // the compositor has sent the first configure of the role
     bool framePending = false;
+    bool answerPending = false; // asked to maximise or restore: no frame until the compositor says
     wl_callback* frame = nullptr;
     std::optional<RECT> pendingDamage; // presented while a frame was pending
     std::vector<std::unique_ptr<Buffer>> buffers;

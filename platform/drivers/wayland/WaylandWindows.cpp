@@ -443,8 +443,10 @@ void WaylandDriver::ApplyShowState(WlWindow& window, ShowState show) {
         xdg_toplevel_set_minimized(window.toplevel);
     } else if (show == ShowState::Maximized) {
         xdg_toplevel_set_maximized(window.toplevel);
+        window.answerPending = true;
     } else if (window.show == ShowState::Maximized || window.stateShown == ShowState::Maximized) {
         xdg_toplevel_unset_maximized(window.toplevel);
+        window.answerPending = true;
     }
     wl_surface_commit(window.surface);
     wl_display_flush(m_display);
@@ -487,6 +489,17 @@ void WaylandDriver::OnSurfaceConfigured(WlWindow& window, std::uint32_t serial) 
                 host::MovedOrSized(hwnd, {b.left, b.top, b.left + width, b.top + height}, true);
             }
         });
+    }
+    // What the core drew for the state it asked for waited for this answer, which may decline
+    // it: frames go on once the core has taken the answer in.
+    if (window.answerPending) {
+        Hand([this, hwnd = window.hwnd] {
+            if (WlWindow* w = Find(hwnd); w != nullptr && w->answerPending) {
+                w->answerPending = false;
+                PresentWhole(*w);
+            }
+        });
+        return;
     }
     // A new size is drawn by the core and presented then; the first frame shows what there is.
     if (first || !resized)
@@ -538,11 +551,12 @@ void WaylandDriver::Present(HWND hwnd, const PixelView& pixels, const RECT& dirt
     WlWindow* window = Find(hwnd);
     if (window == nullptr || pixels.bits == nullptr || !window->configured)
         return;
-    if (window->framePending) {
+    if (window->framePending || window->answerPending) {
         window->pendingDamage = Union(window->pendingDamage.value_or(RECT{}), dirty);
         return;
     }
-    Draw(*window, pixels, dirty);
+    Draw(*window, pixels,
+         Union(std::exchange(window->pendingDamage, std::nullopt).value_or(RECT{}), dirty));
 }
 
 void WaylandDriver::PresentWhole(WlWindow& window) {
@@ -557,6 +571,8 @@ void WaylandDriver::OnFrameDone(WlWindow& window) {
         wl_callback_destroy(window.frame);
     window.frame = nullptr;
     window.framePending = false;
+    if (window.answerPending)
+        return;
     if (const std::optional<RECT> damage = std::exchange(window.pendingDamage, std::nullopt)) {
         const std::optional<PixelView> pixels = host::WindowPixels(window.hwnd);
         if (pixels && pixels->bits != nullptr)
