@@ -123,7 +123,7 @@ primary() {
 open_menu() {
     grim -g "$((px + 20)),$((py + 5)) 80x170" "$work/no-menu.png"
     click "$px" "$py" right
-    wait_for 3 menu_shown
+    wait_for 5 menu_shown
 }
 menu_shown() {
     grim -g "$((px + 20)),$((py + 5)) 80x170" "$work/menu.png"
@@ -265,9 +265,9 @@ caption_and_border() {
     read -r X Y W H _ < <(window_rect)
     "$pointer" move $((X + 300)) $((Y + 15)) press left sleep 100 move $((X + 320)) $((Y + 30)) \
         sleep 200 move $((X + 400)) $((Y + 95)) sleep 200 release left
-    sleep 0.5
     local x y w h
-    read -r x y w h _ < <(window_rect)
+    moved() { read -r x y w h _ < <(window_rect) && [ "$x" != "$X" ]; }
+    wait_for 5 moved
     # The compositor moves the window with the pointer from where the drag began: past the few
     # pixels the press may wander as a click.
     near "$x" $((X + 80)) 3 && near "$y" $((Y + 65)) 3 && pass "a caption drag moves the window" ||
@@ -276,8 +276,8 @@ caption_and_border() {
     "$pointer" move $((X + W - 2)) $((Y + 300)) press left sleep 100 \
         move $((X + W + 20)) $((Y + 300)) sleep 200 move $((X + W + 100)) $((Y + 300)) sleep 200 \
         release left
-    sleep 0.5
-    read -r x y w h _ < <(window_rect)
+    sized() { read -r x y w h _ < <(window_rect) && [ "$w" != "$W" ]; }
+    wait_for 5 sized
     near "$w" $((W + 100)) 4 && pass "a border drag sizes the window" ||
         fail "after a border drag by 100 the window is $w wide, was $W"
     W=$w
@@ -295,8 +295,9 @@ detect() {
     sleep 1
     read -r X Y W H _ < <(window_rect)
     click $((X + 62)) $((Y + 490))
-    sleep 2 # the window goes, the decoder reads the screen, the window comes back
-    wait_for 10 window_mapped || { fail "the window did not come back after detecting"; return; }
+    # The window goes while the decoder reads the screen, and comes back.
+    wait_for 5 sh -c "! swaymsg -t get_tree | grep -q '\"app_id\": \"vellora\"'"
+    wait_for 20 window_mapped || { fail "the window did not come back after detecting"; return; }
     read -r X Y W H _ < <(window_rect)
     field_holds "$desktop_text" && pass "detect reads the code shown by swaybg, not its own" ||
         fail "after detecting the field holds '$(wl-paste -n)'"
