@@ -8,11 +8,13 @@
 
 #include "platform/Driver.h"
 #include "platform/core/Translation.h"
+#include "platform/drivers/wayland/Wayland.h"
 #include "platform/drivers/x11/X11.h"
 #include "resources/EmbeddedResources.h"
 #include "toolkit/render/Font.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
@@ -22,7 +24,17 @@ namespace {
 
 const win32::X11Program kProgram{"vellora", "Vellora", kIconResourceId};
 
+// A Wayland compositor where one is named, else (or with VELLORA_BACKEND=x11) the X server.
 std::unique_ptr<win32::Driver> OpenDisplay(std::string* error) {
+    if (win32::WaylandDisplayNamed()) {
+        std::string waylandError;
+        if (auto driver = win32::CreateWaylandDriver({"vellora"}, &waylandError))
+            return driver;
+        if (std::getenv("DISPLAY") == nullptr) {
+            *error = waylandError;
+            return nullptr;
+        }
+    }
     return win32::CreateX11Driver(kProgram, error);
 }
 
@@ -41,6 +53,14 @@ void BindUserLanguage() {
                                        win32::translation::UserLanguages(), "zh");
 }
 
+// Commands show no window: a Wayland compositor takes the clipboard only from a client that has
+// the keyboard, so they go through XWayland where it runs.
+std::unique_ptr<win32::Driver> OpenCommandDisplay(std::string* error) {
+    if (std::getenv("DISPLAY") != nullptr)
+        return win32::CreateX11Driver(kProgram, error);
+    return OpenDisplay(error);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -57,7 +77,7 @@ int main(int argc, char** argv) {
     }
     if (parsed.line.command != Command::Window) {
         RegisterEmbeddedResources();
-        return RunCommand(parsed.line, OpenDisplay);
+        return RunCommand(parsed.line, OpenCommandDisplay);
     }
     // Fontconfig reads its configuration and its list of fonts while the display opens and the
     // skin is read; the first text the window lays out waits for it to be done.

@@ -1,7 +1,8 @@
 // The x11 driver's clipboard: the CLIPBOARD selection as the ICCCM describes it, text and PNG.
+#include "platform/drivers/common/ClipboardImages.h"
+#include "platform/drivers/common/SelectionText.h"
 #include "platform/drivers/x11/X11Atoms.h"
 #include "platform/drivers/x11/X11Driver.h"
-#include "platform/drivers/x11/X11Text.h"
 #include "platform/drivers/x11/X11Util.h"
 
 #include <X11/Xatom.h>
@@ -13,22 +14,20 @@
 namespace win32::x11 {
 namespace {
 
+using drivers::FromSelection;
+using drivers::ImageToPng;
+using drivers::IsPng;
+using drivers::PngToBmp;
+using drivers::TextEncoding;
+using drivers::ToSelectionLatin1;
+using drivers::ToSelectionUtf8;
+
 // How long another program may take to answer one step of a conversion.
 constexpr int kConversionWaitMs = 2000;
 // A program that starts an INCR transfer and then stops reading is given up after this.
 constexpr std::uint64_t kTransferExpiryMs = 10000;
 // A clipboard manager saving our content on exit.
 constexpr int kManagerWaitMs = 3000;
-
-// A PNG as a 24-bit BMP file, the form every reader takes; transparent parts go onto white, as
-// a picture pasted onto a page would show.
-std::optional<std::vector<std::uint8_t>> PngToBmp(const std::vector<std::uint8_t>& png) {
-    const auto image = pixels::DecodeImage(png);
-    if (!image)
-        return std::nullopt;
-    return pixels::EncodeBmp({image->bgra.data(), image->width, image->height, image->width * 4},
-                             pixels::BmpForm::OnWhite24);
-}
 
 // The targets a selection we own offers: these three always, then its text and picture forms.
 std::vector<long> TargetList(const Atoms& atoms, bool hasText, bool hasImage) {
@@ -44,20 +43,6 @@ std::vector<long> TargetList(const Atoms& atoms, bool hasText, bool hasImage) {
         targets.push_back(static_cast<long>(atoms.imageBmp));
     }
     return targets;
-}
-
-// Any picture that can be decoded (PNG, BMP) as a PNG file.
-std::optional<std::vector<std::uint8_t>> ImageToPng(const std::vector<std::uint8_t>& image) {
-    const auto decoded = pixels::DecodeImage(image);
-    if (!decoded)
-        return std::nullopt;
-    return pixels::EncodePng(
-        {decoded->bgra.data(), decoded->width, decoded->height, decoded->width * 4});
-}
-
-bool IsPng(const std::vector<std::uint8_t>& bytes) {
-    static constexpr std::uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    return bytes.size() > 8 && std::memcmp(bytes.data(), kSignature, 8) == 0;
 }
 
 struct SelectionWait {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/Driver.h"
+#include "platform/drivers/common/MessageBoxDrawing.h"
 #include "platform/drivers/x11/X11.h"
 #include "platform/drivers/x11/X11Blend.h"
 #include "platform/drivers/x11/X11Scale.h"
@@ -61,20 +62,9 @@ struct XWindow {
 };
 
 // A message box open beside the program's loop, drawn by the driver.
-struct XMessageBox {
+struct XMessageBox : drivers::MessageBoxLayout {
     XId window = 0; // 0 once it has ended
     HWND owner = nullptr;
-    UINT type = 0;
-    std::string text;
-    std::string caption;
-    int width = 0;
-    int height = 0;
-    int textX = 0;
-    int textY = 0;
-    std::vector<RECT> buttons;
-    int focused = 0;
-    int hot = -1;
-    int pressed = -1;
     std::optional<int> result;
 };
 

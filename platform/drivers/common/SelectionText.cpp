@@ -1,9 +1,10 @@
-// Text across the X selection boundary: line ends and encodings.
-#include "platform/drivers/x11/X11Text.h"
-#include "platform/drivers/x11/X11Util.h"
-#include "platform/win32.h"
+// Text across the selection boundary: line ends and encodings.
+#include "platform/drivers/common/SelectionText.h"
+#include "platform/api/Kernel.h"
 
-namespace win32::x11 {
+#include <algorithm>
+
+namespace win32::drivers {
 namespace {
 
 std::u16string WithoutCrLf(std::u16string_view text) {
@@ -25,6 +26,23 @@ bool IsUtf8(std::string_view bytes) {
 }
 
 } // namespace
+
+std::string ToUtf8(std::u16string_view text) {
+    const int wide = static_cast<int>(text.size());
+    const int length =
+        WideCharToMultiByte(CP_UTF8, 0, text.data(), wide, nullptr, 0, nullptr, nullptr);
+    std::string bytes(static_cast<std::size_t>(std::max(length, 0)), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), wide, bytes.data(), length, nullptr, nullptr);
+    return bytes;
+}
+
+std::u16string FromUtf8(std::string_view text) {
+    const int count = static_cast<int>(text.size());
+    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), count, nullptr, 0);
+    std::u16string wide(static_cast<std::size_t>(std::max(length, 0)), u'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), count, wide.data(), length);
+    return wide;
+}
 
 std::string ToSelectionUtf8(std::u16string_view text) {
     return ToUtf8(WithoutCrLf(text));
@@ -69,4 +87,4 @@ std::u16string FromSelection(std::string_view bytes, TextEncoding encoding) {
     return out;
 }
 
-} // namespace win32::x11
+} // namespace win32::drivers

@@ -1,11 +1,11 @@
 // Virtual-key codes of X keysyms.
-#include "platform/drivers/x11/X11Keys.h"
+#include "platform/drivers/common/Keysyms.h"
 
 #include <X11/keysym.h>
 
 #include <gtest/gtest.h>
 
-namespace win32::x11 {
+namespace win32::drivers {
 namespace {
 
 struct KeyCase {
@@ -42,4 +42,4 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{XK_VoidSymbol, 0}, KeyCase{XK_eacute, 0}, KeyCase{0x1004E2D, 0}));
 
 } // namespace
-} // namespace win32::x11
+} // namespace win32::drivers

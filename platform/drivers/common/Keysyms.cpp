@@ -1,12 +1,12 @@
 // Virtual-key codes for X keysyms: letters and digits by their character, the rest by a table.
-#include "platform/drivers/x11/X11Keys.h"
+#include "platform/drivers/common/Keysyms.h"
 
 #include <X11/keysym.h>
 
 #include <algorithm>
 #include <iterator>
 
-namespace win32::x11 {
+namespace win32::drivers {
 namespace {
 
 struct KeyPair {
@@ -122,4 +122,4 @@ WPARAM VirtualKeyFromKeysym(unsigned long keysym) {
     return it == std::end(kKeys) ? 0 : it->virtualKey;
 }
 
-} // namespace win32::x11
+} // namespace win32::drivers

@@ -1,7 +1,7 @@
 // The desktop portal's FileChooser.SaveFile through GIO: the request, its Response signal, and
-// GLib's main context polled beside the X connection while the request is open.
-#include "platform/drivers/x11/X11SaveDialog.h"
-#include "platform/drivers/x11/X11Util.h"
+// GLib's main context polled beside the display's connection while the request is open.
+#include "platform/drivers/common/PortalFileChooser.h"
+#include "platform/drivers/common/SelectionText.h"
 
 #include <gio/gio.h>
 
@@ -11,7 +11,7 @@
 #include <unistd.h>
 #include <utility>
 
-namespace win32::x11 {
+namespace win32::drivers {
 
 namespace {
 
@@ -82,6 +82,19 @@ GVariant* Options(const SaveDialogRequest& request, const std::string& token) {
 }
 
 } // namespace
+
+std::vector<std::string> GtkPatterns(std::u16string_view patterns) {
+    std::vector<std::string> result;
+    std::size_t start = 0;
+    while (start <= patterns.size()) {
+        const std::size_t end = std::min(patterns.find(u';', start), patterns.size());
+        const std::u16string_view pattern = patterns.substr(start, end - start);
+        if (!pattern.empty())
+            result.push_back(pattern == u"*.*" ? "*" : ToUtf8(pattern));
+        start = end + 1;
+    }
+    return result;
+}
 
 struct PortalFileChooser::State {
     GDBusConnection* bus = nullptr;
@@ -360,4 +373,4 @@ void PortalFileChooser::AfterPoll(const std::vector<pollfd>& fds) {
     }
 }
 
-} // namespace win32::x11
+} // namespace win32::drivers

@@ -1,11 +1,11 @@
-// Text across the X selection boundary: line ends and encodings, both ways.
-#include "platform/drivers/x11/X11Text.h"
+// Text across the selection boundary: line ends and encodings, both ways.
+#include "platform/drivers/common/SelectionText.h"
 
 #include <gtest/gtest.h>
 
-using namespace win32::x11;
+using namespace win32::drivers;
 
-TEST(X11Text, OutgoingTextHasLfLineEndsAndLatin1ReplacesWhatItLacks) {
+TEST(SelectionText, OutgoingTextHasLfLineEndsAndLatin1ReplacesWhatItLacks) {
     struct Case {
         std::u16string program;
         std::string utf8;
@@ -28,7 +28,7 @@ TEST(X11Text, OutgoingTextHasLfLineEndsAndLatin1ReplacesWhatItLacks) {
     }
 }
 
-TEST(X11Text, IncomingTextGetsCrLfLineEndsInEachEncoding) {
+TEST(SelectionText, IncomingTextGetsCrLfLineEndsInEachEncoding) {
     struct Case {
         std::string bytes;
         TextEncoding encoding;
