@@ -292,7 +292,12 @@ detect() {
     pids+=("$!")
     # The window stands clear of the code in the middle of the output.
     swaymsg '[title="^Vellora$"] move position 20 20' >/dev/null
-    sleep 1
+    # swaybg draws its colour and the code in one frame: a corner in its colour means both show.
+    desktop_shows() {
+        grim -g "1900,1060 1x1" "$work/corner.png" 2>/dev/null &&
+            convert "$work/corner.png" -format '%[hex:p{0,0}]' info: | grep -qi '^406080'
+    }
+    wait_for 10 desktop_shows || { fail "swaybg did not show the desktop"; return; }
     read -r X Y W H _ < <(window_rect)
     click $((X + 62)) $((Y + 490))
     # The window goes while the decoder reads the screen, and comes back.
