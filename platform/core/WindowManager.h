@@ -183,6 +183,12 @@ void MoveSizeLoop(HWND hwnd, MoveSizeKind kind, LRESULT hitCode, POINT start);
 void Activate(HWND hwnd, WPARAM how);
 void ActivateNext(HWND leaving);
 void ForgetWindowFocus(HWND hwnd);
+// A modal dialog or message box of the desktop opens for owner: none of our windows has the
+// keyboard while it is open. Returns the window that had the keyboard in owner's tree.
+HWND HandKeyboardToDialog(HWND owner);
+// The dialog has closed: owner is active again (the desktop is told so even when the core
+// still thought it active) and focus, when it still stands in owner's tree, has the keyboard.
+void ReturnKeyboardFromDialog(HWND owner, HWND focus);
 
 // Queue (Queue.cpp).
 void QueueInput(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);

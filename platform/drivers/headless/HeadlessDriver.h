@@ -91,6 +91,8 @@ public:
     std::deque<int> messageBoxAnswers;
     std::vector<MessageBoxRecord> messageBoxes;
     std::deque<std::optional<std::u16string>> saveAnswers;
+    // False: the desktop offers no save dialog, and the toolkit's own opens.
+    bool saveDialogAvailable = true;
     std::vector<SaveDialogRecord> saveDialogs;
     std::optional<SaveDialogResult> saveResult; // of the dialog open now
     std::vector<std::u16string> shellOpens;
