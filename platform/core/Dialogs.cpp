@@ -72,16 +72,19 @@ std::size_t NameStart(std::u16string_view path) {
 class DisabledOwner {
 public:
     explicit DisabledOwner(HWND owner) : m_owner(owner) {
-        if (m_owner == nullptr || !IsWindow(m_owner))
+        if (m_owner == nullptr || !IsWindow(m_owner)) {
+            m_owner = nullptr;
             return;
+        }
         m_wasDisabled = IsWindowEnabled(m_owner) == FALSE;
         m_focus = core::HandKeyboardToDialog(m_owner);
         EnableWindow(m_owner, FALSE);
     }
     ~DisabledOwner() {
-        if (m_owner == nullptr || !IsWindow(m_owner) || m_wasDisabled)
+        if (m_owner == nullptr || m_wasDisabled)
             return;
-        EnableWindow(m_owner, TRUE);
+        if (IsWindow(m_owner))
+            EnableWindow(m_owner, TRUE);
         core::ReturnKeyboardFromDialog(m_owner, m_focus);
     }
     DisabledOwner(const DisabledOwner&) = delete;

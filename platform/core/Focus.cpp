@@ -96,6 +96,8 @@ HWND HandKeyboardToDialog(HWND owner) {
     State& s = S();
     const HWND root = Root(owner);
     const HWND focus = s.focus != nullptr && IsDescendant(root, s.focus) ? s.focus : root;
+    if (s.keysHeldFor == nullptr)
+        s.keysHeldFor = root;
     if (s.active != nullptr)
         Activate(nullptr, WA_INACTIVE);
     return focus;
@@ -104,6 +106,9 @@ HWND HandKeyboardToDialog(HWND owner) {
 void ReturnKeyboardFromDialog(HWND owner, HWND focus) {
     State& s = S();
     const HWND root = Root(owner);
+    // The keys held meanwhile are typed from now on, where the keyboard is.
+    if (s.keysHeldFor == root || FindQuiet(s.keysHeldFor) == nullptr)
+        s.keysHeldFor = nullptr;
     if (FindQuiet(root) == nullptr)
         return;
     if (s.active == root)

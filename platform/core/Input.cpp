@@ -301,7 +301,7 @@ void MouseLeftAll() {
 void Key(WPARAM virtualKey, bool down) {
     using namespace core;
     State& s = S();
-    if (virtualKey == 0 || virtualKey >= 256)
+    if (virtualKey == 0 || virtualKey >= 256 || HoldKey(false, virtualKey, down))
         return;
     const bool wasDown = IsDown(virtualKey);
     SetKeyWithGeneric(virtualKey, down);
@@ -339,6 +339,8 @@ void Key(WPARAM virtualKey, bool down) {
 void Char(char16_t unit) {
     using namespace core;
     State& s = S();
+    if (HoldKey(true, unit, false))
+        return;
     const bool alt = IsDown(VK_MENU) && !IsDown(VK_CONTROL);
     HWND target = s.focus != nullptr ? s.focus : s.active;
     if (target == nullptr || FindQuiet(target) == nullptr)

@@ -42,12 +42,28 @@ std::optional<MSG> TakeFrom(std::deque<MSG>& queue, HWND hwnd, UINT first, UINT 
     return msg;
 }
 
+// A key held while a dialog was open, typed now that it has closed.
+void TypeHeldKey() {
+    State& s = S();
+    if (s.keysHeldFor != nullptr || s.heldKeys.empty() || !s.input.empty())
+        return;
+    const State::HeldKey key = s.heldKeys.front();
+    s.heldKeys.pop_front();
+    s.typingHeldKey = true;
+    if (key.character)
+        host::Char(static_cast<char16_t>(key.code));
+    else
+        host::Key(key.code, key.down);
+    s.typingHeldKey = false;
+}
+
 // The next message in the system's order, or nothing.
 std::optional<MSG> Take(HWND hwnd, UINT first, UINT last, bool remove) {
     State& s = S();
     CheckHover();
     if (auto msg = TakeFrom(s.posted, hwnd, first, last, remove))
         return msg;
+    TypeHeldKey();
     if (auto msg = TakeFrom(s.input, hwnd, first, last, remove))
         return msg;
     if (hwnd != kThreadMessagesOnly && InRange(WM_PAINT, first, last))
@@ -86,6 +102,21 @@ void QueueInput(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         }
     }
     s.input.push_back(MakeMessage(hwnd, msg, wParam, lParam));
+}
+
+bool HoldKey(bool character, WPARAM code, bool down) {
+    State& s = S();
+    if (s.typingHeldKey)
+        return false;
+    // Keys that come after held ones wait behind them, so that their order stays.
+    bool hold = !s.heldKeys.empty();
+    if (s.keysHeldFor != nullptr) {
+        const HWND target = s.focus != nullptr ? s.focus : s.active;
+        hold = hold || target == nullptr || IsDescendant(s.keysHeldFor, target);
+    }
+    if (hold)
+        s.heldKeys.push_back({character, code, down});
+    return hold;
 }
 
 void DropMessagesFor(HWND hwnd) {

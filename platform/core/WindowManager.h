@@ -102,6 +102,17 @@ struct State {
     HWND capture = nullptr;
     // The window whose state an outside change is applying; the driver is not told back.
     HWND outsideChange = nullptr;
+    // While a dialog of the desktop is open for this window, keys that reach it wait here: the
+    // desktop may give it the keyboard back before the program hears that the dialog ended.
+    // Once it has, they are typed again one at a time, each when the queue has no input left.
+    HWND keysHeldFor = nullptr;
+    struct HeldKey {
+        bool character; // host::Char, else host::Key
+        WPARAM code;
+        bool down;
+    };
+    std::deque<HeldKey> heldKeys;
+    bool typingHeldKey = false;
 
     std::deque<MSG> posted;
     std::deque<MSG> input;
@@ -192,6 +203,8 @@ void ReturnKeyboardFromDialog(HWND owner, HWND focus);
 
 // Queue (Queue.cpp).
 void QueueInput(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+// Whether a key from the outside waits for a dialog's end (and is kept for then).
+bool HoldKey(bool character, WPARAM code, bool down);
 void DropMessagesFor(HWND hwnd);
 std::optional<std::uint64_t> NextDeadline();
 std::uint64_t Now();

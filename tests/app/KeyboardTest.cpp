@@ -143,6 +143,21 @@ TEST_F(Keyboard, AfterADialogOpenedFromAFocusedButtonThatButtonHasTheKeyboard) {
     ExpectTheKeyboardInTheField(u"abc");
 }
 
+TEST_F(Keyboard, KeysThatReachTheOwnerBeforeTheDialogIsSeenToEndAreTypedAfterIt) {
+    desk->Backend().saveDialogStaysOpen = true;
+    desk->Type(u"abc");
+    desk->Chord({VK_CONTROL, 'S'});
+    ASSERT_EQ(desk->SaveDialogs().size(), 1u);
+    // The window manager hands the keyboard back as the dialog goes, and the user types on,
+    // before the program hears that the dialog ended.
+    desk->Run([this] { host::FocusChangedOutside(main); });
+    desk->Type(u"de");
+    EXPECT_EQ(Text(), u"abc");
+    desk->Run([this] { desk->Backend().saveResult = SaveDialogResult{}; });
+    EXPECT_EQ(Text(), u"abcde");
+    ExpectTheKeyboardInTheField(u"abcde");
+}
+
 TEST_F(Keyboard, TabVisitsEveryControlInOrderAndComesBackShiftTabTheOtherWay) {
     const Names forward{u"detect_qrcode", u"copy_text",     u"copy_img", u"save_img",
                         u"help_link",     u"btn_top",       u"btn_min",  u"btn_max",

@@ -297,6 +297,8 @@ bool HeadlessDriver::OpenSaveDialog(const SaveDialogRequest& request) {
         return false;
     activated = nullptr; // the desktop gives its dialog the keyboard
     saveResult = SaveDialogResult{};
+    if (saveDialogStaysOpen && saveAnswers.empty())
+        saveResult.reset();
     if (!saveAnswers.empty()) {
         if (saveAnswers.front())
             saveResult = SaveDialogResult{SaveDialogEnd::Chosen, *saveAnswers.front(), 0, true};
