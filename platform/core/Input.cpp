@@ -357,7 +357,9 @@ void Char(char16_t unit) {
 short GetKeyState(int virtualKey) {
     if (virtualKey <= 0 || virtualKey >= 256)
         return 0;
-    const BYTE key = core::S().keys[virtualKey];
+    const core::State& s = core::S();
+    const BYTE key = s.keysAtMessageHold ? s.keysAtMessage[static_cast<std::size_t>(virtualKey)]
+                                         : s.keys[virtualKey];
     return static_cast<short>(((key & 0x80) != 0 ? 0x8000 : 0) | (key & 0x01));
 }
 

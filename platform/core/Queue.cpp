@@ -42,6 +42,22 @@ std::optional<MSG> TakeFrom(std::deque<MSG>& queue, HWND hwnd, UINT first, UINT 
     return msg;
 }
 
+std::optional<MSG> TakeInput(HWND hwnd, UINT first, UINT last, bool remove) {
+    State& s = S();
+    const auto it = std::find_if(s.input.begin(), s.input.end(), [&](const auto& queued) {
+        return Matches(queued.msg, hwnd, first, last);
+    });
+    if (it == s.input.end())
+        return std::nullopt;
+    const MSG msg = it->msg;
+    if (remove) {
+        s.keysAtMessage = it->keys;
+        s.input.erase(it);
+        s.keysAtMessageHold = !s.input.empty();
+    }
+    return msg;
+}
+
 // A key held while a dialog was open, typed now that it has closed.
 void TypeHeldKey() {
     State& s = S();
@@ -64,7 +80,7 @@ std::optional<MSG> Take(HWND hwnd, UINT first, UINT last, bool remove) {
     if (auto msg = TakeFrom(s.posted, hwnd, first, last, remove))
         return msg;
     TypeHeldKey();
-    if (auto msg = TakeFrom(s.input, hwnd, first, last, remove))
+    if (auto msg = TakeInput(hwnd, first, last, remove))
         return msg;
     if (hwnd != kThreadMessagesOnly && InRange(WM_PAINT, first, last))
         if (auto painting = WindowToPaint(hwnd))
@@ -96,12 +112,15 @@ void QueueInput(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     State& s = S();
     // Pointer moves coalesce: only the latest position matters.
     if (msg == WM_MOUSEMOVE || msg == WM_NCMOUSEMOVE) {
-        if (!s.input.empty() && s.input.back().message == msg && s.input.back().hwnd == hwnd) {
-            s.input.back() = MakeMessage(hwnd, msg, wParam, lParam);
+        if (!s.input.empty() && s.input.back().msg.message == msg &&
+            s.input.back().msg.hwnd == hwnd) {
+            s.input.back().msg = MakeMessage(hwnd, msg, wParam, lParam);
             return;
         }
     }
-    s.input.push_back(MakeMessage(hwnd, msg, wParam, lParam));
+    State::QueuedInput queued{MakeMessage(hwnd, msg, wParam, lParam), {}};
+    std::copy(std::begin(s.keys), std::end(s.keys), queued.keys.begin());
+    s.input.push_back(queued);
 }
 
 bool HoldKey(bool character, WPARAM code, bool down) {
@@ -122,7 +141,7 @@ bool HoldKey(bool character, WPARAM code, bool down) {
 void DropMessagesFor(HWND hwnd) {
     State& s = S();
     std::erase_if(s.posted, [&](const MSG& m) { return m.hwnd == hwnd; });
-    std::erase_if(s.input, [&](const MSG& m) { return m.hwnd == hwnd; });
+    std::erase_if(s.input, [&](const auto& queued) { return queued.msg.hwnd == hwnd; });
 }
 
 std::optional<std::uint64_t> NextDeadline() {

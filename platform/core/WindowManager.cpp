@@ -320,6 +320,7 @@ void ResetForTests() {
     s.typingHeldKey = false;
     s.posted.clear();
     s.input.clear();
+    s.keysAtMessageHold = false;
     s.quitPosted = false;
     s.quitCode = 0;
     s.lastMessageTime = 0;

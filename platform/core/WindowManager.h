@@ -4,6 +4,7 @@
 #include "platform/Driver.h"
 #include "platform/win32.h"
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -115,7 +116,15 @@ struct State {
     bool typingHeldKey = false;
 
     std::deque<MSG> posted;
-    std::deque<MSG> input;
+    // Input with the keyboard's state when it came: GetKeyState answers for the input message
+    // taken last while more input waits, as keys typed ahead must not change what it reads.
+    struct QueuedInput {
+        MSG msg;
+        std::array<BYTE, 256> keys;
+    };
+    std::deque<QueuedInput> input;
+    std::array<BYTE, 256> keysAtMessage{};
+    bool keysAtMessageHold = false;
     bool quitPosted = false;
     int quitCode = 0;
     DWORD lastMessageTime = 0;

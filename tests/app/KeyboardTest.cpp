@@ -158,6 +158,25 @@ TEST_F(Keyboard, KeysThatReachTheOwnerBeforeTheDialogIsSeenToEndAreTypedAfterIt)
     ExpectTheKeyboardInTheField(u"abcde");
 }
 
+TEST_F(Keyboard, KeysTypedAheadOfABusyProgramKeepTheirModifiers) {
+    desk->Type(u"abc");
+    // All of it arrives before the program reads the first key.
+    const auto typedAhead = [this](std::initializer_list<WPARAM> chord) {
+        desk->Run([chord] {
+            for (WPARAM key : chord)
+                host::Key(key, true);
+            for (auto key = std::rbegin(chord); key != std::rend(chord); ++key)
+                host::Key(*key, false);
+        });
+    };
+    typedAhead({VK_SHIFT, VK_TAB});
+    EXPECT_EQ(FocusedName(), u"btn_close");
+    typedAhead({VK_TAB});
+    typedAhead({VK_CONTROL, 'S'});
+    EXPECT_EQ(desk->SaveDialogs().size(), 1u);
+    EXPECT_EQ(Text(), u"abc");
+}
+
 TEST_F(Keyboard, TabVisitsEveryControlInOrderAndComesBackShiftTabTheOtherWay) {
     const Names forward{u"detect_qrcode", u"copy_text",     u"copy_img", u"save_img",
                         u"help_link",     u"btn_top",       u"btn_min",  u"btn_max",
