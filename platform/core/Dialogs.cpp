@@ -68,25 +68,33 @@ std::size_t NameStart(std::u16string_view path) {
     return slash == std::u16string_view::npos ? 0 : slash + 1;
 }
 
-// The owner takes no input while the dialog is open, and gets the keyboard back after it.
+// The owner takes no input while the dialog is open, and gets the keyboard back after it: the
+// window that had it has it again. An owner disabled already belongs to a dialog further out,
+// which gives the keyboard back when it closes.
 class DisabledOwner {
 public:
     explicit DisabledOwner(HWND owner) : m_owner(owner) {
-        if (m_owner != nullptr && IsWindow(m_owner))
-            m_wasDisabled = EnableWindow(m_owner, FALSE) != FALSE;
+        if (m_owner == nullptr || !IsWindow(m_owner)) {
+            m_owner = nullptr;
+            return;
+        }
+        m_wasDisabled = IsWindowEnabled(m_owner) == FALSE;
+        m_focus = core::HandKeyboardToDialog(m_owner);
+        EnableWindow(m_owner, FALSE);
     }
     ~DisabledOwner() {
-        if (m_owner == nullptr || !IsWindow(m_owner))
+        if (m_owner == nullptr || m_wasDisabled)
             return;
-        if (!m_wasDisabled)
+        if (IsWindow(m_owner))
             EnableWindow(m_owner, TRUE);
-        SetActiveWindow(m_owner);
+        core::ReturnKeyboardFromDialog(m_owner, m_focus);
     }
     DisabledOwner(const DisabledOwner&) = delete;
     DisabledOwner& operator=(const DisabledOwner&) = delete;
 
 private:
     HWND m_owner;
+    HWND m_focus = nullptr;
     bool m_wasDisabled = false;
 };
 

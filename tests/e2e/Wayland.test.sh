@@ -150,10 +150,12 @@ opens_floating_centred() {
 }
 
 # Replaces the field's text; the picture is built as the focus leaves the field.
+# Tab leaves the field, which builds the picture, and Shift+Tab comes back: no button keeps the
+# focus ring that would tell two shots of the buttons apart.
 set_text() {
     menu_item 5
     xdotool type "$1"
-    xdotool key Tab
+    xdotool key Tab shift+Tab
     sleep 0.5
 }
 

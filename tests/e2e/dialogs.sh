@@ -2,6 +2,72 @@
 # dialog's place in the stacking order, its keyboard focus and the file it saved.
 # Uses $win (the main window) and $mode (for the messages).
 
+portal=/usr/libexec/xdg-desktop-portal
+portal_gtk=/usr/libexec/xdg-desktop-portal-gtk
+
+# A session bus of our own with the portal and its GTK backend on it; sets $bus.
+start_portal() {
+    local runtime=$work/$mode-runtime
+    mkdir -m 0700 -p "$runtime"
+    bus=unix:path=$runtime/bus
+    dbus-daemon --nofork --config-file="$here/dbus-session.conf" --address="$bus" \
+        >"$work/$mode-dbus.log" 2>&1 &
+    pids+=("$!")
+    local gtk=(env DBUS_SESSION_BUS_ADDRESS="$bus" XDG_RUNTIME_DIR="$runtime" GDK_BACKEND=x11
+        NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory XDG_CURRENT_DESKTOP=GNOME)
+    # The chooser opens in the backend's current folder.
+    (cd "$work/$mode" && exec "${gtk[@]}" "$portal_gtk" >"$work/$mode-gtk.log" 2>&1) &
+    pids+=("$!")
+    wait_for_bus_name org.freedesktop.impl.portal.desktop.gtk || return 1
+    "${gtk[@]}" "$portal" >"$work/$mode-portal.log" 2>&1 &
+    pids+=("$!")
+    wait_for_bus_name org.freedesktop.portal.Desktop
+}
+
+wait_for_bus_name() {
+    local _
+    for _ in $(seq 150); do
+        DBUS_SESSION_BUS_ADDRESS=$bus gdbus call --session -d org.freedesktop.DBus \
+            -o /org/freedesktop/DBus -m org.freedesktop.DBus.ListNames 2>/dev/null |
+            grep -q "'$1'" && return 0
+        sleep 0.1
+    done
+    fail "$1 did not appear on the session bus"
+    return 1
+}
+
+# Starts the program on a display of its own, with the save dialog of $1 (portal, zenity or own)
+# under $2 (bare: no window manager, or openbox), in the folder $work/$mode where the dialogs
+# open; sets $mode, $manager, $app and $win. False when something did not start.
+start_with_dialog() {
+    local path=$1
+    manager=$2
+    mode=$path-$manager
+    start_display
+    [ "$manager" = openbox ] && start_openbox
+    mkdir -p "$work/$mode"
+    # zenity opens in the program's current folder.
+    bus=unix:path=/nonexistent
+    local search=$PATH
+    if [ "$path" = portal ]; then
+        start_portal || return 1
+    elif [ "$path" = own ]; then
+        search=$work/no-programs # no zenity either
+        mkdir -p "$search"
+    fi
+    # With nothing remembered and no Pictures folder, the dialog opens in the home folder.
+    (cd "$work/$mode" && HOME=$work/$mode XDG_STATE_HOME=$work/$mode-state \
+        XDG_CONFIG_HOME=$work/$mode-config PATH=$search DBUS_SESSION_BUS_ADDRESS=$bus NO_AT_BRIDGE=1 \
+        GSETTINGS_BACKEND=memory exec "$exe" >"$work/$mode.out" 2>"$work/$mode.err") &
+    app=$!
+    pids+=("$app")
+    win=$(find_main_window) && wait_painted || {
+        fail "the main window did not appear"
+        cat "$work/$mode.err"
+        return 1
+    }
+}
+
 # Text into the field; the click on "copy_text" then takes the focus away, which rebuilds the
 # picture.
 type_into_field() {
@@ -15,10 +81,15 @@ type_into_field() {
     xdotool type --delay 30 "$1"
 }
 
-# Clicks "save_img" and sets $dialog to the dialog's window once it is on the screen.
+# Clicks "save_img" (with $1 key: presses its Ctrl+S; enter: presses Enter on the focused
+# button) and sets $dialog to the dialog's window once it is on the screen.
 open_save_dialog() {
     geometry "$win"
-    xdotool mousemove $((X + 336)) $((Y + 492)) click 1
+    case "${1:-click}" in
+    key) xdotool key ctrl+s ;;
+    enter) xdotool key Return ;;
+    *) xdotool mousemove $((X + 336)) $((Y + 492)) click 1 ;;
+    esac
     dialog=
     for _ in $(seq 150); do
         dialog=$(xdotool search --onlyvisible --name '^保存到$' 2>/dev/null | head -1)

@@ -72,6 +72,15 @@ void CButtonUI::PaintStatusImage(RenderTarget& target) {
         DrawImage(target, m_foreImage);
 }
 
+void CButtonUI::PaintFocusRing(RenderTarget& target) {
+    if (!m_images[kFocusedImage].IsEmpty())
+        return;
+    constexpr int kInset = 3;
+    RECT ring = m_rect;
+    InflateRect(&ring, -kInset, -kInset);
+    DrawFocusRing(target, ring);
+}
+
 DWORD CButtonUI::StateTextColour() const {
     if (!m_enabled)
         return CLabelUI::StateTextColour();

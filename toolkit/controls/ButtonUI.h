@@ -35,6 +35,8 @@ protected:
     ControlState BackgroundState() const override;
     void PaintStatusImage(RenderTarget& target) override;
     win32::DWORD StateTextColour() const override;
+    // Inside the button, unless its focused image shows the focus.
+    void PaintFocusRing(RenderTarget& target) override;
 
     ImageAttribute m_images[5]; // normal, hot, pushed, focused, disabled (first form)
     ImageAttribute m_foreImage;

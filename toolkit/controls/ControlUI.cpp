@@ -83,6 +83,13 @@ void CControlUI::SetToolTip(std::u16string_view toolTip) {
     }
 }
 
+std::u16string CControlUI::GetKeyNames() const {
+    std::u16string keys = HotkeyName(m_hotkey);
+    if (const std::u16string alt = ShortcutName(m_shortcut); !alt.empty())
+        keys += (keys.empty() ? u"" : u", ") + alt;
+    return keys;
+}
+
 bool CControlUI::IsShown() const {
     for (const CControlUI* c = this; c != nullptr; c = c->m_parent)
         if (!c->m_visible)
@@ -385,6 +392,10 @@ void CControlUI::PaintOwnParts(HDC dc, const RECT& paintArea) {
     PaintStatusImage(*paint.Get());
     PaintText(*paint.Get());
     PaintBorder(*paint.Get());
+    // Only while the window has the keyboard: it goes nowhere else.
+    if (m_manager != nullptr && m_manager->ShowsFocusCues() && IsFocused() &&
+        ::win32::GetFocus() == m_manager->GetPaintWindow())
+        PaintFocusRing(*paint.Get());
 }
 
 void CControlUI::PaintCover(HDC dc, const RECT& paintArea) {
@@ -406,6 +417,16 @@ void CControlUI::PaintBkImage(RenderTarget& target) {
 }
 
 void CControlUI::PaintStatusImage(RenderTarget&) {}
+
+void CControlUI::PaintFocusRing(RenderTarget&) {}
+
+void CControlUI::DrawFocusRing(RenderTarget& target, const RECT& area) const {
+    // Dark enough to stand out on light buttons and on coloured ones alike.
+    constexpr DWORD kRingColour = 0xFF1F2329;
+    constexpr int kRingWidth = 2;
+    const DWORD colour = m_border.focusColour != 0 ? m_border.focusColour : kRingColour;
+    target.DrawBorder(area, RECT{kRingWidth, kRingWidth, kRingWidth, kRingWidth}, colour);
+}
 
 void CControlUI::PaintText(RenderTarget&) {}
 
@@ -513,6 +534,7 @@ std::span<const AttributeRow<CControlUI>> CControlUI::AttributeRows() {
         {u"keyboard", [](C& c, V v) { c.SetKeyboardEnabled(ParseBool(v)); }},
         {u"visible", [](C& c, V v) { c.SetVisible(ParseBool(v)); }},
         {u"shortcut", [](C& c, V v) { c.m_shortcut = v.empty() ? 0 : v[0]; }},
+        {u"hotkey", [](C& c, V v) { c.m_hotkey = ParseHotkey(v); }},
         {u"menu", [](C& c, V v) { c.m_menu = ParseBool(v); }},
         {u"virtualwnd", [](C& c, V v) { c.m_virtualWnd = v; }},
     };

@@ -13,6 +13,7 @@
 #include "platform/win32.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <span>
@@ -78,6 +79,8 @@ public:
     win32::HWND GetTooltipWindow() const;
     CControlUI* GetTooltipControl() const { return m_tooltipControl; }
     CControlUI* GetPushed() const { return m_pushed; }
+    // What the control's tooltip shows: its text and the keys that reach it.
+    static std::u16string ToolTipText(const CControlUI& control);
     // A timer of the control: it gets UiEvent::Timer with the id every elapse milliseconds until
     // it is killed or the control is reaped. Setting it again restarts it.
     bool SetTimer(CControlUI* control, win32::UINT id, win32::UINT elapseMs);
@@ -85,6 +88,17 @@ public:
 
     // Moves the keyboard focus, sending "killfocus" and "setfocus" at once.
     void SetFocus(CControlUI* control);
+    // Told, for every window, which control has the keyboard now: after the focus moved to it,
+    // when its window got the keyboard back (after a dialog, say), and null when the window lost
+    // it. One observer for the process (an accessibility bridge); an empty one stops it.
+    using FocusObserver = std::function<void(CPaintManagerUI& manager, CControlUI* control)>;
+    static void SetFocusObserver(FocusObserver observer);
+    // Whether the focused control shows a focus ring: once the keyboard moved the focus, until
+    // a click does.
+    bool ShowsFocusCues() const { return m_focusCues; }
+    void SetFocusCues(bool shown);
+    // Whether the control stands in the window's tree now.
+    bool Contains(const CControlUI* control) const;
     // Tab order: the focusable controls in tree order, wrapping around.
     bool SetNextTabControl(bool forward = true);
     CControlUI* FindControl(std::u16string_view name) const;
@@ -186,6 +200,10 @@ private:
     bool HandleTimer(win32::WPARAM nativeId);
     void ShowTooltip(win32::POINT point);
     void HideTooltip();
+    // A control's "hotkey": the control acts as if clicked, the focus staying where it was.
+    bool HandleHotkey(win32::WPARAM key, win32::LPARAM lParam);
+    void TellFocusObserver(CControlUI* control);
+    static FocusObserver& FocusObserverSlot();
     // Alt and a control's shortcut character: the control acts as if clicked (or is focused).
     bool HandleShortcut(char16_t character);
 
@@ -214,6 +232,7 @@ private:
     bool m_windowInitSent = false;
     bool m_trackingMouse = false;
     bool m_asyncPosted = false;
+    bool m_focusCues = false;
 
     WindowAttributes m_attributes;
     std::map<UiString, UiString, std::less<>> m_styles;
