@@ -157,6 +157,7 @@ BOOL PtInRect(const RECT* rect, POINT point);
 BOOL IntersectRect(RECT* dst, const RECT* a, const RECT* b);
 BOOL UnionRect(RECT* dst, const RECT* a, const RECT* b);
 BOOL OffsetRect(RECT* rect, int dx, int dy);
+BOOL InflateRect(RECT* rect, int dx, int dy);
 
 } // namespace win32
 

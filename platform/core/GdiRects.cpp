@@ -66,4 +66,14 @@ BOOL OffsetRect(RECT* rect, int dx, int dy) {
     return TRUE;
 }
 
+BOOL InflateRect(RECT* rect, int dx, int dy) {
+    if (!rect)
+        return FALSE;
+    rect->left -= dx;
+    rect->right += dx;
+    rect->top -= dy;
+    rect->bottom += dy;
+    return TRUE;
+}
+
 } // namespace win32
