@@ -35,11 +35,12 @@ const OptionSpec* FindOption(std::string_view name) {
     return nullptr;
 }
 
-// The message of a usage error: its parts, then where to look.
+// The message of a usage error: its parts, then where to look; one line, whatever the words hold.
 ParsedCommandLine UsageError(std::initializer_list<std::string_view> parts) {
     std::string message;
     for (std::string_view part : parts)
-        message += part;
+        for (const char c : part)
+            message += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c;
     message += "; try 'vellora --help'";
     return {{}, message};
 }

@@ -3,6 +3,8 @@
 
 #include "app/CommandSupport.h"
 
+#include "decoder/ImageFile.h"
+
 int RunCommand(const CommandLine& line, const DriverFactory& openDisplay) {
     if (IsPictureCommand(line.command))
         return RunPictureCommand(line);
@@ -14,4 +16,11 @@ int RunCommand(const CommandLine& line, const DriverFactory& openDisplay) {
     default:
         return kUsage;
     }
+}
+
+std::string PictureOperandsFault(const CommandLine& line) {
+    for (const std::string& path : line.arguments)
+        if (std::string fault = PictureFileFault(path); !fault.empty())
+            return fault;
+    return {};
 }

@@ -21,3 +21,7 @@ int RunPictureCommand(const CommandLine& line);
 
 // Runs a command other than Command::Window and returns the process's exit code.
 int RunCommand(const CommandLine& line, const DriverFactory& openDisplay);
+
+// Why the pictures named for the window cannot be read (missing, a folder, a FIFO, a device,
+// too large), as one line naming the first such file; empty when they can.
+std::string PictureOperandsFault(const CommandLine& line);

@@ -3,6 +3,7 @@
 
 #include "app/QrImage.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <unistd.h>
@@ -25,30 +26,36 @@ std::u16string FromUtf8(const std::string& bytes) {
     return text;
 }
 
-std::string ReadStandardInput() {
+std::string ReadStandardInput(std::size_t most) {
     std::string bytes;
-    char chunk[65536];
-    for (;;) {
-        const ssize_t n = read(STDIN_FILENO, chunk, sizeof chunk);
+    char chunk[4096];
+    while (bytes.size() <= most) {
+        const std::size_t wanted = std::min(sizeof chunk, most + 1 - bytes.size());
+        const ssize_t n = read(STDIN_FILENO, chunk, wanted);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             return bytes;
         bytes.append(chunk, static_cast<std::size_t>(n));
     }
+    return bytes;
 }
 
 // The operand at `index`, or standard input when it is missing or "-".
 std::string TextOperand(const CommandLine& line, std::size_t index) {
     if (index >= line.arguments.size() || line.arguments[index] == "-")
-        return ReadStandardInput();
+        return ReadStandardInput(kMaxQrTextBytes);
     return line.arguments[index];
 }
 
-Picture PictureOf(const std::u16string& text) {
-    if (text.substr(0, text.find(u'\0')).empty())
+bool IsClipboardText(const std::string& bytes) {
+    return bytes.find('\0') == bytes.npos && Utf16ToUtf8(FromUtf8(bytes)) == bytes;
+}
+
+Picture PictureOf(const std::string& bytes) {
+    if (bytes.empty())
         return {nullptr, "the text is empty"};
-    const HBITMAP bitmap = BuildQrPicture(text);
+    const HBITMAP bitmap = BuildQrPictureFromBytes(bytes);
     if (bitmap == nullptr)
         return {nullptr, "the text is too long for a QR code"};
     return {bitmap, ""};

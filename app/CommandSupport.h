@@ -14,10 +14,16 @@ enum ExitCode { kDone = 0, kFailed = 1, kUsage = 2 };
 int Fail(const std::string& message);
 
 std::u16string FromUtf8(const std::string& bytes);
-std::string ReadStandardInput();
 
-// The operand at `index`, or standard input when it is missing or "-".
+// Standard input up to one byte past `most`: a longer input is not read any further.
+std::string ReadStandardInput(std::size_t most);
+
+// The operand at `index`, or standard input when it is missing or "-", read only as far as it
+// can still fit a QR code.
 std::string TextOperand(const CommandLine& line, std::size_t index);
+
+// True when the bytes are UTF-8 text without NUL, which the clipboard's text can carry.
+bool IsClipboardText(const std::string& bytes);
 
 // GDI+ for as long as a command draws or encodes.
 class GdiplusSession {
@@ -32,12 +38,12 @@ private:
     bool m_started = false;
 };
 
-// The picture of the text, or the message that says why there is none.
+// The picture of the text's bytes as they are, or the message that says why there is none.
 struct Picture {
     win32::HBITMAP bitmap = nullptr;
     std::string error;
 };
-Picture PictureOf(const std::u16string& text);
+Picture PictureOf(const std::string& bytes);
 
 int RunCopyCommand(const CommandLine& line, const DriverFactory& openDisplay);
 int RunScanCommand(const CommandLine& line);

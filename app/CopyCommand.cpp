@@ -1,6 +1,6 @@
 // --copy: the text and its picture on the clipboard, kept there after the command returns.
 #include "app/CommandSupport.h"
-#include "app/ServeInBackground.h"
+#include "app/QrImage.h"
 
 #include "platform/Driver.h"
 
@@ -12,16 +12,9 @@ namespace {
 
 constexpr char16_t kOwnerClass[] = u"VelloraClipboardOwner";
 
-LRESULT OwnerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    // Another program took the clipboard: there is nothing left to serve.
-    if (msg == WM_DESTROYCLIPBOARD)
-        PostQuitMessage(0);
-    return DefWindowProcW(hwnd, msg, wParam, lParam);
-}
-
 HWND CreateOwner() {
     WNDCLASSW windowClass{};
-    windowClass.lpfnWndProc = OwnerProc;
+    windowClass.lpfnWndProc = DefWindowProcW;
     windowClass.lpszClassName = kOwnerClass;
     RegisterClassW(&windowClass);
     return CreateWindowExW(0, kOwnerClass, u"Vellora", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
@@ -53,8 +46,13 @@ bool PutOnClipboard(HWND owner, const std::u16string& text, HBITMAP picture) {
 
 int RunCopyCommand(const CommandLine& line, const DriverFactory& openDisplay) {
     const GdiplusSession gdiplus;
-    const std::u16string text = FromUtf8(TextOperand(line, 0));
-    const Picture picture = PictureOf(text);
+    const std::string bytes = TextOperand(line, 0);
+    // The clipboard's text is Unicode: bytes it cannot carry would be changed there.
+    if (!bytes.empty() && bytes.size() <= kMaxQrTextBytes && !IsClipboardText(bytes))
+        return Fail("the text holds a NUL byte or bytes that are not UTF-8; the clipboard "
+                    "takes only UTF-8 text (--png encodes any bytes)");
+    const std::u16string text = FromUtf8(bytes);
+    const Picture picture = PictureOf(bytes);
     if (picture.bitmap == nullptr)
         return Fail(picture.error);
     std::string error;
@@ -67,15 +65,6 @@ int RunCopyCommand(const CommandLine& line, const DriverFactory& openDisplay) {
         DeleteObject(picture.bitmap);
         return Fail("cannot put the text on the clipboard");
     }
-    // The clipboard owns the picture now.
-    if (driver->HandClipboardToManager())
-        ExitProcess(kDone);
-    if (!ServeInBackground()) {
-        Fail("cannot keep serving the clipboard in the background");
-        ExitProcess(kFailed);
-    }
-    MSG msg{};
-    while (GetMessageW(&msg, nullptr, 0, 0) > 0)
-        DispatchMessageW(&msg);
+    // The clipboard owns the picture now, and keeps it after the process has ended.
     ExitProcess(kDone);
 }

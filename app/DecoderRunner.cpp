@@ -122,7 +122,7 @@ std::string ReadUntilEnd(HANDLE readEnd, HANDLE child, DWORD timeoutMs) {
 
 } // namespace
 
-std::u16string CaptureProcessOutput(LPWSTR commandLine, DWORD timeoutMs) {
+std::optional<std::string> CaptureProcessBytes(LPWSTR commandLine, DWORD timeoutMs) {
     SECURITY_ATTRIBUTES attributes{};
     attributes.nLength = sizeof(attributes);
     attributes.lpSecurityDescriptor = nullptr;
@@ -130,7 +130,7 @@ std::u16string CaptureProcessOutput(LPWSTR commandLine, DWORD timeoutMs) {
     HANDLE readEnd = nullptr;
     HANDLE writeEnd = nullptr;
     if (!CreatePipe(&readEnd, &writeEnd, &attributes, 0))
-        return {};
+        return std::nullopt;
 
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
@@ -145,7 +145,7 @@ std::u16string CaptureProcessOutput(LPWSTR commandLine, DWORD timeoutMs) {
                         &process)) {
         CloseHandle(readEnd);
         CloseHandle(writeEnd);
-        return {};
+        return std::nullopt;
     }
     // Only the child's copies may keep the pipe open, so the read end sees the end of the data.
     CloseHandle(writeEnd);
@@ -155,7 +155,11 @@ std::u16string CaptureProcessOutput(LPWSTR commandLine, DWORD timeoutMs) {
     CloseHandle(process.hProcess);
     CloseHandle(process.hThread);
     CutAtBound(output);
-    return Utf8ToUtf16(output);
+    return output;
+}
+
+std::u16string CaptureProcessOutput(LPWSTR commandLine, DWORD timeoutMs) {
+    return Utf8ToUtf16(CaptureProcessBytes(commandLine, timeoutMs).value_or(std::string()));
 }
 
 std::u16string Utf8ToUtf16(std::string_view bytes) {

@@ -5,6 +5,7 @@
 #include "platform/win32.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,12 @@ std::u16string GetModuleDirectory();
 // and backslashes in the folder are escaped by the command-line rules. Empty when the folder is
 // unknown.
 std::u16string DecoderCommandLine();
+
+// Runs the command line with one pipe as the child's standard output and standard error and
+// returns the bytes it wrote, at most kMaxDecoderOutputBytes; nothing when it cannot be started.
+// A child still writing at the bound is ended and what it wrote until then returned.
+std::optional<std::string> CaptureProcessBytes(win32::LPWSTR commandLine,
+                                               win32::DWORD timeoutMs = kDecoderTimeoutMs);
 
 // Runs the command line with one pipe as the child's standard output and standard error and
 // returns what the child wrote, decoded from UTF-8; empty when it cannot be started or writes

@@ -1,5 +1,6 @@
 // The main window: its skin settings, binding its controls, and the end of the program.
 #include "app/MainWnd.h"
+#include "app/QrImage.h"
 #include "app/ResourceIds.h"
 
 #include <memory>
@@ -7,7 +8,7 @@
 using namespace win32;
 
 MainWnd::MainWnd() {
-    toastResourceId = static_cast<int>(kSkinResourceId);
+    DuiLib::Toast::Registry().toastResourceId = static_cast<int>(kSkinResourceId);
     m_pictureCacheName = u"MainWnd_bkimg.bmp";
 }
 
@@ -40,12 +41,18 @@ LPCWSTR MainWnd::SkinResourceId() const {
 void MainWnd::OnSkinReady() {
     m_textField = dynamic_cast<DuiLib::CRichEditUI*>(m_paintManager.FindControl(u"qrcode_content"));
     m_pictureLabel = dynamic_cast<DuiLib::CLabelUI*>(m_paintManager.FindControl(u"qrcode_img"));
+    if (m_pictureLabel != nullptr)
+        m_skinPicture = m_pictureLabel->GetBkImage();
     SetTopmost(true);
     // The skin shows the window on top; a desktop that cannot keep it there gets the other look.
     RefreshTopmostButton();
     DragAcceptFiles(m_hwnd, TRUE);
-    if (m_textField != nullptr)
+    if (m_textField != nullptr) {
+        // A paste longer than any code can hold is refused before the field takes its memory.
+        m_textField->SetLimitText(kMaxQrTextBytes);
         m_textField->SetFocus();
+    }
+    DescribePicture();
 }
 
 LRESULT MainWnd::HandleDestroy(UINT, WPARAM, LPARAM, bool&) {

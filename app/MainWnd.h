@@ -9,8 +9,10 @@
 #include "toolkit/controls/RichEditUI.h"
 #include "toolkit/core/UIString.h"
 
+#include "platform/core/Translation.h"
 #include "platform/win32.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,12 +37,22 @@ public:
                                  bool& handled) override;
     win32::LRESULT HandleOtherMessage(win32::UINT msg, win32::WPARAM wParam, win32::LPARAM lParam,
                                       bool& handled) override;
+    // The pause in typing after which the picture follows the field.
+    win32::LRESULT HandleTimer(win32::UINT msg, win32::WPARAM wParam, win32::LPARAM lParam,
+                               bool& handled) override;
 
     // Every notification of the window's controls arrives here first.
     void ReceiveNotification(DuiLib::TNotifyUI& msg) override;
 
-    // Turns the text of the field into the QR picture and shows it in the picture label.
+    // Turns the text of the field into the QR picture and shows it in the picture label. An empty
+    // field, or one too long for a code, shows the skin's picture instead (with the reason for
+    // a text too long); the image table keeps the last picture built.
     void BuildQrImage();
+    // The field's text changed: the picture follows once typing pauses, and a field that can
+    // have no picture stops showing an earlier text's at once.
+    void FollowFieldText();
+    static constexpr win32::UINT_PTR kRebuildTimer = 1;
+    static constexpr win32::UINT kRebuildPauseMs = 200;
     // True when the field holds a text that no QR code can carry: the picture shown is then
     // not the field's, and neither copying nor saving may hand it out.
     bool FieldTextTooLong() const;
@@ -59,7 +71,13 @@ public:
     bool PasteImage();
     // Queues a timed notice, shown once the message loop takes it.
     void PostNotice(std::u16string_view text);
-    static constexpr std::u16string_view kTooLongNotice = u"文本过长，无法生成二维码";
+    static constexpr std::u16string_view kTooLongNotice =
+        win32::translation::ForCatalog(u"文本过长，无法生成二维码");
+    // The picture's description before the first code, and before the text of an old one.
+    static constexpr std::u16string_view kSkinPictureDescription =
+        win32::translation::ForCatalog(u"示例图片，尚未生成二维码");
+    static constexpr std::u16string_view kStalePictureDescription =
+        win32::translation::ForCatalog(u"二维码尚未按当前文本更新，仍是：");
     // The notice of a text too long for a QR code, unless the same notice is still queued or
     // on the screen: a click that leaves the field and runs a command announces it once.
     void PostTooLongNotice();
@@ -82,12 +100,19 @@ protected:
     void DropPendingNotices();
     // Opens the timed notice of a WM_NOTICE and releases its text.
     void ShowNotice(win32::LPARAM lParam);
+    // The label shows the skin's picture, with the reason there is no code written over it.
+    void ShowNoPicture(std::u16string_view reason);
 
     DuiLib::CRichEditUI* m_textField = nullptr;
     DuiLib::CLabelUI* m_pictureLabel = nullptr;
     win32::HBITMAP m_currentPicture = nullptr;
     DuiLib::UiString m_pictureCacheName;
+    DuiLib::UiString m_skinPicture; // what the skin gave the picture label
     std::u16string m_decoderCommandLine;
     bool m_tooLongNoticeQueued = false;
     win32::HWND m_tooLongNoticeWindow = nullptr;
+    // The text the picture encodes; none while it is the skin's picture.
+    std::optional<std::u16string> m_pictureText;
+    // What assistive technology reads of the picture: its text, or why that is not the field's.
+    void DescribePicture();
 };

@@ -3,6 +3,8 @@
 #include "app/DecoderRunner.h"
 #include "app/MainWnd.h"
 
+#include "platform/core/Translation.h"
+
 using namespace win32;
 
 void MainWnd::HandleClick(DuiLib::TNotifyUI& msg) {
@@ -25,7 +27,7 @@ void MainWnd::HandleClick(DuiLib::TNotifyUI& msg) {
 
     const bool needsText = name == u"copy_text" || name == u"copy_img" || name == u"save_img";
     if (needsText && text.empty()) {
-        PostNotice(u"请输入文本");
+        PostNotice(translation::Translate(u"请输入文本"));
     } else if (name == u"copy_text") {
         CopyText(text);
     } else if (name == u"copy_img") {

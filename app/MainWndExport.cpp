@@ -3,6 +3,8 @@
 #include "app/ClipboardExport.h"
 #include "app/MainWnd.h"
 
+#include "platform/core/Translation.h"
+
 #include <algorithm>
 
 using namespace win32;
@@ -13,7 +15,11 @@ namespace {
 constexpr DWORD kFileBufferChars = 260;
 
 // Two entries, each a name and a pattern, and the list's closing NUL.
-constexpr char16_t kSaveFilter[] = u"PNG图片\0*.png\0所有文件\0*.*\0";
+std::u16string SaveFilter() {
+    using translation::Translate;
+    return Translate(u"PNG图片") + u'\0' + u"*.png" + u'\0' + Translate(u"所有文件") + u'\0' +
+           u"*.*" + u'\0';
+}
 
 } // namespace
 
@@ -40,7 +46,7 @@ bool MainWnd::CopyTextToClipboard(std::u16string_view text) {
 
 void MainWnd::CopyText(std::u16string_view text) {
     if (CopyTextToClipboard(text))
-        PostNotice(u"文本复制成功");
+        PostNotice(translation::Translate(u"文本复制成功"));
 }
 
 void MainWnd::CopyPicture() {
@@ -67,7 +73,7 @@ void MainWnd::CopyPicture() {
         DeleteObject(copy);
         return;
     }
-    PostNotice(u"图片复制成功");
+    PostNotice(translation::Translate(u"图片复制成功"));
 }
 
 void MainWnd::SavePicture() {
@@ -85,11 +91,13 @@ void MainWnd::SavePicture() {
     OPENFILENAMEW dialog{};
     dialog.lStructSize = sizeof(dialog);
     dialog.hwndOwner = m_hwnd;
-    dialog.lpstrFilter = kSaveFilter;
+    const std::u16string filter = SaveFilter();
+    const std::u16string title = translation::Translate(u"保存到");
+    dialog.lpstrFilter = filter.c_str();
     dialog.nFilterIndex = 1;
     dialog.lpstrFile = file;
     dialog.nMaxFile = kFileBufferChars;
-    dialog.lpstrTitle = u"保存到";
+    dialog.lpstrTitle = title.c_str();
     dialog.Flags = OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
     dialog.lpstrDefExt = u"mv";
     if (GetSaveFileNameW(&dialog) == 0)
@@ -111,5 +119,5 @@ void MainWnd::SavePicture() {
     const Status saved = GdipSaveImageToFile(AsImage(wrapper), file, &png, nullptr);
     GdipDisposeImage(AsImage(wrapper));
     if (saved == Ok)
-        PostNotice(u"保存成功");
+        PostNotice(translation::Translate(u"保存成功"));
 }

@@ -7,6 +7,8 @@
 #include "decoder/CodeFinder.h"
 #include "decoder/ImageFile.h"
 
+#include "platform/core/Translation.h"
+
 #include <string>
 #include <vector>
 
@@ -60,7 +62,7 @@ std::vector<std::string> DroppedPaths(HDROP drop) {
 
 void MainWnd::TakeDecodedText(std::u16string_view decoded) {
     if (decoded.empty()) {
-        PostNotice(u"没有发现二维码");
+        PostNotice(translation::Translate(u"没有发现二维码"));
         return;
     }
     if (m_textField != nullptr)
@@ -68,7 +70,7 @@ void MainWnd::TakeDecodedText(std::u16string_view decoded) {
     BuildQrImage();
     if (m_textField != nullptr)
         m_textField->SetFocus();
-    PostNotice(u"检测到二维码");
+    PostNotice(translation::Translate(u"检测到二维码"));
 }
 
 void MainWnd::TakeDroppedFiles(HDROP drop) {

@@ -1,5 +1,6 @@
-// The main window's first look at every notification: focus changes rebuild the picture, links
-// open with the shell, everything else goes on to the window base.
+// The main window's first look at every notification: focus changes and edits of the field
+// rebuild the picture, a paste too long for a code is announced, links open with the shell,
+// everything else goes on to the window base.
 #include "app/MainWnd.h"
 
 #include "toolkit/controls/TextUI.h"
@@ -11,6 +12,13 @@ void MainWnd::ReceiveNotification(DuiLib::TNotifyUI& msg) {
         BuildQrImage();
         if (msg.sender == m_textField && FieldTextTooLong())
             PostTooLongNotice();
+    }
+    if (msg.type == u"textchanged" && msg.sender == m_textField)
+        FollowFieldText();
+    // A paste longer than any code holds is refused by the field: said as the rebuild says it.
+    if (msg.type == u"maxtext" && msg.sender == m_textField) {
+        PostTooLongNotice();
+        return;
     }
     if (msg.type == u"link") {
         auto* text = dynamic_cast<DuiLib::CTextUI*>(msg.sender);

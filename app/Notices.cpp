@@ -2,6 +2,8 @@
 // notice when its message loop takes it.
 #include "app/MainWnd.h"
 
+#include "platform/core/Translation.h"
+
 #include <algorithm>
 #include <memory>
 
@@ -21,14 +23,15 @@ void MainWnd::PostTooLongNotice() {
         (IsWindow(m_tooLongNoticeWindow) && IsWindowVisible(m_tooLongNoticeWindow)))
         return;
     m_tooLongNoticeQueued = true;
-    PostNotice(kTooLongNotice);
+    PostNotice(translation::Translate(kTooLongNotice));
 }
 
 void MainWnd::ShowNotice(LPARAM lParam) {
     const std::unique_ptr<char16_t[]> buffer(reinterpret_cast<char16_t*>(lParam));
     if (buffer == nullptr)
         return;
-    const bool tooLong = std::u16string_view(buffer.get()) == kTooLongNotice;
+    const bool tooLong =
+        std::u16string_view(buffer.get()) == translation::Translate(kTooLongNotice);
     if (tooLong)
         m_tooLongNoticeQueued = false;
     // A notice of its own, not owned by the main window.

@@ -28,8 +28,9 @@ bool SavePng(HBITMAP picture, const std::string& path) {
 
 int RunPng(const CommandLine& line) {
     const GdiplusSession gdiplus;
-    const std::string& path = line.arguments[0];
-    const Picture picture = PictureOf(FromUtf8(TextOperand(line, 1)));
+    // "-" is standard output, written into as it is, as any FIFO or device is.
+    const std::string path = line.arguments[0] == "-" ? "/dev/stdout" : line.arguments[0];
+    const Picture picture = PictureOf(TextOperand(line, 1));
     if (picture.bitmap == nullptr)
         return Fail(picture.error);
     const bool saved = SavePng(picture.bitmap, path);

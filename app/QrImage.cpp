@@ -66,15 +66,33 @@ std::string Utf16ToUtf8(std::u16string_view text) {
     return buffer;
 }
 
-QrSymbol EncodeQrSymbol(const std::string& utf8) {
-    return QrSymbol(QRcode_encodeString(utf8.c_str(), 1, QR_ECLEVEL_L, QR_MODE_8, 1));
+QrSymbol EncodeQrSymbol(std::string_view bytes) {
+    if (bytes.size() > kMaxQrTextBytes) {
+        errno = ERANGE;
+        return nullptr;
+    }
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    if (bytes.find('\0') != bytes.npos)
+        return QrSymbol(QRcode_encodeData(static_cast<int>(bytes.size()), data, 1, QR_ECLEVEL_L));
+    const std::string text(bytes);
+    return QrSymbol(QRcode_encodeString(text.c_str(), 1, QR_ECLEVEL_L, QR_MODE_8, 1));
 }
 
-bool ExceedsQrCapacity(const std::string& utf8) {
-    if (utf8.empty())
+bool Utf16TooLongForQr(std::u16string_view text) {
+    // Every unit gives at least one byte; below the bound, each may give three.
+    if (text.size() > kMaxQrTextBytes)
+        return true;
+    std::size_t bytes = 0;
+    for (const char16_t unit : text)
+        bytes += unit < 0x80 ? 1 : unit < 0x800 || (unit >= 0xD800 && unit < 0xE000) ? 2 : 3;
+    return bytes > kMaxQrTextBytes;
+}
+
+bool ExceedsQrCapacity(std::string_view bytes) {
+    if (bytes.empty())
         return false;
     errno = 0;
-    const QrSymbol symbol = EncodeQrSymbol(utf8);
+    const QrSymbol symbol = EncodeQrSymbol(bytes);
     // The library's answer for data beyond version 40; other failures are not about the text.
     return !symbol && errno == ERANGE;
 }

@@ -21,12 +21,22 @@ struct QrSymbolDeleter {
 };
 using QrSymbol = std::unique_ptr<QRcode, QrSymbolDeleter>;
 
+// The most bytes a text can have and still fit a QR code: 7,089 digits in numeric mode at
+// version 40, level L. Longer texts are refused before libqrencode sees them, whose memory grows
+// with the length of what it is given.
+constexpr std::size_t kMaxQrTextBytes = 7089;
+
 // The smallest symbol from version 1 up at level L holding the bytes; null for an empty text,
-// one too long for version 40, or when memory runs out.
-QrSymbol EncodeQrSymbol(const std::string& utf8);
+// one too long for version 40 (errno ERANGE), or when memory runs out. A text holding a NUL byte
+// is encoded whole, in 8-bit mode.
+QrSymbol EncodeQrSymbol(std::string_view bytes);
 
 // True for a text that no symbol up to version 40 at level L can hold.
-bool ExceedsQrCapacity(const std::string& utf8);
+bool ExceedsQrCapacity(std::string_view bytes);
+
+// True for a UTF-16 text whose UTF-8 form is longer than kMaxQrTextBytes, found without
+// converting it.
+bool Utf16TooLongForQr(std::u16string_view text);
 
 // The intermediate picture's measures for a symbol of `width` modules on a side.
 struct QrGeometry {
@@ -72,3 +82,6 @@ win32::HBITMAP ComposeQrPicture(win32::HBITMAP decoded);
 // Every step above for the text up to its first NUL: a new 500 x 500 bitmap the caller owns,
 // or null for an empty text, one too long for version 40, or a failed step.
 win32::HBITMAP BuildQrPicture(std::u16string_view text);
+
+// The same for bytes taken as they are, NUL bytes and bytes that are not UTF-8 included.
+win32::HBITMAP BuildQrPictureFromBytes(std::string_view bytes);

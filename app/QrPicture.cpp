@@ -6,8 +6,14 @@
 using namespace win32;
 
 HBITMAP BuildQrPicture(std::u16string_view text) {
-    const std::string utf8 = Utf16ToUtf8(text.substr(0, text.find(u'\0')));
-    QrSymbol symbol = EncodeQrSymbol(utf8);
+    text = text.substr(0, text.find(u'\0'));
+    if (Utf16TooLongForQr(text))
+        return nullptr;
+    return BuildQrPictureFromBytes(Utf16ToUtf8(text));
+}
+
+HBITMAP BuildQrPictureFromBytes(std::string_view bytes) {
+    QrSymbol symbol = EncodeQrSymbol(bytes);
     if (!symbol)
         return nullptr;
     const QrGeometry geometry = GeometryForWidth(symbol->width);

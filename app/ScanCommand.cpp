@@ -2,13 +2,11 @@
 #include "app/CommandSupport.h"
 #include "app/DecoderRunner.h"
 #include "app/QrImage.h"
-#include "app/ScreenText.h"
 
 #include "decoder/CodeFinder.h"
 #include "decoder/ImageFile.h"
 
 #include <cstdio>
-#include <fstream>
 
 namespace {
 
@@ -17,8 +15,13 @@ void PrintText(const std::string& text) {
     std::fputc('\n', stdout);
 }
 
-bool Readable(const std::string& path) {
-    return std::ifstream(path, std::ios::binary).good();
+// The screen decoder beside the executable, through the window's runner: bounded in time and
+// output, and only from the program's own folder. Its output is taken byte for byte.
+std::optional<std::string> ScreenText() {
+    std::u16string commandLine = DecoderCommandLine();
+    if (commandLine.empty())
+        return std::nullopt;
+    return CaptureProcessBytes(commandLine.data());
 }
 
 } // namespace
@@ -37,13 +40,13 @@ int RunScanCommand(const CommandLine& line) {
     }
     int code = kDone;
     for (const std::string& path : line.arguments) {
-        const LumImage image = LoadImageFile(path);
-        if (image.Empty()) {
-            Fail(std::string(Readable(path) ? "not a picture: '" : "cannot read '") + path + "'");
+        const PictureFile picture = ReadPictureFile(path);
+        if (picture.image.Empty()) {
+            Fail(picture.error);
             code = kUsage;
             continue;
         }
-        const std::string text = LargestQrCodeText(image);
+        const std::string text = LargestQrCodeText(picture.image);
         if (text.empty()) {
             Fail("no QR code in '" + path + "'");
             code = std::max<int>(code, kFailed);

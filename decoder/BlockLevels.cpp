@@ -10,9 +10,14 @@ namespace {
 
 constexpr int kBlock = 4;        // pixels a side
 constexpr int kReach = 4;        // blocks on each side whose means make a block's level
-constexpr int kMinContrast = 24; // below this a block is flat: it has no mean of its own
-// A flat block is dark only where it is darker than its level by more than this.
+constexpr int kMinContrast = 16; // below this a block is flat: it has no mean of its own
+// A flat block is dark only where it is darker than its level by more than a quarter of the
+// greatest contrast of the 8 x 8 pixels from the corners of the blocks within two of it (a
+// module of a code of low contrast is as flat as a block inside it), or by more than this where
+// none of them has contrast.
 constexpr int kFlatMargin = 40;
+constexpr int kFlatShare = 4;
+constexpr int kMarginReach = 2;
 // Kept around the blocks with contrast: a quiet zone of four modules of eight pixels.
 constexpr int kQuietZone = 32;
 constexpr int kUnknown = -1;
@@ -82,9 +87,14 @@ BlockLevels::BlockLevels(const LumImage& image)
     m_mean.resize(count);
     m_plain.resize(count);
     m_sharp.resize(count);
+    m_margin.resize(count);
+    m_across.resize(count);
     m_level.resize(count);
     ByBands(m_rows, [this](int first, int end) { Measure(first, end); });
-    ByBands(m_rows, [this](int first, int end) { ComputeLevels(first, end); });
+    ByBands(m_rows, [this](int first, int end) {
+        ComputeLevels(first, end);
+        SpreadMargins(first, end);
+    });
     FillEmptyRows();
 }
 
@@ -111,12 +121,39 @@ void BlockLevels::Measure(int first, int end) {
             const std::size_t i = Index(column, row);
             m_plain[i] = static_cast<std::uint8_t>(RoundedMean(own.sum[b], kBlock * own.rows));
             m_sharp[i] = own.high[b] - own.low[b] >= kMinContrast ? 1 : 0;
+            m_margin[i] = static_cast<std::uint8_t>(high - low >= kMinContrast ? high - low : 0);
             m_mean[i] = static_cast<std::int16_t>(
                 m_sharp[i] != 0 ? m_plain[i]
                 : high - low >= kMinContrast
                     ? RoundedMean(sum, columns * kBlock * (own.rows + belowRows))
                     : kUnknown);
         }
+        // The greatest contrast within reach along the row; SpreadMargins takes it down.
+        const std::uint8_t* contrast = m_margin.data() + Index(0, row);
+        std::uint8_t* across = m_across.data() + Index(0, row);
+        std::copy_n(contrast, m_columns, across);
+        for (int d = 1; d <= kMarginReach; ++d)
+            for (int c = 0; c < m_columns; ++c)
+                across[c] = std::max({across[c], contrast[std::max(0, c - d)],
+                                      contrast[std::min(m_columns - 1, c + d)]});
+    }
+}
+
+// The margins of the block rows [first, end): from the greatest contrast within reach down the
+// columns of the rows' greatest within reach across.
+void BlockLevels::SpreadMargins(int first, int end) {
+    for (int row = first; row < end; ++row) {
+        std::uint8_t* margins = m_margin.data() + Index(0, row);
+        std::copy_n(m_across.data() + Index(0, row), m_columns, margins);
+        for (int r = std::max(0, row - kMarginReach); r <= std::min(m_rows - 1, row + kMarginReach);
+             ++r) {
+            const std::uint8_t* across = m_across.data() + Index(0, r);
+            for (int c = 0; c < m_columns; ++c)
+                margins[c] = std::max(margins[c], across[c]);
+        }
+        for (int c = 0; c < m_columns; ++c)
+            margins[c] =
+                static_cast<std::uint8_t>(margins[c] > 0 ? margins[c] / kFlatShare : kFlatMargin);
     }
 }
 
@@ -285,7 +322,7 @@ void BlockLevels::WriteRow(int row, const Area& area, Polarity polarity, LumImag
         const std::size_t i = Index(column, row);
         const int level = m_level[i] ^ flip;
         const int threshold = m_sharp[i] != 0                             ? level
-                              : (m_plain[i] ^ flip) < level - kFlatMargin ? 255
+                              : (m_plain[i] ^ flip) < level - m_margin[i] ? 255
                                                                           : 0;
         std::memset(thresholds.data() + static_cast<std::size_t>(column - firstColumn) * kBlock,
                     threshold, static_cast<std::size_t>(kBlock));

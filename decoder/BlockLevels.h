@@ -34,6 +34,7 @@ private:
     void ComputeLevels(int first, int end);
     void RowSums(int row, std::int16_t* sums, std::int16_t* counts) const;
     void FillEmptyRows();
+    void SpreadMargins(int first, int end);
     void WriteRow(int row, const Area& area, Polarity polarity, LumImage& binary) const;
     std::size_t Index(int column, int row) const {
         return static_cast<std::size_t>(row) * static_cast<std::size_t>(m_columns) +
@@ -44,10 +45,14 @@ private:
     int m_columns;
     int m_rows;
     // Written in full before they are read: their pages are first touched by the threads that
-    // write them. The mean of the 8 x 8 pixels from the block's corner where they have contrast, else -1.
+    // write them. The mean of the 8 x 8 pixels from the block's corner where they have contrast,
+    // else -1.
     std::vector<std::int16_t, UninitialisedAllocator<std::int16_t>> m_mean;
     // Whether the block's own pixels have contrast, not only the 8 x 8 from its corner.
     std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>> m_sharp;
     std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>> m_plain; // every block's mean
+    // How much darker than its level a block without contrast of its own must be to be dark.
+    std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>> m_margin;
+    std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>> m_across; // for m_margin
     std::vector<std::int16_t, UninitialisedAllocator<std::int16_t>> m_level;
 };

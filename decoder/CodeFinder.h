@@ -12,7 +12,9 @@
 
 // The readings of one image, where it has contrast: first zxing-cpp on it in black and white by
 // our own levels; only where that finds nothing do the retries count, which read for what it is
-// known to miss (inverted, halved, zxing-cpp's own thresholds, libzbar where the image is dense).
+// known to miss (inverted, halved, libzbar where the image is dense, close-ups of small modules,
+// and for a code alone on a plain background a quiet zone of our own and a median).
+// A sheet of many small codes is read by libzbar alone, first reading and retries.
 // The retries start at once, side by side on threads, so that they are done soon after the first
 // reading where it finds nothing; a caller that has its codes from the first reading need not
 // wait for them when it ends the process.
@@ -32,6 +34,10 @@ private:
     const LumImage& m_image;
     const BlockLevels m_levels;
     const Area m_contrast;
+    const LumImage m_bitmap; // the area with contrast in black and white by our levels
+    // So many finder patterns that they are a sheet of twenty codes or more.
+    static constexpr int kSheetFinderPatterns = 60;
+    const bool m_sheet;
     std::thread m_retries;
     std::vector<FoundCode> m_retryCodes;
 };

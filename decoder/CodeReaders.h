@@ -4,6 +4,8 @@
 #include "decoder/LargestCode.h"
 #include "decoder/LumImage.h"
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 // Every QR code zxing-cpp finds in the area of the image, with its own thresholds. Areas are
@@ -16,5 +18,9 @@ std::vector<FoundCode> ReadWithZxing(const LumImage& image, const Area& area, do
 std::vector<FoundCode> ReadBitmapWithZxing(const LumImage& bitmap, double scale = 1);
 
 // The same with libzbar, which reads some dense codes at few pixels per module that zxing-cpp
-// misses. Nothing where libzbar cannot be loaded.
-std::vector<FoundCode> ReadWithZbar(const LumImage& image, double scale = 1);
+// misses, scanning every density-th row and column. Nothing where libzbar cannot be loaded.
+std::vector<FoundCode> ReadWithZbar(const LumImage& image, int density = 1, double scale = 1);
+
+// The UTF-8 text of a code's bytes by zxing-cpp's rules, so that a code reads the same whichever
+// reader finds it: valid UTF-8 stays, anything else is read in the character set it guesses.
+std::string CodeText(std::string_view bytes);

@@ -1,16 +1,16 @@
-// Pictures in files or on the clipboard (PNG, JPEG, BMP, GIF, ...) as grey images.
+// The picture reader: a bounded regular file, the limits checked on its header, then stb_image.
 #include "decoder/ImageFile.h"
+
+#include "decoder/RegularFile.h"
+
+#include "platform/pictures/PictureLimits.h"
 
 #include <stb_image.h>
 
-#include <climits>
-#include <fstream>
-#include <iterator>
 #include <memory>
-#include <vector>
 
 LumImage LoadImage(std::span<const std::uint8_t> bytes) {
-    if (bytes.empty() || bytes.size() > INT_MAX)
+    if (!pictures::CheckPicture(bytes))
         return {};
     int width = 0, height = 0, components = 0;
     std::unique_ptr<stbi_uc, void (*)(void*)> pixels(
@@ -28,11 +28,25 @@ LumImage LoadImage(std::span<const std::uint8_t> bytes) {
     return ToLum(view);
 }
 
+PictureFile ReadPictureFile(const std::string& path) {
+    const FileBytes file = ReadRegularFile(path, pictures::kMaxPictureBytes);
+    if (file.fault != FileFault::None)
+        return {{}, FileFaultMessage(file, path, pictures::kMaxPictureBytes)};
+    PictureFile picture{LoadImage(file.bytes), {}};
+    if (!picture.image.Empty())
+        return picture;
+    picture.error = pictures::PictureFormatOf(file.bytes)
+                        ? "'" + path + "' is a damaged picture or one past the limits (" +
+                              std::to_string(pictures::kMaxImagePixels) + " pixels)"
+                        : "not a picture: '" + path + "'";
+    return picture;
+}
+
+std::string PictureFileFault(const std::string& path) {
+    return FileFaultMessage(CheckRegularFile(path, pictures::kMaxPictureBytes), path,
+                            pictures::kMaxPictureBytes);
+}
+
 LumImage LoadImageFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return {};
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)),
-                                          std::istreambuf_iterator<char>());
-    return LoadImage(bytes);
+    return ReadPictureFile(path).image;
 }

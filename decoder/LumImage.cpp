@@ -2,6 +2,7 @@
 #include "decoder/LumImage.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace {
@@ -82,4 +83,60 @@ LumImage Halved(const LumImage& image, const Area& area) {
                 (top[2 * x] + top[2 * x + 1] + bottom[2 * x] + bottom[2 * x + 1] + 2) / 4);
     }
     return half;
+}
+
+LumImage Doubled(const LumImage& image, const Area& area, Polarity polarity) {
+    const LumImage piece = Cropped(image, area, polarity);
+    LumImage twice(2 * piece.width, 2 * piece.height);
+    auto mean = [](int a, int b) { return static_cast<std::uint8_t>((a + b + 1) / 2); };
+    for (int y = 0; y < piece.height; ++y) {
+        const std::uint8_t* in = piece.Row(y);
+        std::uint8_t* out = twice.Row(2 * y);
+        for (int x = 0; x < piece.width; ++x) {
+            out[2 * x] = in[x];
+            out[2 * x + 1] = x + 1 < piece.width ? mean(in[x], in[x + 1]) : in[x];
+        }
+    }
+    for (int y = 0; y < piece.height; ++y) {
+        const std::uint8_t* above = twice.Row(2 * y);
+        const std::uint8_t* below = y + 1 < piece.height ? twice.Row(2 * y + 2) : above;
+        std::uint8_t* out = twice.Row(2 * y + 1);
+        for (int x = 0; x < twice.width; ++x)
+            out[x] = mean(above[x], below[x]);
+    }
+    return twice;
+}
+
+namespace {
+
+// The median of nine values by a fixed network of exchanges.
+std::uint8_t MedianOfNine(std::array<std::uint8_t, 9> v) {
+    auto sort = [&v](int a, int b) {
+        if (v[a] > v[b])
+            std::swap(v[a], v[b]);
+    };
+    constexpr int kNetwork[][2] = {{1, 2}, {4, 5}, {7, 8}, {0, 1}, {3, 4}, {6, 7}, {1, 2},
+                                   {4, 5}, {7, 8}, {0, 3}, {5, 8}, {4, 7}, {3, 6}, {1, 4},
+                                   {2, 5}, {4, 7}, {4, 2}, {6, 4}, {4, 2}};
+    for (const auto& pair : kNetwork)
+        sort(pair[0], pair[1]);
+    return v[4];
+}
+
+} // namespace
+
+LumImage Median3x3(const LumImage& image, const Area& area) {
+    LumImage out(area.width, area.height);
+    auto at = [&](int x, int y) {
+        return image.At(std::clamp(x, area.left, area.left + area.width - 1),
+                        std::clamp(y, area.top, area.top + area.height - 1));
+    };
+    for (int y = 0; y < area.height; ++y)
+        for (int x = 0; x < area.width; ++x) {
+            const int ix = area.left + x, iy = area.top + y;
+            out.Row(y)[x] = MedianOfNine({at(ix - 1, iy - 1), at(ix, iy - 1), at(ix + 1, iy - 1),
+                                          at(ix - 1, iy), at(ix, iy), at(ix + 1, iy),
+                                          at(ix - 1, iy + 1), at(ix, iy + 1), at(ix + 1, iy + 1)});
+        }
+    return out;
 }

@@ -66,3 +66,11 @@ LumImage Cropped(const LumImage& image, const Area& area,
 // The area at half the size, each pixel the mean of four: large, blurred codes get sharp edges
 // again.
 LumImage Halved(const LumImage& image, const Area& area);
+
+// The area at twice the size, the pixels between the original ones their means; LightOnDark:
+// inverted. Codes of one or two pixels a module get modules that the readers can measure.
+LumImage Doubled(const LumImage& image, const Area& area, Polarity polarity);
+
+// The area with each pixel the median of the 3 x 3 around it (the edges repeated): scattered
+// black and white specks go, modules stay.
+LumImage Median3x3(const LumImage& image, const Area& area);

@@ -69,7 +69,7 @@ std::vector<CornerPoint> Corners(const Zbar& z, const zbar_symbol_t* symbol) {
 
 } // namespace
 
-std::vector<FoundCode> ReadWithZbar(const LumImage& image, double scale) {
+std::vector<FoundCode> ReadWithZbar(const LumImage& image, int density, double scale) {
     const Zbar* z = Library();
     if (z == nullptr || image.Empty())
         return {};
@@ -77,9 +77,10 @@ std::vector<FoundCode> ReadWithZbar(const LumImage& image, double scale) {
                                                                                z->scannerDestroy);
     z->scannerSetConfig(scanner.get(), ZBAR_NONE, ZBAR_CFG_ENABLE, 0);
     z->scannerSetConfig(scanner.get(), ZBAR_QRCODE, ZBAR_CFG_ENABLE, 1);
-    // Every second row and column: finder patterns are crossed often enough, in half the time.
-    z->scannerSetConfig(scanner.get(), ZBAR_NONE, ZBAR_CFG_X_DENSITY, 2);
-    z->scannerSetConfig(scanner.get(), ZBAR_NONE, ZBAR_CFG_Y_DENSITY, 2);
+    // Its own guess of the character set takes UTF-8 for Big5 or Shift-JIS.
+    z->scannerSetConfig(scanner.get(), ZBAR_QRCODE, ZBAR_CFG_BINARY, 1);
+    z->scannerSetConfig(scanner.get(), ZBAR_NONE, ZBAR_CFG_X_DENSITY, density);
+    z->scannerSetConfig(scanner.get(), ZBAR_NONE, ZBAR_CFG_Y_DENSITY, density);
     std::unique_ptr<zbar_image_t, decltype(z->imageDestroy)> zimage(z->imageCreate(),
                                                                     z->imageDestroy);
     z->imageSetFormat(zimage.get(), zbar_fourcc('Y', '8', '0', '0'));
@@ -95,7 +96,9 @@ std::vector<FoundCode> ReadWithZbar(const LumImage& image, double scale) {
         if (z->symbolType(symbol) != ZBAR_QRCODE)
             continue;
         const auto corners = Corners(*z, symbol);
-        codes.push_back({std::string(z->symbolData(symbol), z->symbolDataLength(symbol)),
+        // In binary mode libzbar gives the bytes as they are, or UTF-8 where an ECI names their
+        // character set.
+        codes.push_back({CodeText({z->symbolData(symbol), z->symbolDataLength(symbol)}),
                          PolygonArea(corners) / (scale * scale)});
     }
     return codes;

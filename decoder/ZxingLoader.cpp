@@ -7,17 +7,20 @@
 
 namespace {
 
-// Null where the module or its entry is missing. The module stays loaded until the process ends.
-ReadZxingFunction Load() {
-    void* module = LoadSharedModule(OwnFolder() + kZxingModule);
-    if (module == nullptr)
-        return nullptr;
-    return reinterpret_cast<ReadZxingFunction>(SharedModuleSymbol(module, "VelloraReadZxing"));
+// Null where the module or the entry is missing. The module stays loaded until the process ends.
+void* Module() {
+    static void* const module = LoadSharedModule(OwnFolder() + kZxingModule);
+    return module;
+}
+
+template <typename Function> Function Entry(const char* name) {
+    return Module() != nullptr ? reinterpret_cast<Function>(SharedModuleSymbol(Module(), name))
+                               : nullptr;
 }
 
 std::vector<FoundCode> Read(const LumImage& image, const Area& area, double scale,
                             ZxingInput input) {
-    static const ReadZxingFunction read = Load();
+    static const auto read = Entry<ReadZxingFunction>("VelloraReadZxing");
     std::vector<FoundCode> codes;
     if (read != nullptr)
         read(image, area, scale, input, codes);
@@ -32,4 +35,12 @@ std::vector<FoundCode> ReadWithZxing(const LumImage& image, const Area& area, do
 
 std::vector<FoundCode> ReadBitmapWithZxing(const LumImage& bitmap, double scale) {
     return Read(bitmap, bitmap.Whole(), scale, ZxingInput::Bitmap);
+}
+
+std::string CodeText(std::string_view bytes) {
+    static const auto text = Entry<ZxingTextFunction>("VelloraZxingText");
+    std::string result(bytes);
+    if (text != nullptr)
+        text(bytes, result);
+    return result;
 }

@@ -1,4 +1,4 @@
-// The module's one entry: the readers of ZxingReader.cpp, linked in with zxing-cpp.
+// The module's entries: the readers of ZxingReader.cpp, linked in with zxing-cpp.
 #include "decoder/ZxingModule.h"
 
 extern "C" __attribute__((visibility("default"))) void
@@ -6,4 +6,9 @@ VelloraReadZxing(const LumImage& image, const Area& area, double scale, ZxingInp
                  std::vector<FoundCode>& codes) {
     codes = input == ZxingInput::Bitmap ? ReadBitmapWithZxing(image, scale)
                                         : ReadWithZxing(image, area, scale);
+}
+
+extern "C" __attribute__((visibility("default"))) void VelloraZxingText(std::string_view bytes,
+                                                                        std::string& text) {
+    text = CodeText(bytes);
 }

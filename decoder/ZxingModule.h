@@ -14,3 +14,6 @@ enum class ZxingInput : int { Grey, Bitmap };
 extern "C" void VelloraReadZxing(const LumImage& image, const Area& area, double scale,
                                  ZxingInput input, std::vector<FoundCode>& codes);
 using ReadZxingFunction = decltype(&VelloraReadZxing);
+// CodeText(bytes).
+extern "C" void VelloraZxingText(std::string_view bytes, std::string& text);
+using ZxingTextFunction = decltype(&VelloraZxingText);

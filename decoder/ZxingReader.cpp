@@ -2,6 +2,7 @@
 #include "decoder/CodeReaders.h"
 
 #define ZX_USE_UTF8
+#include <ZXing/Content.h>
 #include <ZXing/ReadBarcode.h>
 
 namespace {
@@ -41,4 +42,10 @@ std::vector<FoundCode> ReadWithZxing(const LumImage& image, const Area& area, do
 std::vector<FoundCode> ReadBitmapWithZxing(const LumImage& bitmap, double scale) {
     // BoolCast: black where the value is 0.
     return Read(bitmap, bitmap.Whole(), scale, ZXing::Binarizer::BoolCast);
+}
+
+std::string CodeText(std::string_view bytes) {
+    ZXing::Content content;
+    content.bytes.assign(bytes.begin(), bytes.end());
+    return content.utf8();
 }

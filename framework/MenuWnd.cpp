@@ -2,6 +2,7 @@
 // shown at a point, and closed when an item is chosen or the menu is dismissed.
 #include "framework/MenuWnd.h"
 
+#include "toolkit/accessibility/ControlAccessible.h"
 #include "toolkit/markup/DialogBuilder.h"
 #include "toolkit/menu/MenuElementUI.h"
 
@@ -142,40 +143,25 @@ bool CMenuWnd::HandleMenuKey(WPARAM key) {
     }
 }
 
-LRESULT CMenuWnd::RouteMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
-    bool handled = true;
-    LRESULT result = 0;
-    switch (msg) {
-    case WM_CREATE:
-        return HandleCreate(msg, wParam, lParam, handled);
-    case WM_DESTROY:
-        result = HandleDestroy(msg, wParam, lParam, handled);
-        break;
-    case WM_SIZE:
-        result = HandleSize(msg, wParam, lParam, handled);
-        break;
-    case WM_KILLFOCUS:
-        result = HandleKillFocus(msg, wParam, lParam, handled);
-        break;
-    case WM_KEYDOWN:
-        if (HandleMenuKey(wParam))
-            return 0;
-        handled = false;
-        break;
-    default:
-        handled = false;
-        break;
-    }
-    if (handled)
-        return result;
-    LRESULT managed = 0;
-    if (m_paintManager.MessageHandler(msg, wParam, lParam, managed))
-        return managed;
-    return CWindowWnd::RouteMessage(msg, wParam, lParam);
+std::span<const WindowImplBase::MessageRoute> CMenuWnd::MessageRoutes() const {
+    static constexpr MessageRoute kRoutes[] = {
+        {WM_CREATE, &WindowImplBase::HandleCreate},
+        {WM_DESTROY, &WindowImplBase::HandleDestroy},
+        {WM_SIZE, &WindowImplBase::HandleSize},
+        {WM_KILLFOCUS, &WindowImplBase::HandleKillFocus},
+        {WM_KEYDOWN, &WindowImplBase::HandleKeyDown},
+    };
+    return kRoutes;
+}
+
+LRESULT CMenuWnd::HandleKeyDown(UINT, WPARAM wParam, LPARAM, bool& handled) {
+    handled = HandleMenuKey(wParam);
+    return 0;
 }
 
 LRESULT CMenuWnd::HandleCreate(UINT, WPARAM, LPARAM, bool&) {
     m_paintManager.Init(m_hwnd);
+    m_paintManager.GetAccessible().SetRole(AccessibleRole::PopupMenu);
     m_paintManager.AddPreMessageFilter(this);
     CDialogBuilder builder;
     std::unique_ptr<CControlUI> root =

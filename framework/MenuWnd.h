@@ -60,8 +60,8 @@ public:
     UiString SkinFile() const override { return {}; }
     int SkinSource() const override { return FromFolder; }
 
-    win32::LRESULT RouteMessage(win32::UINT msg, win32::WPARAM wParam,
-                                win32::LPARAM lParam) override;
+    // Only creation, size, focus, keys and destruction have handlers of a menu's own.
+    std::span<const MessageRoute> MessageRoutes() const override;
     void AfterDestroy(win32::HWND hwnd) override;
     win32::LRESULT HandleCreate(win32::UINT msg, win32::WPARAM wParam, win32::LPARAM lParam,
                                 bool& handled) override;
@@ -69,6 +69,8 @@ public:
                               bool& handled) override;
     win32::LRESULT HandleKillFocus(win32::UINT msg, win32::WPARAM wParam, win32::LPARAM lParam,
                                    bool& handled) override;
+    win32::LRESULT HandleKeyDown(win32::UINT msg, win32::WPARAM wParam, win32::LPARAM lParam,
+                                 bool& handled) override;
     win32::LRESULT HandleDestroy(win32::UINT msg, win32::WPARAM wParam, win32::LPARAM lParam,
                                  bool& handled) override;
     void ReceiveNotification(TNotifyUI& msg) override;

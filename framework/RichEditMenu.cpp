@@ -4,7 +4,6 @@
 
 #include "framework/MenuWnd.h"
 #include "framework/RichEditMenuMarkup.h"
-#include "framework/WindowImplBase.h"
 
 #include "toolkit/controls/RichEditUI.h"
 
@@ -71,7 +70,7 @@ void OpenRichEditMenu(TNotifyUI& msg, CPaintManagerUI& paintManager) {
     menu->ResizeMenu(POINT{0, 0});
 }
 
-LRESULT WindowImplBase::HandleMenuCommand(UINT, WPARAM, LPARAM, bool&) {
+void RunChosenRichEditCommand() {
     const UiString chosen = CMenuWnd::GetChosenItemName();
     for (const MenuCommand& command : kCommands) {
         if (chosen != command.item)
@@ -81,7 +80,6 @@ LRESULT WindowImplBase::HandleMenuCommand(UINT, WPARAM, LPARAM, bool&) {
             command.run(*menu->GetTargetField());
         break;
     }
-    return 0;
 }
 
 } // namespace DuiLib

@@ -3,15 +3,15 @@
 #include "framework/Toast.h"
 
 #include "framework/ToastMarkup.h"
+#include "toolkit/accessibility/ControlAccessible.h"
 
 #include "toolkit/render/DrawTextFlags.h"
 #include "toolkit/render/RenderTarget.h"
 
+#include "platform/core/Translation.h"
+
 #include <algorithm>
 #include <memory>
-#include <vector>
-
-int toastResourceId = 0;
 
 namespace DuiLib {
 
@@ -23,14 +23,22 @@ constexpr UINT_PTR kCloseTimer = 20;
 constexpr UINT kTickMs = 1000;
 constexpr int kTicks = 3;
 constexpr int kWrapWidth = 500;
+// Room beside the message, and the smallest widths of the boxes.
+constexpr int kMessageMargin = 100;
+constexpr int kOkBoxMinWidth = 200;
+constexpr int kOkCancelBoxMinWidth = 220;
+constexpr int kInputBoxMinWidth = 250;
+constexpr int kInputBoxHeight = 190;
+// The top margin of a wrapped message, and the height of a timed notice's single line.
+constexpr int kWrappedTopTimed = 15;
+constexpr int kWrappedTopBox = 10;
+constexpr int kTimedLineHeight = 60;
 
-// Every notice object lives here from Open until its window is gone.
-std::vector<std::unique_ptr<Toast>>& LiveToasts() {
-    static std::vector<std::unique_ptr<Toast>> toasts;
-    return toasts;
-}
-
-Toast* s_current = nullptr;
+// A popup with the caption and system menu styles that the window base then takes away.
+constexpr DWORD kToastStyle =
+    WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+// Never activated and never in the task bar.
+constexpr DWORD kToastExStyle = WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW | WS_EX_WINDOWEDGE;
 
 bool EqualsIgnoringCase(std::u16string_view a, std::u16string_view b) {
     const auto lower = [](char16_t c) {
@@ -41,43 +49,42 @@ bool EqualsIgnoringCase(std::u16string_view a, std::u16string_view b) {
                       [&](char16_t x, char16_t y) { return lower(x) == lower(y); });
 }
 
-void Release(Toast* toast) {
-    if (s_current == toast)
-        s_current = nullptr;
-    auto& toasts = LiveToasts();
-    const auto it = std::find_if(toasts.begin(), toasts.end(),
-                                 [toast](const auto& owned) { return owned.get() == toast; });
-    if (it != toasts.end())
-        toasts.erase(it);
-}
-
 } // namespace
 
+// Kept to the end of the process, like the main window: a notice still open then would need the
+// toolkit's tables, which the exit may have destroyed before.
+ToastRegistry& Toast::Registry() {
+    static ToastRegistry& registry = *new ToastRegistry;
+    return registry;
+}
+
 Toast* Toast::Open(HWND parent, std::u16string_view text, int style) {
-    return Open(parent, text, style == ToastInput ? u"输入内容" : u"信息提示", style);
+    using translation::Translate;
+    return Open(parent, text, style == ToastInput ? Translate(u"输入内容") : Translate(u"信息提示"),
+                style);
 }
 
 Toast* Toast::Open(HWND parent, std::u16string_view text, std::u16string_view title, int style) {
-    if (toastResourceId == 0) {
-        MessageBoxW(nullptr, u"DuiLib资源id为空！皮肤加载失败", u"提醒", MB_OK);
+    ToastRegistry& registry = Registry();
+    if (registry.toastResourceId == 0) {
+        MessageBoxW(nullptr, translation::Translate(u"DuiLib资源id为空！皮肤加载失败").c_str(),
+                    translation::Translate(u"提醒").c_str(), MB_OK);
         return nullptr;
     }
-    s_current = nullptr;
+    registry.ClearCurrent();
     std::unique_ptr<Toast> owned(new Toast);
-    Toast* toast = owned.get();
-    toast->m_message = text;
-    toast->m_title = title;
-    toast->m_style = style;
-    LiveToasts().push_back(std::move(owned));
-    s_current = toast;
+    owned->m_message = text;
+    owned->m_title = title;
+    owned->m_style = style;
+    Toast* toast = registry.Adopt(std::move(owned));
 
     // Held, so that a window destroyed during its own creation leaves the object to us.
     toast->m_running = true;
-    const HWND hwnd = toast->OpenNative(parent, u"Toast", 0x86C80000, 0x08000180, CW_USEDEFAULT,
+    const HWND hwnd = toast->OpenNative(parent, u"Toast", kToastStyle, kToastExStyle, CW_USEDEFAULT,
                                         CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT);
     toast->m_running = false;
     if (hwnd == nullptr) {
-        Release(toast);
+        registry.Release(toast);
         return nullptr;
     }
     toast->ShowNative(false, true);
@@ -85,7 +92,7 @@ Toast* Toast::Open(HWND parent, std::u16string_view text, std::u16string_view ti
 }
 
 Toast* Toast::Current() {
-    return s_current;
+    return Registry().Current();
 }
 
 Toast::~Toast() = default;
@@ -99,15 +106,16 @@ UiString Toast::SkinFile() const {
 }
 
 int Toast::SkinSource() const {
-    return toastResourceId != 0 ? FromPackageResource : FromFolder;
+    return Registry().toastResourceId != 0 ? FromPackageResource : FromFolder;
 }
 
 LPCWSTR Toast::SkinResourceId() const {
-    return MAKEINTRESOURCEW(static_cast<WORD>(toastResourceId));
+    return MAKEINTRESOURCEW(static_cast<WORD>(Registry().toastResourceId));
 }
 
 void Toast::OnSkinReady() {
     if (m_style == ToastTimed) {
+        m_paintManager.GetAccessible().SetRole(AccessibleRole::Notification);
         m_countdown = kTicks;
         m_timerId = SetTimer(m_hwnd, kCloseTimer, kTickMs, nullptr);
     }
@@ -135,61 +143,77 @@ Toast* Toast::SetMessage(const char16_t* text, const SIZE* size) {
     if (text != nullptr)
         m_message = text;
     if (m_messageLabel != nullptr && !m_message.empty()) {
-        SIZE measured{};
-        if (size != nullptr) {
-            measured = *size;
-        } else {
-            const FontSpec* font = m_paintManager.GetFont(0);
-            measured = MeasureText(CPaintManagerUI::ProcessMultiLanguageTokens(m_message),
-                                   font != nullptr ? *font : m_paintManager.GetDefaultFont(),
-                                   DT_SINGLELINE, 0x3FFFFFFF);
-        }
-        const int w = measured.cx;
-        const int h = measured.cy;
-
-        RECT client{};
-        GetClientRect(m_hwnd, &client);
-        const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
-        const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
-
-        int width = w + 100;
-        int height = client.bottom - client.top;
-        if (m_style == ToastOk)
-            width = std::max(width, 200);
-        else if (m_style == ToastOkCancel)
-            width = std::max(width, 220);
-        else if (m_style == ToastInput) {
-            height = 190;
-            width = std::max(width, 250);
-        }
-
-        UINT textStyle = m_messageLabel->GetTextStyle() | DT_CENTER | DT_VCENTER;
-        if (w > kWrapWidth) {
-            m_messageLabel->SetPadding({0, m_style == ToastTimed ? 15 : 10, 0, 0});
-            textStyle = (textStyle & ~DT_SINGLELINE) | DT_WORDBREAK | DT_EDITCONTROL;
-            width = kWrapWidth;
-            height += h * (w / kWrapWidth);
-        } else {
-            textStyle = (textStyle & ~DT_WORDBREAK) | DT_SINGLELINE;
-            if (m_style == ToastTimed)
-                m_messageLabel->SetFixedHeight(60);
-        }
-        m_messageLabel->SetTextStyle(textStyle);
-
-        if (CControlUI* root = m_paintManager.GetRoot()) {
-            root->SetPos({0, 0, width, height});
-            root->Invalidate();
-        }
-        m_paintManager.SetCaptionRect({0, 0, 0, height});
-        MoveWindow(m_hwnd, (screenWidth - width) / 2, (screenHeight - height) / 2, width, height,
-                   TRUE);
+        const SIZE measured = MeasureMessage(size);
+        SIZE window = WindowSizeFor(measured);
+        FitMessageLabel(measured, window);
+        PlaceWindow(window);
     }
+    ShowMessage();
+    return this;
+}
+
+// The given size, or the message's as one line in the window's font 0.
+SIZE Toast::MeasureMessage(const SIZE* given) {
+    if (given != nullptr)
+        return *given;
+    const FontSpec* font = m_paintManager.GetFont(0);
+    return MeasureText(CPaintManagerUI::ProcessMultiLanguageTokens(m_message),
+                       font != nullptr ? *font : m_paintManager.GetDefaultFont(), DT_SINGLELINE,
+                       0x3FFFFFFF);
+}
+
+// The message's width with its margin, the markup's height, and each box's minimum.
+SIZE Toast::WindowSizeFor(SIZE text) const {
+    RECT client{};
+    GetClientRect(m_hwnd, &client);
+    SIZE window{text.cx + kMessageMargin, client.bottom - client.top};
+    if (m_style == ToastOk) {
+        window.cx = std::max<LONG>(window.cx, kOkBoxMinWidth);
+    } else if (m_style == ToastOkCancel) {
+        window.cx = std::max<LONG>(window.cx, kOkCancelBoxMinWidth);
+    } else if (m_style == ToastInput) {
+        window.cx = std::max<LONG>(window.cx, kInputBoxMinWidth);
+        window.cy = kInputBoxHeight;
+    }
+    return window;
+}
+
+// A message wider than the wrap width wraps, with a line more of height for every whole wrap
+// width; a shorter one stays on one line.
+void Toast::FitMessageLabel(SIZE text, SIZE& window) {
+    UINT textStyle = m_messageLabel->GetTextStyle() | DT_CENTER | DT_VCENTER;
+    if (text.cx > kWrapWidth) {
+        m_messageLabel->SetPadding(
+            {0, m_style == ToastTimed ? kWrappedTopTimed : kWrappedTopBox, 0, 0});
+        textStyle = (textStyle & ~DT_SINGLELINE) | DT_WORDBREAK | DT_EDITCONTROL;
+        window.cx = kWrapWidth;
+        window.cy += text.cy * (text.cx / kWrapWidth);
+    } else {
+        textStyle = (textStyle & ~DT_WORDBREAK) | DT_SINGLELINE;
+        if (m_style == ToastTimed)
+            m_messageLabel->SetFixedHeight(kTimedLineHeight);
+    }
+    m_messageLabel->SetTextStyle(textStyle);
+}
+
+// The window at its new size in the middle of the screen, draggable by all of it.
+void Toast::PlaceWindow(SIZE window) {
+    if (CControlUI* root = m_paintManager.GetRoot()) {
+        root->SetPos({0, 0, window.cx, window.cy});
+        root->Invalidate();
+    }
+    m_paintManager.SetCaptionRect({0, 0, 0, window.cy});
+    MoveWindow(m_hwnd, (GetSystemMetrics(SM_CXSCREEN) - window.cx) / 2,
+               (GetSystemMetrics(SM_CYSCREEN) - window.cy) / 2, window.cx, window.cy, TRUE);
+}
+
+// The message in its label, drawn at once, above all windows.
+void Toast::ShowMessage() {
     if (m_messageLabel != nullptr)
         m_messageLabel->SetText(m_message);
     SendMessageW(m_hwnd, WM_PAINT, 0, 0);
     UpdateWindow(m_hwnd);
     SetTopmost(true);
-    return this;
 }
 
 int Toast::Run() {
@@ -211,29 +235,35 @@ int Toast::Run() {
         m_running = false;
         const int result = m_result;
         if (m_hwnd == nullptr)
-            Release(this);
+            Registry().Release(this);
         return result;
     }
-    MessageBoxW(nullptr, u"方法调用出错", u"提示", MB_OK);
+    MessageBoxW(nullptr, translation::Translate(u"方法调用出错").c_str(),
+                translation::Translate(u"提示").c_str(), MB_OK);
     return m_result;
 }
 
 void Toast::Dismiss() {
     CloseWithCode(1);
-    s_current = nullptr;
+    Registry().ClearCurrent();
 }
 
-LRESULT Toast::RouteMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (msg == WM_TIMER) {
-        bool handled = false;
-        const LRESULT result = HandleTimer(msg, wParam, lParam, handled);
-        if (handled)
-            return result;
-    }
-    const LRESULT result = WindowImplBase::RouteMessage(msg, wParam, lParam);
-    if ((msg == WM_MOVE || msg == WM_SIZE) && m_shadow.GetHWND() != nullptr)
+// The shadow keeps to the notice wherever it moves and whatever its size.
+void Toast::FollowShadow() {
+    if (m_shadow.GetHWND() != nullptr)
         m_shadow.Follow();
+}
+
+LRESULT Toast::HandleSize(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled) {
+    const LRESULT result = WindowImplBase::HandleSize(msg, wParam, lParam, handled);
+    FollowShadow();
     return result;
+}
+
+LRESULT Toast::HandleMove(UINT, WPARAM, LPARAM, bool& handled) {
+    FollowShadow();
+    handled = false;
+    return 0;
 }
 
 LRESULT Toast::HandleDestroy(UINT, WPARAM, LPARAM, bool&) {
@@ -245,7 +275,7 @@ void Toast::AfterDestroy(HWND hwnd) {
     WindowImplBase::AfterDestroy(hwnd);
     // Nothing refers to a closed notice; a running modal loop releases it itself.
     if (!m_running)
-        Release(this);
+        Registry().Release(this);
 }
 
 LRESULT Toast::HandleTimer(UINT, WPARAM wParam, LPARAM, bool& handled) {

@@ -1,6 +1,7 @@
 // The notice window: a timed, translucent notice that closes itself, and small message boxes.
 #pragma once
 
+#include "framework/ToastRegistry.h"
 #include "framework/WindowImplBase.h"
 
 #include "toolkit/controls/LabelUI.h"
@@ -8,9 +9,6 @@
 
 #include <string>
 #include <string_view>
-
-// The skin package resource id for notice windows: 0 until the main window is constructed.
-extern int toastResourceId;
 
 namespace DuiLib {
 
@@ -23,8 +21,11 @@ enum ToastStyle : int {
 
 class Toast : public WindowImplBase {
 public:
-    // Opens the window hidden; null (after a message box) while toastResourceId is 0. The
-    // object releases itself once its window is gone and no Run waits on it.
+    // The notices of the process.
+    static ToastRegistry& Registry();
+
+    // Opens the window hidden; null (after a message box) while the registry's toastResourceId
+    // is 0. The object is released once its window is gone and no Run waits on it.
     static Toast* Open(win32::HWND parent, std::u16string_view text, int style);
     static Toast* Open(win32::HWND parent, std::u16string_view text, std::u16string_view title,
                        int style);
@@ -37,8 +38,6 @@ public:
     Toast* SetMessage(const char16_t* text, const win32::SIZE* size);
 
     std::u16string WindowClassName() const override { return u"ToastWnd"; }
-    win32::LRESULT RouteMessage(win32::UINT msg, win32::WPARAM wParam,
-                                win32::LPARAM lParam) override;
     void AfterDestroy(win32::HWND hwnd) override;
     ~Toast() override;
     void OnSkinReady() override;
@@ -50,6 +49,10 @@ public:
                                  bool& handled) override;
     win32::LRESULT HandleTimer(win32::UINT msg, win32::WPARAM wParam, win32::LPARAM lParam,
                                bool& handled) override;
+    win32::LRESULT HandleSize(win32::UINT msg, win32::WPARAM wParam, win32::LPARAM lParam,
+                              bool& handled) override;
+    win32::LRESULT HandleMove(win32::UINT msg, win32::WPARAM wParam, win32::LPARAM lParam,
+                              bool& handled) override;
     virtual void Dismiss();
 
     void ReceiveNotification(TNotifyUI& msg) override;
@@ -63,6 +66,13 @@ public:
 private:
     Toast() = default;
     bool IsMessageBox() const;
+    void FollowShadow();
+    // The steps of SetMessage.
+    win32::SIZE MeasureMessage(const win32::SIZE* given);
+    win32::SIZE WindowSizeFor(win32::SIZE text) const;
+    void FitMessageLabel(win32::SIZE text, win32::SIZE& window);
+    void PlaceWindow(win32::SIZE window);
+    void ShowMessage();
 
     int m_countdown = 0;
     win32::UINT_PTR m_timerId = 0;

@@ -2,6 +2,7 @@
 // maximising to the work area, rounded corners, keep-on-top.
 #include "framework/WindowImplBase.h"
 
+#include "toolkit/accessibility/ControlAccessible.h"
 #include "toolkit/core/UIString.h"
 
 #include <array>
@@ -79,6 +80,7 @@ void WindowImplBase::HandleClick(TNotifyUI& msg) {
                      SWP_NOMOVE | SWP_NOSIZE);
         // The look shows the state reached: a desktop may be unable to keep the window on top.
         SetButtonImages(*msg.sender, IsTopmost() ? kTopOn : kTopOff);
+        msg.sender->GetAccessible().SetPressed(IsTopmost());
     }
 }
 
@@ -181,8 +183,10 @@ void WindowImplBase::RefreshTopmostButton() {
 }
 
 void WindowImplBase::RefreshMaxButton() {
-    if (m_maxButton != nullptr)
+    if (m_maxButton != nullptr) {
         SetButtonImages(*m_maxButton, IsZoomed(m_hwnd) ? kMaxMaximised : kMaxRestored);
+        m_maxButton->GetAccessible().SetPressed(IsZoomed(m_hwnd) != FALSE);
+    }
 }
 
 } // namespace DuiLib

@@ -5,9 +5,13 @@
 
 #include "framework/RichEditMenu.h"
 
+#include "toolkit/accessibility/ControlAccessible.h"
 #include "toolkit/core/Values.h"
 #include "toolkit/markup/DialogBuilder.h"
 #include "toolkit/markup/SkinFiles.h"
+
+#include "platform/core/Log.h"
+#include "platform/core/Translation.h"
 
 #include <algorithm>
 #include <cstring>
@@ -18,19 +22,13 @@ namespace DuiLib {
 
 using namespace win32;
 
-const std::uint8_t* WindowImplBase::s_packageBuffer = nullptr;
-
 namespace {
 
-struct Route {
-    UINT msg;
-    WindowImplBase::MessageHandlerFn handler;
-};
-
-constexpr Route kRoutes[] = {
+constexpr WindowImplBase::MessageRoute kRoutes[] = {
     {WM_CREATE, &WindowImplBase::HandleCreate},
     {WM_DESTROY, &WindowImplBase::HandleDestroy},
     {WM_SIZE, &WindowImplBase::HandleSize},
+    {WM_MOVE, &WindowImplBase::HandleMove},
     {WM_SETFOCUS, &WindowImplBase::HandleSetFocus},
     {WM_KILLFOCUS, &WindowImplBase::HandleKillFocus},
     {WM_CLOSE, &WindowImplBase::HandleClose},
@@ -71,7 +69,7 @@ const std::uint8_t* KeepPackageCopy(const std::uint8_t* bytes, std::size_t size)
 
 } // namespace
 
-WindowImplBase::WindowImplBase() : m_paintManagerPointer(&m_paintManager) {}
+WindowImplBase::WindowImplBase() = default;
 
 WindowImplBase::~WindowImplBase() = default;
 
@@ -93,11 +91,16 @@ std::span<const CNotifyPump::Entry> WindowImplBase::NotifyMap() const {
     return kMap;
 }
 
+std::span<const WindowImplBase::MessageRoute> WindowImplBase::MessageRoutes() const {
+    return kRoutes;
+}
+
 LRESULT WindowImplBase::RouteMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     bool handled = true;
-    const auto route = std::find_if(std::begin(kRoutes), std::end(kRoutes),
-                                    [msg](const Route& r) { return r.msg == msg; });
-    if (route != std::end(kRoutes)) {
+    const std::span<const MessageRoute> routes = MessageRoutes();
+    const auto route = std::find_if(routes.begin(), routes.end(),
+                                    [msg](const MessageRoute& r) { return r.msg == msg; });
+    if (route != routes.end()) {
         const LRESULT result = (this->*(route->handler))(msg, wParam, lParam, handled);
         if (handled)
             return result;
@@ -119,8 +122,11 @@ void WindowImplBase::AfterDestroy(HWND) {
 }
 
 BOOL WindowImplBase::SetTopmost(bool topmost) {
-    return SetWindowPos(m_hwnd, topmost ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
-                        SWP_NOMOVE | SWP_NOSIZE);
+    const BOOL done = SetWindowPos(m_hwnd, topmost ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                                   SWP_NOMOVE | SWP_NOSIZE);
+    if (m_topmostButton != nullptr)
+        m_topmostButton->GetAccessible().SetPressed(IsTopmost());
+    return done;
 }
 
 bool WindowImplBase::IsTopmost() const {
@@ -180,18 +186,18 @@ LRESULT WindowImplBase::HandleCreate(UINT, WPARAM, LPARAM, bool&) {
         CPaintManagerUI::SetResourceZip(SkinPackageFile(), SkinPassword());
         break;
     case FromPackageResource:
-        if (!PreparePackageResource())
-            return 0;
+        if (!PreparePackageResource()) {
+            log::Error("skin", "the skin package resource is missing or empty");
+            FailSkinLoad();
+        }
         break;
     default:
         break;
     }
 
     std::unique_ptr<CControlUI> root = BuildSkin();
-    if (!root) {
-        MessageBoxW(nullptr, u"加载资源文件失败", u"Duilib", MB_ICONERROR);
-        ExitProcess(1);
-    }
+    if (!root)
+        FailSkinLoad();
 
     m_paintManager.AttachDialog(std::move(root));
     m_paintManager.AddNotifier(this);
@@ -201,6 +207,13 @@ LRESULT WindowImplBase::HandleCreate(UINT, WPARAM, LPARAM, bool&) {
 
     OnSkinReady();
     return 0;
+}
+
+// A window without its skin is of no use: the process ends after saying so.
+void WindowImplBase::FailSkinLoad() {
+    MessageBoxW(nullptr, translation::Translate(u"加载资源文件失败").c_str(), u"Duilib",
+                MB_ICONERROR);
+    ExitProcess(1);
 }
 
 // The first window fixes the resource path for the process.
@@ -225,8 +238,7 @@ bool WindowImplBase::PreparePackageResource() {
     const auto* bytes = static_cast<const std::uint8_t*>(LockResource(data));
     if (bytes == nullptr)
         return false;
-    s_packageBuffer = KeepPackageCopy(bytes, size);
-    CPaintManagerUI::SetResourceZip(s_packageBuffer, size, SkinPassword());
+    CPaintManagerUI::SetResourceZip(KeepPackageCopy(bytes, size), size, SkinPassword());
     return true;
 }
 
@@ -285,11 +297,15 @@ LRESULT WindowImplBase::HandleOtherMessage(UINT, WPARAM, LPARAM, bool& handled) 
     return 0;
 }
 
-LONG WindowImplBase::StyleWithoutCaption() const {
-    return static_cast<LONG>(static_cast<DWORD>(GetWindowLongW(m_hwnd, GWL_STYLE)) & ~WS_CAPTION);
+LRESULT WindowImplBase::HandleMove(UINT, WPARAM, LPARAM, bool& handled) {
+    handled = false;
+    return 0;
 }
 
-// HandleMenuCommand lives with the rich-edit menu (RichEditMenu.cpp).
+LRESULT WindowImplBase::HandleMenuCommand(UINT, WPARAM, LPARAM, bool&) {
+    RunChosenRichEditCommand();
+    return 0;
+}
 
 LRESULT WindowImplBase::HandleTimer(UINT, WPARAM, LPARAM, bool& handled) {
     handled = false;

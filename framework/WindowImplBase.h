@@ -15,6 +15,8 @@
 
 #include "platform/win32.h"
 
+#include <span>
+
 namespace DuiLib {
 
 // Sent by the rich-edit context menu with the chosen item.
@@ -38,10 +40,19 @@ public:
 
     using MessageHandlerFn = win32::LRESULT (WindowImplBase::*)(win32::UINT, win32::WPARAM,
                                                                 win32::LPARAM, bool&);
+    // A message and the handler it goes to first.
+    struct MessageRoute {
+        win32::UINT msg;
+        MessageHandlerFn handler;
+    };
 
-    // Overridable operations, in slot order after those of CWindowWnd.
-    win32::LRESULT RouteMessage(win32::UINT msg, win32::WPARAM wParam,
-                                win32::LPARAM lParam) override;
+    // A message goes to its route's handler; unhandled, to HandleOtherMessage, then the paint
+    // manager, then the default window procedure.
+    win32::LRESULT RouteMessage(win32::UINT msg, win32::WPARAM wParam, win32::LPARAM lParam) final;
+    // The routes of this window; a window may replace them with its own.
+    virtual std::span<const MessageRoute> MessageRoutes() const;
+
+    // Overridable operations, beside those of CWindowWnd.
     void AfterDestroy(win32::HWND hwnd) override;
     ~WindowImplBase() override;
     virtual void OnSkinReady() {}
@@ -88,6 +99,8 @@ public:
                                             win32::LPARAM lParam, bool& handled);
     virtual win32::LRESULT HandleSize(win32::UINT msg, win32::WPARAM wParam, win32::LPARAM lParam,
                                       bool& handled);
+    virtual win32::LRESULT HandleMove(win32::UINT msg, win32::WPARAM wParam, win32::LPARAM lParam,
+                                      bool& handled);
     virtual win32::LRESULT HandleChar(win32::UINT msg, win32::WPARAM wParam, win32::LPARAM lParam,
                                       bool& handled);
     virtual win32::LRESULT HandleSysCommand(win32::UINT msg, win32::WPARAM wParam,
@@ -112,7 +125,6 @@ public:
                                            win32::LPARAM lParam, bool& handled);
     virtual win32::LRESULT HandleOtherMessage(win32::UINT msg, win32::WPARAM wParam,
                                               win32::LPARAM lParam, bool& handled);
-    virtual win32::LONG StyleWithoutCaption() const;
     virtual win32::LRESULT HandleMenuCommand(win32::UINT msg, win32::WPARAM wParam,
                                              win32::LPARAM lParam, bool& handled);
     virtual win32::LRESULT HandleTimer(win32::UINT msg, win32::WPARAM wParam, win32::LPARAM lParam,
@@ -132,15 +144,11 @@ protected:
     std::span<const Entry> NotifyMap() const override;
 
     CPaintManagerUI m_paintManager;
-    CPaintManagerUI* const m_paintManagerPointer;
     CControlUI* m_maxButton = nullptr;
     CButtonUI* m_topmostButton = nullptr;
 
-    // The in-memory copy of the skin package resource, read by the toolkit until the process
-    // ends.
-    static const std::uint8_t* s_packageBuffer;
-
 private:
+    [[noreturn]] static void FailSkinLoad();
     void PrepareResourcePath();
     bool PreparePackageResource();
     std::unique_ptr<CControlUI> BuildSkin();

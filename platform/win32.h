@@ -1,6 +1,7 @@
 // The Windows-shaped API that the program and the toolkit see.
 #pragma once
 
+#include "platform/api/Accessibility.h"
 #include "platform/api/DragDrop.h"
 #include "platform/api/Gdi.h"
 #include "platform/api/Gdiplus.h"

@@ -17,8 +17,6 @@ void DragAcceptFiles(HWND hwnd, BOOL accept);
 // With index 0xFFFFFFFF the number of files; otherwise the length of that file's path (without
 // NUL), copied into the buffer when there is one, cut to size - 1 characters and NUL-terminated.
 UINT DragQueryFileW(HDROP drop, UINT index, LPWSTR buffer, UINT size);
-// The point of the drop in the window's client coordinates.
-BOOL DragQueryPoint(HDROP drop, POINT* point);
 void DragFinish(HDROP drop);
 
 } // namespace win32

@@ -120,6 +120,5 @@ BOOL TerminateProcess(HANDLE process, UINT exitCode);
 BOOL GetExitCodeProcess(HANDLE process, DWORD* exitCode);
 BOOL PeekNamedPipe(HANDLE pipe, LPVOID buffer, DWORD size, DWORD* read, DWORD* available,
                    DWORD* leftThisMessage);
-void Sleep(DWORD ms);
 
 } // namespace win32

@@ -188,6 +188,5 @@ constexpr WPARAM VK_RMENU = 0xA5;
 
 // The state of a key or mouse button as the message loop last saw it (high bit: down).
 short GetKeyState(int virtualKey);
-short GetAsyncKeyState(int virtualKey);
 
 } // namespace win32

@@ -121,7 +121,6 @@ LONG GetWindowLongW(HWND hwnd, int index);
 LONG SetWindowLongW(HWND hwnd, int index, LONG value);
 LONG_PTR GetWindowLongPtrW(HWND hwnd, int index);
 LONG_PTR SetWindowLongPtrW(HWND hwnd, int index, LONG_PTR value);
-int GetClassNameW(HWND hwnd, LPWSTR buffer, int maxCount);
 BOOL SetWindowTextW(HWND hwnd, LPCWSTR text);
 int GetWindowTextW(HWND hwnd, LPWSTR buffer, int maxCount);
 int GetWindowTextLengthW(HWND hwnd);
@@ -190,7 +189,6 @@ HWND GetFocus();
 HWND SetActiveWindow(HWND hwnd);
 HWND GetActiveWindow();
 BOOL SetForegroundWindow(HWND hwnd);
-HWND GetForegroundWindow();
 HWND SetCapture(HWND hwnd);
 BOOL ReleaseCapture();
 HWND GetCapture();
@@ -235,8 +233,6 @@ BOOL PeekMessageW(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remo
 BOOL TranslateMessage(const MSG* msg);
 LRESULT DispatchMessageW(const MSG* msg);
 void PostQuitMessage(int exitCode);
-BOOL WaitMessage();
-DWORD GetMessageTime();
 DWORD GetTickCount();
 std::uint64_t GetTickCount64();
 
@@ -305,7 +301,6 @@ HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name);
 HCURSOR SetCursor(HCURSOR cursor);
 BOOL GetCursorPos(POINT* point);
 BOOL SetCursorPos(int x, int y);
-HICON LoadIconW(HINSTANCE instance, LPCWSTR name);
 
 // Message boxes (drawn by the driver).
 constexpr UINT MB_OK = 0x00000000;
@@ -320,6 +315,5 @@ constexpr int IDCANCEL = 2;
 constexpr int IDYES = 6;
 constexpr int IDNO = 7;
 int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
-BOOL MessageBeep(UINT type);
 
 } // namespace win32

@@ -89,15 +89,4 @@ BOOL GetClassInfoW(HINSTANCE, LPCWSTR className, WNDCLASSW* wndClass) {
     return TRUE;
 }
 
-int GetClassNameW(HWND hwnd, LPWSTR buffer, int maxCount) {
-    const core::Window* w = core::Find(hwnd);
-    if (w == nullptr || buffer == nullptr || maxCount <= 0)
-        return 0;
-    const auto count =
-        std::min<std::size_t>(w->className.size(), static_cast<std::size_t>(maxCount) - 1);
-    w->className.copy(buffer, count);
-    buffer[count] = u'\0';
-    return static_cast<int>(count);
-}
-
 } // namespace win32

@@ -1,6 +1,8 @@
 // Message boxes, the save dialog, the shell's open verb and the end of the process: the driver
 // carries them out; the save dialog's loop, its extension rule and its overwrite question are
 // the system's and live here.
+#include "platform/core/SaveFolder.h"
+#include "platform/core/Translation.h"
 #include "platform/core/WindowManager.h"
 
 #include <algorithm>
@@ -66,25 +68,33 @@ std::size_t NameStart(std::u16string_view path) {
     return slash == std::u16string_view::npos ? 0 : slash + 1;
 }
 
-// The owner takes no input while the dialog is open, and gets the keyboard back after it.
+// The owner takes no input while the dialog is open, and gets the keyboard back after it: the
+// window that had it has it again. An owner disabled already belongs to a dialog further out,
+// which gives the keyboard back when it closes.
 class DisabledOwner {
 public:
     explicit DisabledOwner(HWND owner) : m_owner(owner) {
-        if (m_owner != nullptr && IsWindow(m_owner))
-            m_wasDisabled = EnableWindow(m_owner, FALSE) != FALSE;
+        if (m_owner == nullptr || !IsWindow(m_owner)) {
+            m_owner = nullptr;
+            return;
+        }
+        m_wasDisabled = IsWindowEnabled(m_owner) == FALSE;
+        m_focus = core::HandKeyboardToDialog(m_owner);
+        EnableWindow(m_owner, FALSE);
     }
     ~DisabledOwner() {
-        if (m_owner == nullptr || !IsWindow(m_owner))
+        if (m_owner == nullptr || m_wasDisabled)
             return;
-        if (!m_wasDisabled)
+        if (IsWindow(m_owner))
             EnableWindow(m_owner, TRUE);
-        SetActiveWindow(m_owner);
+        core::ReturnKeyboardFromDialog(m_owner, m_focus);
     }
     DisabledOwner(const DisabledOwner&) = delete;
     DisabledOwner& operator=(const DisabledOwner&) = delete;
 
 private:
     HWND m_owner;
+    HWND m_focus = nullptr;
     bool m_wasDisabled = false;
 };
 
@@ -157,10 +167,10 @@ bool Exists(std::u16string_view path) {
 
 // The system's question before a file is replaced.
 bool MayReplace(const SaveDialogRequest& request, std::u16string_view path) {
-    const std::u16string text =
-        std::u16string(path.substr(NameStart(path))) + u" 已存在。\n要替换它吗?";
-    return MessageBoxW(request.owner, text.c_str(), u"确认另存为", MB_YESNO | MB_ICONWARNING) ==
-           IDYES;
+    const std::u16string text = std::u16string(path.substr(NameStart(path))) +
+                                translation::Translate(u" 已存在。\n要替换它吗?");
+    return MessageBoxW(request.owner, text.c_str(), translation::Translate(u"确认另存为").c_str(),
+                       MB_YESNO | MB_ICONWARNING) == IDYES;
 }
 
 } // namespace
@@ -180,6 +190,8 @@ BOOL GetSaveFileNameW(OPENFILENAMEW* dialog) {
     if (dialog == nullptr || dialog->lpstrFile == nullptr || dialog->nMaxFile == 0)
         return FALSE;
     SaveDialogRequest request = RequestFrom(*dialog);
+    if (request.folder.empty() && NameStart(request.fileName) == 0)
+        request.folder = core::InitialSaveFolder();
     const DisabledOwner disabled(request.owner);
     std::u16string path;
     for (;;) {
@@ -207,6 +219,7 @@ BOOL GetSaveFileNameW(OPENFILENAMEW* dialog) {
     }
     if (path.size() + 1 > dialog->nMaxFile)
         return FALSE;
+    core::RememberSaveFolder(path);
     path.copy(dialog->lpstrFile, path.size());
     dialog->lpstrFile[path.size()] = u'\0';
     const std::size_t nameStart = NameStart(path);

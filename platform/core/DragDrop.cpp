@@ -10,7 +10,6 @@ namespace win32 {
 
 struct DropFiles {
     std::vector<std::u16string> paths;
-    POINT point{};
 };
 
 void DragAcceptFiles(HWND hwnd, BOOL accept) {
@@ -36,25 +35,17 @@ UINT DragQueryFileW(HDROP drop, UINT index, LPWSTR buffer, UINT size) {
     return static_cast<UINT>(path.size());
 }
 
-BOOL DragQueryPoint(HDROP drop, POINT* point) {
-    if (drop == nullptr || point == nullptr)
-        return FALSE;
-    *point = drop->point;
-    return TRUE;
-}
-
 void DragFinish(HDROP drop) {
     delete drop;
 }
 
 namespace host {
 
-void FilesDropped(HWND hwnd, std::vector<std::u16string> paths, POINT screen) {
+void FilesDropped(HWND hwnd, std::vector<std::u16string> paths, POINT /*screen*/) {
     if (paths.empty() || core::FindQuiet(hwnd) == nullptr ||
         (GetWindowLongPtrW(hwnd, GWL_EXSTYLE) & WS_EX_ACCEPTFILES) == 0)
         return;
-    auto* drop = new DropFiles{std::move(paths), screen};
-    ScreenToClient(hwnd, &drop->point);
+    auto* drop = new DropFiles{std::move(paths)};
     PostMessageW(hwnd, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
 }
 

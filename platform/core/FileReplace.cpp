@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -75,9 +76,36 @@ int SyncFolder(const std::string& folder) {
     return error;
 }
 
+// Names of the process's own open files: what they name is written into, never replaced.
+constexpr std::string_view kDescriptorPaths[] = {"/dev/stdout", "/dev/stderr", "/dev/fd/",
+                                                 "/proc/self/fd/"};
+
+// A FIFO, a device, a terminal or an open descriptor's name: replacing it with a regular file
+// would put a file where /dev/null was, or miss the reader of the pipe.
+bool WrittenAsItIs(const std::string& path) {
+    for (const std::string_view prefix : kDescriptorPaths)
+        if (path.starts_with(prefix))
+            return true;
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
+}
+
+// Opened as it is (a FIFO waits for its reader, as any writer does) and written in one go.
+int WriteInto(const std::string& path, std::span<const std::uint8_t> bytes) {
+    const int fd = open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    int error = WriteAll(fd, bytes) ? 0 : errno;
+    if (close(fd) != 0 && error == 0)
+        error = errno;
+    return error;
+}
+
 } // namespace
 
 int ReplaceFile(const std::string& path, std::span<const std::uint8_t> bytes) {
+    if (WrittenAsItIs(path))
+        return WriteInto(path, bytes);
     const std::string target = ResolveLinks(path);
     if (target.empty())
         return errno;

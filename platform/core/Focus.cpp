@@ -92,6 +92,35 @@ void ForgetWindowFocus(HWND hwnd) {
     }
 }
 
+HWND HandKeyboardToDialog(HWND owner) {
+    State& s = S();
+    const HWND root = Root(owner);
+    const HWND focus = s.focus != nullptr && IsDescendant(root, s.focus) ? s.focus : root;
+    if (s.keysHeldFor == nullptr)
+        s.keysHeldFor = root;
+    if (s.active != nullptr)
+        Activate(nullptr, WA_INACTIVE);
+    return focus;
+}
+
+void ReturnKeyboardFromDialog(HWND owner, HWND focus) {
+    State& s = S();
+    const HWND root = Root(owner);
+    // The keys held meanwhile are typed from now on, where the keyboard is.
+    if (s.keysHeldFor == root || FindQuiet(s.keysHeldFor) == nullptr)
+        s.keysHeldFor = nullptr;
+    if (FindQuiet(root) == nullptr)
+        return;
+    if (s.active == root)
+        D().Activated(root);
+    else
+        Activate(root, WA_ACTIVE);
+    if (s.active != root)
+        return;
+    const Window* w = FindQuiet(focus);
+    SetFocus(w != nullptr && !w->destroying && IsDescendant(root, focus) ? focus : root);
+}
+
 } // namespace core
 
 HWND SetFocus(HWND hwnd) {
@@ -147,10 +176,6 @@ BOOL SetForegroundWindow(HWND hwnd) {
         return FALSE;
     Activate(hwnd, WA_ACTIVE);
     return S().active == Root(hwnd) ? TRUE : FALSE;
-}
-
-HWND GetForegroundWindow() {
-    return core::S().active;
 }
 
 BOOL EnableWindow(HWND hwnd, BOOL enable) {

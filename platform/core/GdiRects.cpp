@@ -76,9 +76,4 @@ BOOL InflateRect(RECT* rect, int dx, int dy) {
     return TRUE;
 }
 
-BOOL EqualRect(const RECT* a, const RECT* b) {
-    return a && b && a->left == b->left && a->top == b->top && a->right == b->right &&
-           a->bottom == b->bottom;
-}
-
 } // namespace win32

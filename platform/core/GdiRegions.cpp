@@ -134,14 +134,6 @@ HRGN CreateRectRgn(int left, int top, int right, int bottom) {
     return gdi::MakeRegion(gdi::NormalizeRects({r}));
 }
 
-HRGN CreateRectRgnIndirect(const RECT* rect) {
-    if (!rect) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return nullptr;
-    }
-    return CreateRectRgn(rect->left, rect->top, rect->right, rect->bottom);
-}
-
 HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int ellipseWidth,
                         int ellipseHeight) {
     // Like the system's, the shape leaves out the last column and row of the rectangle: callers

@@ -301,7 +301,7 @@ void MouseLeftAll() {
 void Key(WPARAM virtualKey, bool down) {
     using namespace core;
     State& s = S();
-    if (virtualKey == 0 || virtualKey >= 256)
+    if (virtualKey == 0 || virtualKey >= 256 || HoldKey(false, virtualKey, down))
         return;
     const bool wasDown = IsDown(virtualKey);
     SetKeyWithGeneric(virtualKey, down);
@@ -339,6 +339,8 @@ void Key(WPARAM virtualKey, bool down) {
 void Char(char16_t unit) {
     using namespace core;
     State& s = S();
+    if (HoldKey(true, unit, false))
+        return;
     const bool alt = IsDown(VK_MENU) && !IsDown(VK_CONTROL);
     HWND target = s.focus != nullptr ? s.focus : s.active;
     if (target == nullptr || FindQuiet(target) == nullptr)
@@ -355,14 +357,10 @@ void Char(char16_t unit) {
 short GetKeyState(int virtualKey) {
     if (virtualKey <= 0 || virtualKey >= 256)
         return 0;
-    const BYTE key = core::S().keys[virtualKey];
+    const core::State& s = core::S();
+    const BYTE key = s.keysAtMessageHold ? s.keysAtMessage[static_cast<std::size_t>(virtualKey)]
+                                         : s.keys[virtualKey];
     return static_cast<short>(((key & 0x80) != 0 ? 0x8000 : 0) | (key & 0x01));
-}
-
-short GetAsyncKeyState(int virtualKey) {
-    if (virtualKey <= 0 || virtualKey >= 256)
-        return 0;
-    return static_cast<short>((core::S().keys[virtualKey] & 0x80) != 0 ? 0x8000 : 0);
 }
 
 BOOL TrackMouseEvent(TRACKMOUSEEVENT* track) {

@@ -10,7 +10,6 @@ namespace {
 
 constexpr std::uintptr_t kMonitorTag = 0x4D4F0000;
 constexpr std::uintptr_t kCursorTag = 0x43550000;
-constexpr std::uintptr_t kIconTag = 0x49430000;
 constexpr int kDoubleClickSize = 4;
 constexpr UINT kDoubleClickTime = 500;
 constexpr UINT kCaretBlinkTime = 530;
@@ -238,19 +237,6 @@ HCURSOR SetCursor(HCURSOR cursor) {
     if (auto shape = CursorShapeOf(cursor))
         D().SetCursorShape(*shape);
     return old;
-}
-
-HICON LoadIconW(HINSTANCE, LPCWSTR name) {
-    // Icons are never drawn by the program; a handle naming the resource is enough.
-    if (!IS_INTRESOURCE(name)) {
-        SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
-        return nullptr;
-    }
-    return reinterpret_cast<HICON>(core::kIconTag | reinterpret_cast<std::uintptr_t>(name));
-}
-
-BOOL MessageBeep(UINT) {
-    return TRUE;
 }
 
 } // namespace win32

@@ -46,7 +46,8 @@ void ResizePixels(Window& w) {
     // New area is white, as a fresh window would show before it paints.
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4, 0xFF);
     const int keepWidth = std::min(width, w.pixelWidth);
-    const int keepHeight = std::min(height, w.pixelHeight);
+    // A window without width or height keeps no pixels, and there is nothing to copy into.
+    const int keepHeight = keepWidth > 0 ? std::min(height, w.pixelHeight) : 0;
     for (int y = 0; y < keepHeight; ++y)
         std::memcpy(pixels.data() + static_cast<std::size_t>(y) * width * 4,
                     w.pixels.data() + static_cast<std::size_t>(y) * w.pixelWidth * 4,

@@ -4,6 +4,7 @@
 
 #include "platform/core/BmpReader.h"
 #include "platform/core/GdiObjects.h"
+#include "platform/pictures/PictureLimits.h"
 
 #include <png.h>
 #include <stb_image.h>
@@ -94,15 +95,6 @@ std::optional<Decoded> Decode(std::span<const std::uint8_t> file) {
         return std::nullopt;
     Decoded decoded;
     int channels = 0;
-    // The header is checked before any pixel is allocated: a few bytes can promise gigabytes.
-    // A top-down BMP gives its height as negative here.
-    int width = 0;
-    int height = 0;
-    if (stbi_info_from_memory(file.data(), static_cast<int>(file.size()), &width, &height,
-                              &channels) == 0 ||
-        std::llabs(static_cast<long long>(width)) * std::llabs(static_cast<long long>(height)) >
-            kMaxImagePixels)
-        return std::nullopt;
     decoded.rgba.reset(stbi_load_from_memory(file.data(), static_cast<int>(file.size()),
                                              &decoded.width, &decoded.height, &channels, 4));
     if (!decoded.rgba)
@@ -185,6 +177,9 @@ std::optional<PixelBits> DibSectionBits(HBITMAP bitmap) {
 }
 
 std::optional<Image> DecodeImage(std::span<const std::uint8_t> file, Alpha alpha, DWORD mask) {
+    // The header is checked before any pixel is allocated: a few bytes can promise gigabytes.
+    if (!pictures::CheckPicture(file))
+        return std::nullopt;
     if (const std::optional<Bmp24Layout> bmp = ReadBmp24Layout(file)) {
         Image image{
             bmp->width, bmp->height,
@@ -203,6 +198,8 @@ std::optional<Image> DecodeImage(std::span<const std::uint8_t> file, Alpha alpha
 }
 
 std::optional<DecodedBitmap> DecodeBitmap(std::span<const std::uint8_t> file, DWORD mask) {
+    if (!pictures::CheckPicture(file))
+        return std::nullopt;
     if (const std::optional<Bmp24Layout> bmp = ReadBmp24Layout(file)) {
         const std::optional<NewBitmap> made = CreateBitmap(bmp->width, bmp->height, false);
         if (!made)

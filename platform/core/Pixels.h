@@ -2,6 +2,7 @@
 // files, encoding PNG and BMP files, and the UTF-16 bytes of clipboard text.
 #pragma once
 
+#include "platform/pictures/PictureLimits.h"
 #include "platform/win32.h"
 
 #include <array>
@@ -105,13 +106,12 @@ private:
     RECT m_changed{};
 };
 
-// The largest picture decoded: more than an 8K screen (7680 x 4320), far less than memory
-// (128 MiB of 32-bit pixels). A file whose header promises more is not decoded.
-constexpr long long kMaxImagePixels = 1LL << 25;
+using pictures::kMaxImagePixels;
 
-// A PNG or BMP file as pixels. mask is a straight 0xAARRGGBB value: a pixel equal to it in all
-// 32 bits becomes fully transparent (the default 0 changes nothing, such a pixel is transparent
-// already). Nothing when the bytes are no picture that can be read.
+// A PNG, JPEG, BMP or GIF file within the limits of pictures/PictureLimits.h as pixels. mask is a
+// straight 0xAARRGGBB value: a pixel equal to it in all 32 bits becomes fully transparent (the
+// default 0 changes nothing, such a pixel is transparent already). Nothing when the bytes are no
+// picture that can be read.
 std::optional<Image> DecodeImage(std::span<const std::uint8_t> file,
                                  Alpha alpha = Alpha::Premultiplied, DWORD mask = 0);
 

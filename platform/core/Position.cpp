@@ -310,6 +310,12 @@ MINMAXINFO QueryMinMax(HWND hwnd) {
     info.ptMaxTrackSize = {GetSystemMetrics(SM_CXVIRTUALSCREEN),
                            GetSystemMetrics(SM_CYVIRTUALSCREEN)};
     CallProc(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    // Whatever smallest size a window asks for, it fits the work area of its monitor: on a small
+    // screen it opens, and maximises, no larger than that, every part of it reachable.
+    if (const MonitorDesc* m = NearestMonitor(at)) {
+        info.ptMinTrackSize.x = std::min<LONG>(info.ptMinTrackSize.x, Width(m->work));
+        info.ptMinTrackSize.y = std::min<LONG>(info.ptMinTrackSize.y, Height(m->work));
+    }
     return info;
 }
 

@@ -575,10 +575,4 @@ BOOL GetExitCodeProcess(HANDLE process, DWORD* exitCode) {
     return TRUE;
 }
 
-void Sleep(DWORD ms) {
-    timespec left{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1'000'000};
-    while (nanosleep(&left, &left) != 0 && errno == EINTR) {
-    }
-}
-
 } // namespace win32

@@ -42,13 +42,45 @@ std::optional<MSG> TakeFrom(std::deque<MSG>& queue, HWND hwnd, UINT first, UINT 
     return msg;
 }
 
+std::optional<MSG> TakeInput(HWND hwnd, UINT first, UINT last, bool remove) {
+    State& s = S();
+    const auto it = std::find_if(s.input.begin(), s.input.end(), [&](const auto& queued) {
+        return Matches(queued.msg, hwnd, first, last);
+    });
+    if (it == s.input.end())
+        return std::nullopt;
+    const MSG msg = it->msg;
+    if (remove) {
+        s.keysAtMessage = it->keys;
+        s.input.erase(it);
+        s.keysAtMessageHold = !s.input.empty();
+    }
+    return msg;
+}
+
+// A key held while a dialog was open, typed now that it has closed.
+void TypeHeldKey() {
+    State& s = S();
+    if (s.keysHeldFor != nullptr || s.heldKeys.empty() || !s.input.empty())
+        return;
+    const State::HeldKey key = s.heldKeys.front();
+    s.heldKeys.pop_front();
+    s.typingHeldKey = true;
+    if (key.character)
+        host::Char(static_cast<char16_t>(key.code));
+    else
+        host::Key(key.code, key.down);
+    s.typingHeldKey = false;
+}
+
 // The next message in the system's order, or nothing.
 std::optional<MSG> Take(HWND hwnd, UINT first, UINT last, bool remove) {
     State& s = S();
     CheckHover();
     if (auto msg = TakeFrom(s.posted, hwnd, first, last, remove))
         return msg;
-    if (auto msg = TakeFrom(s.input, hwnd, first, last, remove))
+    TypeHeldKey();
+    if (auto msg = TakeInput(hwnd, first, last, remove))
         return msg;
     if (hwnd != kThreadMessagesOnly && InRange(WM_PAINT, first, last))
         if (auto painting = WindowToPaint(hwnd))
@@ -80,18 +112,36 @@ void QueueInput(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     State& s = S();
     // Pointer moves coalesce: only the latest position matters.
     if (msg == WM_MOUSEMOVE || msg == WM_NCMOUSEMOVE) {
-        if (!s.input.empty() && s.input.back().message == msg && s.input.back().hwnd == hwnd) {
-            s.input.back() = MakeMessage(hwnd, msg, wParam, lParam);
+        if (!s.input.empty() && s.input.back().msg.message == msg &&
+            s.input.back().msg.hwnd == hwnd) {
+            s.input.back().msg = MakeMessage(hwnd, msg, wParam, lParam);
             return;
         }
     }
-    s.input.push_back(MakeMessage(hwnd, msg, wParam, lParam));
+    State::QueuedInput queued{MakeMessage(hwnd, msg, wParam, lParam), {}};
+    std::copy(std::begin(s.keys), std::end(s.keys), queued.keys.begin());
+    s.input.push_back(queued);
+}
+
+bool HoldKey(bool character, WPARAM code, bool down) {
+    State& s = S();
+    if (s.typingHeldKey)
+        return false;
+    // Keys that come after held ones wait behind them, so that their order stays.
+    bool hold = !s.heldKeys.empty();
+    if (s.keysHeldFor != nullptr) {
+        const HWND target = s.focus != nullptr ? s.focus : s.active;
+        hold = hold || target == nullptr || IsDescendant(s.keysHeldFor, target);
+    }
+    if (hold)
+        s.heldKeys.push_back({character, code, down});
+    return hold;
 }
 
 void DropMessagesFor(HWND hwnd) {
     State& s = S();
     std::erase_if(s.posted, [&](const MSG& m) { return m.hwnd == hwnd; });
-    std::erase_if(s.input, [&](const MSG& m) { return m.hwnd == hwnd; });
+    std::erase_if(s.input, [&](const auto& queued) { return queued.msg.hwnd == hwnd; });
 }
 
 std::optional<std::uint64_t> NextDeadline() {
@@ -144,7 +194,6 @@ BOOL PeekMessageW(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remo
     if (!next)
         return FALSE;
     *msg = *next;
-    S().lastMessageTime = msg->time;
     return TRUE;
 }
 
@@ -157,19 +206,11 @@ BOOL GetMessageW(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax) {
     for (;;) {
         if (auto next = Take(hwnd, filterMin, filterMax, true)) {
             *msg = *next;
-            S().lastMessageTime = msg->time;
             return msg->message == WM_QUIT ? FALSE : TRUE;
         }
         ReturnFreedMemory();
         D().Wait(NextDeadline());
     }
-}
-
-BOOL WaitMessage() {
-    using namespace core;
-    if (!Take(nullptr, 0, 0, false))
-        D().Wait(NextDeadline());
-    return TRUE;
 }
 
 BOOL TranslateMessage(const MSG* msg) {
@@ -213,10 +254,6 @@ void PostQuitMessage(int exitCode) {
     core::State& s = core::S();
     s.quitPosted = true;
     s.quitCode = exitCode;
-}
-
-DWORD GetMessageTime() {
-    return core::S().lastMessageTime;
 }
 
 DWORD GetTickCount() {

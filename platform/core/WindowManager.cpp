@@ -315,12 +315,14 @@ void ResetForTests() {
     s.nextAtom = 0xC000;
     s.zOrder.clear();
     s.cascadeCount = 0;
-    s.focus = s.active = s.capture = s.outsideChange = nullptr;
+    s.focus = s.active = s.capture = s.outsideChange = s.keysHeldFor = nullptr;
+    s.heldKeys.clear();
+    s.typingHeldKey = false;
     s.posted.clear();
     s.input.clear();
+    s.keysAtMessageHold = false;
     s.quitPosted = false;
     s.quitCode = 0;
-    s.lastMessageTime = 0;
     s.timers.clear();
     s.nextThreadTimerId = 0x7FFF0000;
     std::fill(std::begin(s.keys), std::end(s.keys), BYTE{0});

@@ -4,6 +4,7 @@
 #include "platform/Driver.h"
 #include "platform/win32.h"
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -102,12 +103,30 @@ struct State {
     HWND capture = nullptr;
     // The window whose state an outside change is applying; the driver is not told back.
     HWND outsideChange = nullptr;
+    // While a dialog of the desktop is open for this window, keys that reach it wait here: the
+    // desktop may give it the keyboard back before the program hears that the dialog ended.
+    // Once it has, they are typed again one at a time, each when the queue has no input left.
+    HWND keysHeldFor = nullptr;
+    struct HeldKey {
+        bool character; // host::Char, else host::Key
+        WPARAM code;
+        bool down;
+    };
+    std::deque<HeldKey> heldKeys;
+    bool typingHeldKey = false;
 
     std::deque<MSG> posted;
-    std::deque<MSG> input;
+    // Input with the keyboard's state when it came: GetKeyState answers for the input message
+    // taken last while more input waits, as keys typed ahead must not change what it reads.
+    struct QueuedInput {
+        MSG msg;
+        std::array<BYTE, 256> keys;
+    };
+    std::deque<QueuedInput> input;
+    std::array<BYTE, 256> keysAtMessage{};
+    bool keysAtMessageHold = false;
     bool quitPosted = false;
     int quitCode = 0;
-    DWORD lastMessageTime = 0;
 
     std::vector<Timer> timers;
     UINT_PTR nextThreadTimerId = 0x7FFF0000;
@@ -183,9 +202,17 @@ void MoveSizeLoop(HWND hwnd, MoveSizeKind kind, LRESULT hitCode, POINT start);
 void Activate(HWND hwnd, WPARAM how);
 void ActivateNext(HWND leaving);
 void ForgetWindowFocus(HWND hwnd);
+// A modal dialog or message box of the desktop opens for owner: none of our windows has the
+// keyboard while it is open. Returns the window that had the keyboard in owner's tree.
+HWND HandKeyboardToDialog(HWND owner);
+// The dialog has closed: owner is active again (the desktop is told so even when the core
+// still thought it active) and focus, when it still stands in owner's tree, has the keyboard.
+void ReturnKeyboardFromDialog(HWND owner, HWND focus);
 
 // Queue (Queue.cpp).
 void QueueInput(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+// Whether a key from the outside waits for a dialog's end (and is kept for then).
+bool HoldKey(bool character, WPARAM code, bool down);
 void DropMessagesFor(HWND hwnd);
 std::optional<std::uint64_t> NextDeadline();
 std::uint64_t Now();

@@ -3,6 +3,7 @@
 #include "app/MainWnd.h"
 #include "app/ProgramEntry.h"
 
+#include "toolkit/accessibility/ControlAccessible.h"
 #include "toolkit/markup/SkinFiles.h"
 #include "toolkit/paint/PaintManagerUI.h"
 #include "toolkit/render/ImageCache.h"
@@ -131,9 +132,12 @@ TEST_F(BuildQrImageTest, RepeatedBuildsKeepExactlyOnePictureAlive) {
     EXPECT_EQ(DecodedPicture(), "same text");
 }
 
-TEST_F(BuildQrImageTest, AFailedBuildLeavesPictureTableEntryAndLabelUntouched) {
+// The table keeps the last picture built; the label shows the skin's picture instead, so that no
+// code of another text is on the screen.
+TEST_F(BuildQrImageTest, AFailedBuildKeepsThePictureInTheTableButNoLongerShowsIt) {
     Build(u"keep me");
-    const PictureState before = State();
+    PictureState before = State();
+    before.labelImage = u"";
     const gdi::LiveObjects liveBefore = gdi::CountLiveObjects();
     Build(u"");
     EXPECT_EQ(State(), before) << "empty field";
@@ -160,7 +164,8 @@ TEST_F(BuildQrImageTest, AFailedBuildLeavesPictureTableEntryAndLabelUntouched) {
 
 TEST_F(BuildQrImageTest, WithoutGdiplusTheBuildFailsCleanly) {
     Build(u"before");
-    const PictureState before = State();
+    PictureState before = State();
+    before.labelImage = u"";
     int starts = 0;
     m_desk.Run([&] {
         // Take GDI+ away as if every label were gone, build, and start it again as many times.
@@ -176,6 +181,36 @@ TEST_F(BuildQrImageTest, WithoutGdiplusTheBuildFailsCleanly) {
     });
     EXPECT_GT(starts, 0) << "the picture label starts GDI+";
     EXPECT_EQ(State(), before);
+}
+
+// What assistive technology reads of the picture: the text it encodes, or why that is not the
+// field's text.
+TEST_F(BuildQrImageTest, ThePicturesDescriptionIsItsTextOrSaysWhyNot) {
+    const std::u16string skin(MainWnd::kSkinPictureDescription);
+    const std::u16string tooLong(MainWnd::kTooLongNotice);
+    const struct {
+        std::u16string text;
+        std::u16string description;
+    } steps[] = {
+        {u"abc", u"abc"},
+        {u"", skin},                           // nothing to encode: the skin's picture shows
+        {std::u16string(8000, u'x'), tooLong}, // too long for a code: the reason shows
+        {u"第二", u"第二"},
+    };
+    std::u16string description;
+    m_desk.Run([&] { description = m_window->PictureLabel()->GetAccessible().Description(); });
+    EXPECT_EQ(description, MainWnd::kSkinPictureDescription);
+    for (const auto& step : steps) {
+        Build(step.text);
+        m_desk.Run([&] { description = m_window->PictureLabel()->GetAccessible().Description(); });
+        EXPECT_EQ(description, step.description) << step.text.size();
+    }
+    // Typed but not yet built: the picture still holds the old text, and says so.
+    m_desk.Run([&] {
+        m_window->TextField()->SetText(u"第三");
+        description = m_window->PictureLabel()->GetAccessible().Description();
+    });
+    EXPECT_EQ(description, std::u16string(MainWnd::kStalePictureDescription) + u"第二");
 }
 
 } // namespace

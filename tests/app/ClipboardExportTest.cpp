@@ -240,11 +240,11 @@ TEST_P(TooLongText, CommandHandsOutNoEarlierPictureAndSaysWhy) {
     EXPECT_TRUE(desk->SaveDialogs().empty());
     EXPECT_TRUE(fs::is_empty(folder));
     EXPECT_EQ(Notices(), Texts{std::u16string(MainWnd::kTooLongNotice)});
-    // The failed build leaves the table entry and the label as they were.
+    // The failed build leaves the table entry as it was; the label shows the skin's picture.
     std::u16string labelImage;
     desk->Run([&] { labelImage = Window().PictureLabel()->GetBkImage(); });
     EXPECT_EQ(Picture(), earlier);
-    EXPECT_EQ(labelImage, u"MainWnd_bkimg.bmp");
+    EXPECT_EQ(labelImage, u"");
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, TooLongText, ::testing::Values(u"copy_img", u"save_img"));

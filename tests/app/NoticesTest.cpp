@@ -1,6 +1,8 @@
 // Deferred notices: posted by a command, shown as timed notices once the loop takes them.
 #include "support/RunningMainWindow.h"
 
+#include "framework/Toast.h"
+
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -41,10 +43,10 @@ TEST_F(DeferredNotices, TextIsTakenUpToItsFirstNul) {
 
 TEST_F(DeferredNotices, WithoutAResourceIdTheNoticeIsDroppedAfterTheMessageBox) {
     desk->Run([&] {
-        toastResourceId = 0;
+        DuiLib::Toast::Registry().toastResourceId = 0;
         Window().PostNotice(u"dropped");
     });
-    desk->Run([&] { toastResourceId = 105; });
+    desk->Run([&] { DuiLib::Toast::Registry().toastResourceId = 105; });
     EXPECT_EQ(Notices(), Texts{});
     ASSERT_EQ(desk->MessageBoxes().size(), 1u);
     EXPECT_EQ(desk->MessageBoxes()[0].caption, u"提醒");
@@ -105,6 +107,28 @@ TEST_F(DeferredNotices, ATimedNoticeIsADarkTranslucentStripWithLightText) {
     const int area = frame.Width() * frame.Height();
     EXPECT_GT(dark, area / 2) << "the ground is dark and translucent";
     EXPECT_GT(light, 20) << "the text is light";
+}
+
+// The skin's shadow of a box stays around it wherever the box moves.
+TEST_F(DeferredNotices, TheShadowOfABoxFollowsItWhenItMoves) {
+    RECT box{}, shadow{};
+    desk->Run([&] {
+        // The input box shows with its shadow, and Run refuses it without waiting.
+        DuiLib::Toast* toast = DuiLib::Toast::Open(nullptr, u"message", DuiLib::ToastInput);
+        ASSERT_NE(toast, nullptr);
+        toast->Run();
+        MoveWindow(toast->GetHWND(), 40, 30, 250, 190, TRUE);
+        GetWindowRect(toast->GetHWND(), &box);
+        const HWND drawn = desk->FindWindow(u"DuiShadowWnd");
+        ASSERT_NE(drawn, nullptr);
+        GetWindowRect(drawn, &shadow);
+        toast->Dismiss();
+    });
+    EXPECT_EQ(box.left, 40);
+    EXPECT_EQ(shadow.left, box.left - 23);
+    EXPECT_EQ(shadow.top, box.top - 13);
+    EXPECT_EQ(shadow.right, box.right + 23);
+    EXPECT_EQ(shadow.bottom, box.bottom + 33);
 }
 
 } // namespace

@@ -183,7 +183,7 @@ std::string MarkupOfSize(std::size_t size) {
 }
 
 TEST_F(ProgramStartTest, BrokenSkinPackagesGiveTheirOutcome) {
-    enum class Outcome { kRuns, kEmptyWindow, kMessageBoxAndExitOne };
+    enum class Outcome { kRuns, kMessageBoxAndExitOne };
     const std::vector<std::uint8_t> good = Package(kGoodMarkup);
     std::vector<std::uint8_t> corrupt = good;
     for (std::size_t i = 60; i < corrupt.size() / 2; ++i)
@@ -195,8 +195,8 @@ TEST_F(ProgramStartTest, BrokenSkinPackagesGiveTheirOutcome) {
     };
     const Case cases[] = {
         {"a good package", good, Outcome::kRuns},
-        {"no resource", std::nullopt, Outcome::kEmptyWindow},
-        {"an empty resource", std::vector<std::uint8_t>{}, Outcome::kEmptyWindow},
+        {"no resource", std::nullopt, Outcome::kMessageBoxAndExitOne},
+        {"an empty resource", std::vector<std::uint8_t>{}, Outcome::kMessageBoxAndExitOne},
         {"a wrong password", Package(kGoodMarkup, "WrongPassword123"),
          Outcome::kMessageBoxAndExitOne},
         {"a truncated archive",
@@ -222,16 +222,14 @@ TEST_F(ProgramStartTest, BrokenSkinPackagesGiveTheirOutcome) {
         own.Start([] { return RunVellora(GetModuleHandleW(nullptr)); });
         const HWND window = own.FindWindow(u"MainWnd");
         switch (c.outcome) {
-        case Outcome::kRuns:
-        case Outcome::kEmptyWindow: {
+        case Outcome::kRuns: {
             ASSERT_NE(window, nullptr) << c.what;
             EXPECT_FALSE(own.Finished()) << c.what;
             EXPECT_TRUE(own.MessageBoxes().empty()) << c.what;
             bool hasTree = false;
             own.Run(
                 [&] { hasTree = MainWindowOf(window)->GetPaintManager().GetRoot() != nullptr; });
-            EXPECT_EQ(hasTree, c.outcome == Outcome::kRuns) << c.what;
-            // Even a window without controls closes with Escape.
+            EXPECT_TRUE(hasTree) << c.what;
             own.Press(VK_ESCAPE);
             EXPECT_TRUE(own.Finished()) << c.what;
             EXPECT_EQ(own.ExitCode(), 0) << c.what;

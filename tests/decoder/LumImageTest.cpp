@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <vector>
 
 namespace {
 
@@ -56,6 +58,25 @@ TEST(ToLum, RowsBottomUpComeOutTopDown) {
     const LumImage lum = ToLum(view);
     EXPECT_EQ(lum.At(0, 0), 20);
     EXPECT_EQ(lum.At(0, 1), 10);
+}
+
+TEST(Median3x3, IsTheMedianOfEachPixelsNeighbourhoodWithTheEdgesRepeated) {
+    LumImage image(7, 5);
+    unsigned seed = 12345;
+    for (auto& pixel : image.pixels)
+        pixel = static_cast<std::uint8_t>((seed = seed * 1103515245 + 12345) >> 16);
+    const Area area{1, 1, 5, 3};
+    const LumImage median = Median3x3(image, area);
+    for (int y = 0; y < area.height; ++y)
+        for (int x = 0; x < area.width; ++x) {
+            std::vector<std::uint8_t> around;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    around.push_back(image.At(std::clamp(area.left + x + dx, 1, 5),
+                                              std::clamp(area.top + y + dy, 1, 3)));
+            std::nth_element(around.begin(), around.begin() + 4, around.end());
+            EXPECT_EQ(median.At(x, y), around[4]) << x << "," << y;
+        }
 }
 
 } // namespace

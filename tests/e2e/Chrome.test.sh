@@ -1,7 +1,8 @@
 #!/bin/bash
 # The window chrome of the real program with real clicks, without a window manager and under
 # openbox: maximise to the work area and restore, resize by the border, keep-on-top, minimise
-# and close.
+# and close; on screens smaller than the window (800 x 600, and 1920 x 1080 at scale 2) the
+# window opens inside the work area, centred, with every caption button on it.
 # Usage: Chrome.test.sh <build dir>
 set -u
 
@@ -12,14 +13,28 @@ need_tools Xvfb xdpyinfo xdotool xprop xwininfo openbox xlogo
 
 # Centre of a caption button, counted from the right edge (the skin's buttons are 35 wide
 # inside a 5-pixel inset and the 1-pixel frame).
-button_x() { echo $((X + WIDTH - 6 - 35 * $1 + 17)); }
-button_y() { echo $((Y + 18)); }
-click_at() {
-    xdotool mousemove "$1" "$2"
-    sleep 0.2
-    xdotool click 1
-    sleep 0.4
+button_x() { echo $((X + WIDTH - (6 + 35 * $1 - 17) * ${scale:-1})); }
+button_y() { echo $((Y + 18 * ${scale:-1})); }
+click_at() { xdotool mousemove "$1" "$2" click 1; }
+
+# Moves the pointer to $1 $2 with the button held, again and again, until the window's geometry
+# satisfies $3: a window manager takes the pointer over some time after the press.
+drag_until() {
+    local _
+    for _ in $(seq 50); do
+        xdotool mousemove "$1" "$2"
+        geometry "$win"
+        eval "$3" && return 0
+        sleep 0.1
+        xdotool mousemove "$(($1 - 1))" "$2"
+    done
+    return 1
 }
+
+# Whether window $1 is in the manager's above layer.
+above() { xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE; }
+below() { ! above "$1"; }
+viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 
 # Minimise takes the window off the screen.
 minimise() {
@@ -27,7 +42,7 @@ minimise() {
     click_at "$(button_x 3)" "$(button_y)"
     local shown=yes
     for _ in $(seq 30); do
-        xwininfo -id "$win" 2>/dev/null | grep -q 'Map State: IsViewable' || { shown=no; break; }
+        viewable "$win" || { shown=no; break; }
         sleep 0.1
     done
     [ "$shown" = no ] && pass "minimised off the screen" || fail "still viewable after minimise"
@@ -86,15 +101,29 @@ close_by_button() {
     fi
 }
 
+# $1: bare or openbox; $2: the screen's size; $3: the desktop's scale.
 run_mode() {
     mode=$1
-    start_desktop
-    start_program || { end_run; return; }
+    local screen=${2:-1280x800}
+    scale=${3:-1}
+    [ "$screen" != 1280x800 ] && mode=$mode-$screen-x$scale
+    start_display "$screen"
+    [ "$1" = openbox ] && start_openbox
+    GDK_SCALE=$scale start_program || { end_run; return; }
     local workX workY workW workH
     read -r workX workY workW workH <<<"$(work_area)"
+    [ "$1" = bare ] && workW=${screen%x*} workH=${screen#*x}
 
     geometry "$win"
     local x0=$X y0=$Y w0=$WIDTH h0=$HEIGHT
+    if [ "$X" -ge "$workX" ] && [ "$Y" -ge "$workY" ] && [ $((X + WIDTH)) -le $((workX + workW)) ] &&
+        [ $((Y + HEIGHT)) -le $((workY + workH)) ] &&
+        near $((X - workX)) $((workX + workW - X - WIDTH)) 2 &&
+        near $((Y - workY)) $((workY + workH - Y - HEIGHT)) 2; then
+        pass "opens ${WIDTH}x$HEIGHT at $X,$Y, centred in the work area ${workW}x$workH"
+    else
+        fail "opens ${WIDTH}x$HEIGHT at $X,$Y, work area ${workW}x$workH at $workX,$workY"
+    fi
 
     # Maximise fills the work area; the same button restores the former place and size.
     click_at "$(button_x 2)" "$(button_y)"
@@ -110,47 +139,52 @@ run_mode() {
         fail "restored window is ${WIDTH}x$HEIGHT at $X,$Y, was ${w0}x$h0 at $x0,$y0"
     fi
 
-    # The right border resizes the window.
+    # The right border resizes the window, where the screen leaves room.
+    [ "$screen" = 1280x800 ] && widen_by_border "$w0" "$h0"
+
+    # Keep-on-top: the window opens in the band; the first click takes it out.
+    if [ "$1" = openbox ]; then
+        geometry "$win"
+        click_at "$(button_x 4)" "$(button_y)"
+        if wait_until 5 below "$win"; then
+            pass "the keep-on-top button took the window out of the above layer"
+        else
+            fail "still in the above layer after the keep-on-top button"
+        fi
+    fi
+
+    if [ "$1" = bare ]; then
+        minimise_below_other
+        close_by_button
+    else
+        minimise
+        xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowmap "$win"
+        wait_until 5 viewable "$win"
+        close_by_button
+    fi
+    end_run
+}
+
+widen_by_border() {
+    local w0=$1 h0=$2
     geometry "$win"
-    xdotool mousemove $((X + WIDTH - 2)) $((Y + HEIGHT / 2))
-    sleep 0.2
-    xdotool mousedown 1
-    sleep 0.2
-    xdotool mousemove $((X + WIDTH + 48)) $((Y + HEIGHT / 2))
-    sleep 0.3
-    xdotool mousemove $((X + WIDTH + 98)) $((Y + HEIGHT / 2))
-    sleep 0.3
+    local border=$((X + WIDTH - 2)) middle=$((Y + HEIGHT / 2))
+    xdotool mousemove "$border" "$middle" mousedown 1
+    drag_until $((border + 50)) "$middle" "[ \$WIDTH -gt $w0 ]"
+    drag_until $((border + 100)) "$middle" "near \$WIDTH $((w0 + 100)) 4"
     xdotool mouseup 1
     if wait_geometry "near \$WIDTH $((w0 + 100)) 4 && [ \$HEIGHT = $h0 ]"; then
         pass "dragging the right border widened the window to $WIDTH"
     else
         fail "after dragging the right border by 100 the window is ${WIDTH}x$HEIGHT"
     fi
-
-    # Keep-on-top: the window opens in the band; the first click takes it out.
-    if [ "$mode" = openbox ]; then
-        geometry "$win"
-        click_at "$(button_x 4)" "$(button_y)"
-        if xprop -id "$win" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE; then
-            fail "still in the above layer after the keep-on-top button"
-        else
-            pass "the keep-on-top button took the window out of the above layer"
-        fi
-    fi
-
-    if [ "$mode" = bare ]; then
-        minimise_below_other
-        close_by_button
-    else
-        minimise
-        xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowmap "$win"
-        sleep 0.5
-        close_by_button
-    fi
-    end_run
 }
 
 run_mode bare
 run_mode openbox
+for wm in bare openbox; do
+    run_mode "$wm" 800x600 1
+    run_mode "$wm" 1920x1080 2
+done
 
 finish

@@ -16,27 +16,28 @@ scale=1
 # The screen point of a point of the main window given in the program's units.
 unit_x() { echo $((X + $1 * scale + scale / 2)); }
 unit_y() { echo $((Y + $1 * scale + scale / 2)); }
-click_units() {
-    xdotool mousemove "$(unit_x "$1")" "$(unit_y "$2")"
-    sleep 0.1
-    xdotool click "${3:-1}"
-}
+click_units() { xdotool mousemove "$(unit_x "$1")" "$(unit_y "$2")" click "${3:-1}"; }
 
-# WIDTHxHEIGHT of the first viewable window of ours whose name or type xprop prints as $1, once
-# there is one.
-size_of() {
-    local _ id
-    for _ in $(seq 50); do
-        for id in $(xdotool search --onlyvisible --classname '^vellora$' 2>/dev/null); do
-            if xprop -id "$id" _NET_WM_NAME _NET_WM_WINDOW_TYPE 2>/dev/null | grep -qF "$1"; then
-                xwininfo -id "$id" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}'
-                return 0
-            fi
-        done
-        sleep 0.1
+# The first viewable window of ours whose name or type xprop prints as $1.
+window_of() {
+    local id
+    for id in $(xdotool search --onlyvisible --classname '^vellora$' 2>/dev/null); do
+        if xprop -id "$id" _NET_WM_NAME _NET_WM_WINDOW_TYPE 2>/dev/null | grep -qF "$1"; then
+            echo "$id"
+            return 0
+        fi
     done
     return 1
 }
+
+# WIDTHxHEIGHT of that window, once there is one.
+size_of() {
+    local kind=$1 id
+    wait_until 5 eval 'id=$(window_of "$kind")' || return 1
+    xwininfo -id "$id" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}'
+}
+
+menu_closed() { ! window_of _NET_WM_WINDOW_TYPE_POPUP_MENU >/dev/null; }
 
 # $1: bare or openbox; $2: 96 (no setting), dpi (Xft.dpi: 192) or gdk (GDK_SCALE=2).
 run_mode() {
@@ -51,8 +52,7 @@ run_mode() {
     dpi) echo 'Xft.dpi: 192' | xrdb -nocpp -merge ;;
     gdk) gdk=2 ;;
     esac
-    GDK_SCALE=$gdk launch_program || { end_run; return; }
-    sleep 0.5 # the first paint
+    GDK_SCALE=$gdk launch_program && wait_painted || { end_run; return; }
     local at="[$way]"
 
     local workX workY workW workH
@@ -83,31 +83,27 @@ run_mode() {
         fail "$at the clipboard holds '$copied', not '$text'"
     local notice
     notice=$(size_of '= "Toast"') || notice=none
-    sleep 3.5 # the notice, which stands over the picture, has closed
-    shot "$X" "$Y" "$WIDTH" "$HEIGHT" "$work/$mode-$way.png"
-    local shown
-    shown=$(zbarimg --raw -q -Sbinary "$work/$mode-$way.png" 2>/dev/null)
-    [ "$shown" = "$text" ] && pass "$at the picture on the screen decodes to the text" ||
-        fail "$at the picture on the screen reads '$shown'"
+    # The notice may stand over the picture until it closes.
+    wait_until 8 screen_reads "$text" "$work/$mode-$way.png" &&
+        pass "$at the picture on the screen decodes to the text" ||
+        fail "$at the picture on the screen reads '$screen_read'"
 
     # "copy_img": the picture keeps its own 500 x 500.
     click_units 246 493
-    sleep 1
-    xclip -o -selection clipboard -t image/png >"$work/$mode-$way-clip.png" 2>/dev/null
-    local format decoded
-    format=$(identify -format '%m %w %h' "$work/$mode-$way-clip.png" 2>/dev/null)
-    decoded=$(zbarimg --raw -q -Sbinary "$work/$mode-$way-clip.png" 2>/dev/null)
-    [ "$format" = "PNG 500 500" ] && [ "$decoded" = "$text" ] &&
-        pass "$at the copied picture is a 500x500 PNG of the text" ||
-        fail "$at the copied picture is '$format' and reads '$decoded'"
+    if wait_until 5 clipboard_png_reads 500 "$text"; then
+        pass "$at the copied picture is a 500x500 PNG of the text"
+    else
+        fail "$at the copied picture is '$(identify -format '%m %w %h' "$work/clip.png" 2>/dev/null)'" \
+            "and reads '$(zbarimg --raw -q -Sbinary "$work/clip.png" 2>/dev/null)'"
+    fi
 
-    # The field's menu, opened where the click was.
-    sleep 3.5 # the notices have closed
+    # The field's menu, opened where the click was, once the notices have closed.
+    wait_until 8 notices_closed
     click_units 200 300 3
     local menu
     menu=$(size_of _NET_WM_WINDOW_TYPE_POPUP_MENU) || menu=none
     xdotool key Escape
-    sleep 0.3
+    wait_until 5 menu_closed
     compare_sizes "$at" "$notice" "$menu"
 
     # The close button, 35 units wide in the caption's top-right corner.

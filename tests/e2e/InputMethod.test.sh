@@ -19,7 +19,6 @@ run_mode() {
     geometry "$win"
     xdotool mousemove $((X + 200)) $((Y + 270)) click 1
     xdotool key --delay 150 dead_acute Greek_alpha Multi_key minus minus minus Cyrillic_ya
-    sleep 0.3
     # "copy_text" puts the field's text on the clipboard.
     xdotool mousemove $((X + 154)) $((Y + 493)) click 1
     local copied=

@@ -65,39 +65,42 @@ run_mode() {
     xlogo -geometry "300x300+$((x0 + w / 2 - 150))+$((y0 + h / 2 - 150))" >/dev/null 2>&1 &
     local logo=$!
     pids+=("$logo")
-    for _ in $(seq 50); do
-        xdotool search --onlyvisible --class xlogo >/dev/null 2>&1 && break
-        sleep 0.1
-    done
-    sleep 0.5
-    # Only where the other window stands: elsewhere the caret blinks.
+    local logo_win=
+    logo_shown() { logo_win=$(xdotool search --onlyvisible --class xlogo 2>/dev/null | head -1) && [ -n "$logo_win" ]; }
+    wait_until 5 logo_shown
+    # Only where the other window stands: elsewhere the caret blinks. Once ours is above the
+    # other in the stacking order, its pixels there are its own as soon as it has repainted.
     local lx=$((x0 + w / 2 - 150)) ly=$((y0 + h / 2 - 150))
-    shot "$lx" "$ly" 300 300 "$work/$mode-under.png"
     convert "$work/$mode-start.png" -crop "300x300+$((w / 2 - 150))+$((h / 2 - 150))" +repage \
         "$work/$mode-before.png"
-    local covered
-    covered=$(differing "$work/$mode-before.png" "$work/$mode-under.png")
+    covered() {
+        shot "$lx" "$ly" 300 300 "$work/$mode-under.png"
+        covered=$(differing "$work/$mode-before.png" "$work/$mode-under.png")
+        [ "$covered" = 0 ]
+    }
+    local covered=
+    wait_until 5 is_above "$win" "$logo_win" && wait_until 5 covered
     [ "$covered" = 0 ] && pass "stays above a window opened later" ||
-        fail "a later window covers $covered pixels of ours"
+        fail "a later window covers ${covered:-all} pixels of ours"
+    # ... and above it when that window is raised.
+    xdotool windowraise "$logo_win"
+    covered=
+    wait_until 5 is_above "$win" "$logo_win" && wait_until 5 covered
+    [ "$covered" = 0 ] && pass "stays above a later window that is raised" ||
+        fail "a later window, raised, covers ${covered:-all} pixels of ours"
     end_processes "$logo"
-    sleep 0.3
 
     # Typing reaches the text field; a click on "copy_text" takes the focus away (the picture is
     # rebuilt) and puts the text on the clipboard.
     local text='Hello Vellora 你好'
     xdotool mousemove $((x0 + 200)) $((y0 + 270)) click 1
-    sleep 0.3
     # Keys of their own for 你好: xdotool would lend a spare key to each and take it back after a
     # delay that a loaded program may miss.
     xmodmap -e "keycode 250 = U4F60" -e "keycode 251 = U597D"
     xdotool type --delay 50 "$text"
-    sleep 0.3
     xdotool mousemove $((x0 + 154)) $((y0 + 493)) click 1
-    sleep 1
-    local copied
-    copied=$(xclip -o -selection clipboard 2>/dev/null)
-    [ "$copied" = "$text" ] && pass "typed text copied and read by xclip" ||
-        fail "xclip read '$copied', wanted '$text'"
+    wait_until 5 clipboard_holds "$text" && pass "typed text copied and read by xclip" ||
+        fail "xclip read '$(xclip -o -selection clipboard 2>/dev/null)', wanted '$text'"
     xclip -o -selection clipboard -t TARGETS 2>/dev/null | grep -q '^UTF8_STRING$' &&
         pass "TARGETS lists UTF8_STRING" || fail "TARGETS: $(xclip -o -selection clipboard -t TARGETS 2>&1)"
     if xclip -o -selection clipboard -t text/html >/dev/null 2>&1; then
@@ -105,26 +108,24 @@ run_mode() {
     else
         pass "a target we do not have is refused"
     fi
-    shot "$x0" "$y0" "$w" "$h" "$work/$mode-typed.png"
+    # The picture is rebuilt when the focus leaves the field; the notice may stand over it.
+    wait_until 8 screen_reads "$text" "$work/$mode-typed.png"
     # The README shows this screenshot; renewed only on purpose, like the reference frame.
     if [ "${VELLORA_UPDATE_REFS:-}" = 1 ] && [ "$mode" = openbox ]; then
         cp "$work/$mode-typed.png" "$here/../../docs/screenshot.png"
     fi
-    local shown
-    shown=$(zbarimg --raw -q -Sbinary "$work/$mode-typed.png" 2>/dev/null)
-    [ "$shown" = "$text" ] && pass "the QR picture on screen encodes the typed text" ||
-        fail "the screen's QR code reads '$shown'"
+    [ "$screen_read" = "$text" ] && pass "the QR picture on screen encodes the typed text" ||
+        fail "the screen's QR code reads '$screen_read'"
 
     # "copy_img": a PNG on the clipboard that another program reads and decodes.
     xdotool mousemove $((x0 + 246)) $((y0 + 493)) click 1
-    sleep 1
-    xclip -o -selection clipboard -t image/png >"$work/$mode-clip.png" 2>/dev/null
+    wait_until 5 clipboard_png_reads 500 "$text"
     local format
-    format=$(identify -format '%m %w %h' "$work/$mode-clip.png" 2>/dev/null)
+    format=$(identify -format '%m %w %h' "$work/clip.png" 2>/dev/null)
     [ "$format" = "PNG 500 500" ] && pass "clipboard PNG is a valid 500x500 PNG" ||
         fail "clipboard image is '$format'"
     local decoded
-    decoded=$(zbarimg --raw -q -Sbinary "$work/$mode-clip.png" 2>/dev/null)
+    decoded=$(zbarimg --raw -q -Sbinary "$work/clip.png" 2>/dev/null)
     [ "$decoded" = "$text" ] && pass "clipboard PNG decodes to the text" ||
         fail "clipboard PNG decodes to '$decoded'"
 
@@ -136,9 +137,7 @@ run_mode() {
         sleep 0.03
     done
     xdotool mouseup 1
-    sleep 0.5
-    geometry "$win"
-    if near "$X" $((x0 + 60)) 2 && near "$Y" $((y0 + 40)) 2; then
+    if wait_geometry "near \$X $((x0 + 60)) 2 && near \$Y $((y0 + 40)) 2"; then
         pass "dragging the caption moved the window to $X,$Y"
     else
         fail "after dragging by 60,40 from $x0,$y0 the window is at $X,$Y"
@@ -146,7 +145,7 @@ run_mode() {
 
     # Escape closes the window and ends the program with 0.
     xdotool mousemove $((X + 200)) $((Y + 270)) click 1
-    sleep 0.2
+    wait_until 5 focused "$win"
     xdotool key Escape
     wait_for_program_exit
     local code=$program_exit

@@ -40,7 +40,6 @@ run_mode() {
     primary_reads $'from\nxclip' || fail "xclip did not take PRIMARY"
     xdotool key ctrl+End
     xdotool mousemove "$field_x" "$field_y" click 2
-    sleep 0.3
     # Copy the field with "复制文本" and read it back.
     xdotool mousemove $((X + 154)) $((Y + 493)) click 1
     local copied

@@ -12,65 +12,13 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh" "$@"
 source "$here/dialogs.sh"
 need_built "$exe"
-portal=/usr/libexec/xdg-desktop-portal
-portal_gtk=/usr/libexec/xdg-desktop-portal-gtk
 need_tools Xvfb xdpyinfo xdotool xprop xwininfo import zbarimg openbox zenity dbus-daemon gdbus \
     "$portal" "$portal_gtk"
-
-# A session bus of our own with the portal and its GTK backend on it; sets $bus.
-start_portal() {
-    local runtime=$work/$mode-runtime
-    mkdir -m 0700 -p "$runtime"
-    bus=unix:path=$runtime/bus
-    dbus-daemon --nofork --config-file="$here/dbus-session.conf" --address="$bus" \
-        >"$work/$mode-dbus.log" 2>&1 &
-    pids+=("$!")
-    local gtk=(env DBUS_SESSION_BUS_ADDRESS="$bus" XDG_RUNTIME_DIR="$runtime" GDK_BACKEND=x11
-        NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory XDG_CURRENT_DESKTOP=GNOME)
-    # The chooser opens in the backend's current folder.
-    (cd "$work/$mode" && exec "${gtk[@]}" "$portal_gtk" >"$work/$mode-gtk.log" 2>&1) &
-    pids+=("$!")
-    wait_for_bus_name org.freedesktop.impl.portal.desktop.gtk || return 1
-    "${gtk[@]}" "$portal" >"$work/$mode-portal.log" 2>&1 &
-    pids+=("$!")
-    wait_for_bus_name org.freedesktop.portal.Desktop
-}
-
-wait_for_bus_name() {
-    local _
-    for _ in $(seq 150); do
-        DBUS_SESSION_BUS_ADDRESS=$bus gdbus call --session -d org.freedesktop.DBus \
-            -o /org/freedesktop/DBus -m org.freedesktop.DBus.ListNames 2>/dev/null |
-            grep -q "'$1'" && return 0
-        sleep 0.1
-    done
-    fail "$1 did not appear on the session bus"
-    return 1
-}
 
 # $1: portal, zenity or own; $2: bare (no window manager) or openbox.
 run_dialog() {
     local path=$1
-    manager=$2
-    mode=$path-$manager
-    start_display
-    [ "$manager" = openbox ] && start_openbox
-    mkdir -p "$work/$mode"
-    # zenity opens in the program's current folder.
-    bus=unix:path=/nonexistent
-    local search=$PATH
-    if [ "$path" = portal ]; then
-        start_portal || { end_run; return; }
-    elif [ "$path" = own ]; then
-        search=$work/no-programs # no zenity either
-        mkdir -p "$search"
-    fi
-    (cd "$work/$mode" && PATH=$search DBUS_SESSION_BUS_ADDRESS=$bus NO_AT_BRIDGE=1 \
-        GSETTINGS_BACKEND=memory exec "$exe" >"$work/$mode.out" 2>"$work/$mode.err") &
-    app=$!
-    pids+=("$app")
-    win=$(find_main_window) || { fail "the main window did not appear"; cat "$work/$mode.err"; return; }
-    sleep 0.5
+    start_with_dialog "$1" "$2" || { end_run; return; }
 
     local text="Saved through $path"
     type_into_field "$text"

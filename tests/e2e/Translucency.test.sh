@@ -1,14 +1,22 @@
 #!/bin/bash
 # The notice and the field's menu without a compositor and with one: the notice lets the QR
 # picture beneath show through it, the menu casts a shadow darker than the field, and both look
-# the same either way.
+# the same either way. Without a compositor, the notice that follows the save dialog (zenity's,
+# or the program's own) shows the picture too, not what the dialog covered when it closed.
 # Usage: Translucency.test.sh <build dir>
 set -u
 
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh" "$@"
+source "$here/dialogs.sh"
 need_built "$exe" "$build/tests/wait-selection"
-need_tools Xvfb xdotool xwininfo xcompmgr convert zbarimg
+need_tools Xvfb xdotool xwininfo xcompmgr convert zbarimg zenity
+
+# The save dialog is zenity's, in a home of the test's own.
+mkdir -p "$work/home"
+cd "$work/home" || exit 1
+export HOME=$work/home XDG_STATE_HOME=$work/state XDG_CONFIG_HOME=$work/config
+export DBUS_SESSION_BUS_ADDRESS=unix:path=$work/no-bus NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory
 
 # The grey levels of a part of a picture, one per line.
 levels() { convert "$1" -crop "$2" +repage -colorspace Gray -depth 8 gray:- | od -An -v -tu1 | tr -s ' ' '\n' | sed '/^$/d'; }
@@ -30,16 +38,43 @@ window_place() {
     return 1
 }
 
+# Sets $light and $dark: the notice's grey over the white and the black modules of the picture
+# in $1 (the screen before), read from the screen now.
+notice_over_picture() {
+    import -window root "$work/$mode-notice.png"
+    # A strip at the notice's right end, over the picture and away from its text.
+    local strip="20x$((NH - 8))+$((NX + NW - 24))+$((NY + 4))"
+    paste <(levels "$1" "$strip") <(levels "$work/$mode-notice.png" "$strip") >"$work/$mode-pairs"
+    light=$(awk '$1 > 200 { s += $2; n++ } END { if (n) print int(s / n); else print -1 }' "$work/$mode-pairs")
+    dark=$(awk '$1 < 50 { s += $2; n++ } END { if (n) print int(s / n); else print -1 }' "$work/$mode-pairs")
+}
+
+shows_through() {
+    [ "$light" -ge 0 ] && [ "$dark" -ge 0 ] && [ "$light" -lt 200 ] && [ $((light - dark)) -ge 15 ]
+}
+
 declare -A contrast shadow
 run_mode() {
     mode=$1
     start_display
+    [ "$mode" = openbox ] && start_openbox
     if [ "$mode" = compositor ]; then
         xcompmgr >/dev/null 2>&1 &
         pids+=("$!")
         "$build/tests/wait-selection" _NET_WM_CM_S0 10000 || { fail "xcompmgr did not start"; end_run; return; }
     fi
-    start_program || { end_run; return; }
+    if [ "$mode" = own ]; then
+        # No zenity: the program's own save dialog, a window of its own that closes under the
+        # notice.
+        mkdir -p "$work/no-programs"
+        (PATH=$work/no-programs exec "$exe" >"$work/$mode.out" 2>"$work/$mode.err") &
+        app=$!
+        pids+=("$app")
+        win=$(find_main_window) || { fail "the main window did not appear"; end_run; return; }
+        sleep 0.5
+    else
+        start_program || { end_run; return; }
+    fi
     geometry "$win"
     local text="pattern beneath the notice"
     xdotool mousemove $((X + 200)) $((Y + 270)) click 1
@@ -54,16 +89,11 @@ run_mode() {
 
     # The notice: over the picture's black and white modules its pixels differ as they do.
     xdotool mousemove $((X + 154)) $((Y + 493)) click 1
+    local light dark
     if window_place '"Toast"'; then
-        import -window root "$work/$mode-notice.png"
-        # A strip at the notice's right end, over the picture and away from its text.
-        local strip="20x$((NH - 8))+$((NX + NW - 24))+$((NY + 4))"
-        paste <(levels "$work/$mode-before.png" "$strip") <(levels "$work/$mode-notice.png" "$strip") >"$work/$mode-pairs"
-        local light dark
-        light=$(awk '$1 > 200 { s += $2; n++ } END { if (n) print int(s / n); else print -1 }' "$work/$mode-pairs")
-        dark=$(awk '$1 < 50 { s += $2; n++ } END { if (n) print int(s / n); else print -1 }' "$work/$mode-pairs")
+        notice_over_picture "$work/$mode-before.png"
         contrast[$mode]=$((light - dark))
-        if [ "$light" -ge 0 ] && [ "$dark" -ge 0 ] && [ "$light" -lt 200 ] && [ $((light - dark)) -ge 15 ]; then
+        if shows_through; then
             pass "the picture shows through the notice (grey $light over white, $dark over black)"
         else
             fail "the notice hides what lies beneath (grey $light over white, $dark over black)"
@@ -91,10 +121,33 @@ run_mode() {
     else
         fail "no menu appeared"
     fi
+    [ "$mode" != compositor ] && notice_after_dialog
     end_run
 }
 
+# "保存图片": zenity's dialog stands over the middle of the window, where the notice then shows.
+notice_after_dialog() {
+    for _ in $(seq 50); do
+        xwininfo -root -tree | grep -q '"Toast"' || break # the earlier notice goes first
+        sleep 0.1
+    done
+    open_save_dialog || return
+    xdotool key --delay 50 ctrl+a
+    xdotool type --delay 20 "saved-$mode"
+    xdotool key Return
+    if window_place '"Toast"'; then
+        sleep 0.5
+        notice_over_picture "$work/$mode-before.png"
+        shows_through && pass "after the dialog the picture shows through the notice (grey $light over white, $dark over black)" ||
+            fail "after the dialog the notice hides the picture (grey $light over white, $dark over black)"
+    else
+        fail "no notice after saving"
+    fi
+}
+
 run_mode bare
+run_mode openbox
+run_mode own
 run_mode compositor
 if [ -n "${contrast[bare]:-}" ] && [ -n "${contrast[compositor]:-}" ]; then
     difference=$((contrast[bare] - contrast[compositor]))

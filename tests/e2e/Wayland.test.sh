@@ -1,16 +1,17 @@
 #!/bin/bash
-# The real program on a Wayland desktop, as an X client of XWayland under a headless sway: the
-# window opens floating at its own size, centred; forced into a narrow tile it keeps every
-# control whole and its clicks on target through maximise and restore; a detection reads the
-# code on the desktop behind it and leaves the window as it was; the right-click menu stays
-# open while the compositor moves the focus and runs each command, and the keep-on-top button
-# tells the truth on a manager without the above state; the save dialog is owned by the window,
-# floats above it with the keyboard and writes NAME.png.
+# The real program on a Wayland desktop, as an X client of XWayland under a headless sway
+# (VELLORA_BACKEND=x11): the window opens floating at its own size, centred; forced into a narrow
+# tile it keeps every control whole and its clicks on target through maximise and restore; a
+# detection reads the code on the desktop behind it and leaves the window as it was; the right-click
+# menu stays open while the compositor moves the focus and runs each command, and the keep-on-top
+# button tells the truth on a manager without the above state; the save dialog is owned by the
+# window, floats above it with the keyboard and writes NAME.png.
 # Usage: Wayland.test.sh <build dir>
 set -u
 
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh" "$@"
+source "$here/wayland-rig.sh"
 need_built "$exe"
 need_tools sway Xwayland swaymsg swaybg grim xdotool xclip xwininfo xprop xdpyinfo compare xlogo \
     qrencode pipewire dbus-daemon gdbus flock python3 zenity zbarimg
@@ -21,26 +22,11 @@ mode=sway
 
 # sway with XWayland in a private runtime folder; sets WAYLAND_DISPLAY, SWAYSOCK and DISPLAY.
 start_sway() {
-    mkdir -p "$work/runtime" "$work/home"
-    chmod 0700 "$work/runtime"
-    unset DISPLAY WAYLAND_DISPLAY SWAYSOCK DBUS_SESSION_BUS_ADDRESS
-    export XDG_RUNTIME_DIR=$work/runtime HOME=$work/home XDG_CONFIG_HOME=$work/home/.config
     # sway hands its children the display XWayland listens on.
-    printf 'output HEADLESS-1 mode 1920x1080 position 0 0\nxwayland enable\nexec echo $DISPLAY >%s\n' \
-        "$work/x-display" >"$work/sway.conf"
-    local as_user=()
-    # sway will not run as root; a user namespace maps root to an ordinary user for it.
-    [ "$(id -u)" -eq 0 ] && as_user=(unshare --user --map-user=1000 --map-group=1000)
-    env WLR_BACKENDS=headless WLR_RENDERER=pixman "${as_user[@]}" sway -c "$work/sway.conf" \
-        >"$work/sway.log" 2>&1 &
-    pids+=("$!")
-    for _ in $(seq 200); do
-        [ -s "$work/x-display" ] && break
-        sleep 0.05
-    done
-    [ -s "$work/x-display" ] || { echo "FAIL: sway did not start"; cat "$work/sway.log"; exit 1; }
-    export WAYLAND_DISPLAY=$(ls "$XDG_RUNTIME_DIR" | grep -E '^wayland-[0-9]+$' | head -1)
-    export SWAYSOCK=$(ls "$XDG_RUNTIME_DIR"/sway-ipc.*.sock | head -1)
+    start_sway_with "output HEADLESS-1 mode 1920x1080 position 0 0
+xwayland enable
+exec echo \$DISPLAY >$work/x-display"
+    wait_for 10 test -s "$work/x-display" || { echo "FAIL: XWayland did not start"; exit 1; }
     export DISPLAY=$(cat "$work/x-display")
     for _ in $(seq 100); do
         xdpyinfo >/dev/null 2>&1 && return 0
@@ -50,49 +36,8 @@ start_sway() {
     exit 1
 }
 
-bus_has() {
-    gdbus call --session -d org.freedesktop.DBus -o /org/freedesktop/DBus \
-        -m org.freedesktop.DBus.NameHasOwner "$1" 2>/dev/null | grep -q true
-}
-
-# The desktop portal on a private session bus: the decoder reads the Wayland screen through it.
-# xdg-desktop-portal-wlr writes every screenshot to /tmp/out.png, whoever asks: one run at a time.
-start_portal() {
-    exec 9>/tmp/.xdg-desktop-portal-wlr-out.lock
-    flock -w 300 9 || { echo "FAIL: another screenshot test holds the lock"; exit 1; }
-    export DBUS_SYSTEM_BUS_ADDRESS=unix:path=/nonexistent
-    export XDG_CURRENT_DESKTOP=sway # xdg-desktop-portal picks its wlroots backend by this name
-    export DBUS_SESSION_BUS_ADDRESS=unix:path=$XDG_RUNTIME_DIR/bus
-    dbus-daemon --nofork --config-file="$here/dbus-session.conf" \
-        --address="$DBUS_SESSION_BUS_ADDRESS" >"$work/bus.log" 2>&1 &
-    pids+=("$!")
-    wait_for 10 bus_has org.freedesktop.DBus || { echo "FAIL: no session bus"; exit 1; }
-    pipewire -c "$here/../decoder/wayland/pipewire.conf" >"$work/pipewire.log" 2>&1 &
-    pids+=("$!")
-    wait_for 10 test -S "$XDG_RUNTIME_DIR/pipewire-0" || { echo "FAIL: no PipeWire"; exit 1; }
-    /usr/libexec/xdg-desktop-portal-wlr >"$work/portal-wlr.log" 2>&1 &
-    pids+=("$!")
-    wait_for 15 bus_has org.freedesktop.impl.portal.desktop.wlr ||
-        { echo "FAIL: xdg-desktop-portal-wlr did not start"; exit 1; }
-    /usr/libexec/xdg-desktop-portal >"$work/portal.log" 2>&1 &
-    pids+=("$!")
-    wait_for 20 bus_has org.freedesktop.portal.Desktop ||
-        { echo "FAIL: xdg-desktop-portal did not start"; exit 1; }
-}
-
 # XWayland gives no picture of its root window: the compositor's screen is read instead.
 wayland_shot() { grim -g "$1,$2 ${3}x${4}" "$5"; }
-
-# Polls the command every 20 ms for up to $1 seconds.
-wait_for() {
-    local tries=$(($1 * 50))
-    shift
-    for _ in $(seq "$tries"); do
-        "$@" >/dev/null 2>&1 && return 0
-        sleep 0.02
-    done
-    return 1
-}
 
 # Whether an override-redirect window of ours (the menu or its shadow) is on the screen.
 menu_shown() {
@@ -205,10 +150,12 @@ opens_floating_centred() {
 }
 
 # Replaces the field's text; the picture is built as the focus leaves the field.
+# Tab leaves the field, which builds the picture, and Shift+Tab comes back: no button keeps the
+# focus ring that would tell two shots of the buttons apart.
 set_text() {
     menu_item 5
     xdotool type "$1"
-    xdotool key Tab
+    xdotool key Tab shift+Tab
     sleep 0.5
 }
 
@@ -376,12 +323,15 @@ save_dialog_owned() {
 
 start_sway
 start_portal
+# The X11 driver, through XWayland, though a Wayland display is named.
+export VELLORA_BACKEND=x11
 desktop_text="the code on the desktop"
 qrencode -s 6 -m 4 -o "$work/desktop.png" "$desktop_text"
 swaybg -i "$work/desktop.png" -m center -c '#406080' >/dev/null 2>&1 &
 pids+=("$!")
-saves=$work/saves # the chooser opens in the program's folder
-mkdir -p "$saves"
+saves=$work/saves # the chooser opens in the Pictures folder
+mkdir -p "$saves" "$XDG_CONFIG_HOME"
+printf 'XDG_PICTURES_DIR="%s"\n' "$saves" >"$XDG_CONFIG_HOME/user-dirs.dirs"
 cd "$saves" || exit 1
 start_program || exit 1
 geometry "$win"

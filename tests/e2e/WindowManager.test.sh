@@ -12,11 +12,7 @@ need_tools Xvfb xdpyinfo xdotool xprop xwininfo xev openbox
 
 starts=20
 
-click_at() {
-    xdotool mousemove "$1" "$2"
-    sleep 0.2
-    xdotool click 1
-}
+click_at() { xdotool mousemove "$1" "$2" click 1; }
 # Centre of the maximise button (the second from the right, 35 wide, 5-pixel inset and frame).
 max_button() { echo "$((X + WIDTH - 6 - 35 * 2 + 17)) $((Y + 18))"; }
 
@@ -111,9 +107,7 @@ outside_move_then_click() {
 }
 
 double_click_caption() {
-    xdotool mousemove $((X + 200)) $((Y + 15))
-    sleep 0.2
-    xdotool click --repeat 2 --delay 80 1
+    xdotool mousemove $((X + 200)) $((Y + 15)) click --repeat 2 --delay 80 1
 }
 
 caption_double_click() {
@@ -143,7 +137,12 @@ caption_double_click() {
 startup_sequence() {
     xev -root -event property >"$work/startup.log" 2>&1 &
     local xev=$!
-    sleep 0.2
+    # It listens once a property set on the root shows in its log.
+    xev_listens() {
+        xprop -root -f _VELLORA_PROBE 8s -set _VELLORA_PROBE 1
+        grep -q _VELLORA_PROBE "$work/startup.log"
+    }
+    wait_until 5 xev_listens
     DESKTOP_STARTUP_ID="vellora-test_TIME42" start_program || return
     end_processes "$xev"
     xprop -id "$win" _NET_STARTUP_ID | grep -q '"vellora-test_TIME42"' &&

@@ -1,6 +1,72 @@
 # Shared by the save dialog scripts: driving the main window to its save dialog and reading the
 # dialog's place in the stacking order, its keyboard focus and the file it saved.
-# Uses $win (the main window), $mode (for the messages) and $manager (bare: no window manager).
+# Uses $win (the main window) and $mode (for the messages).
+
+portal=/usr/libexec/xdg-desktop-portal
+portal_gtk=/usr/libexec/xdg-desktop-portal-gtk
+
+# A session bus of our own with the portal and its GTK backend on it; sets $bus.
+start_portal() {
+    local runtime=$work/$mode-runtime
+    mkdir -m 0700 -p "$runtime"
+    bus=unix:path=$runtime/bus
+    dbus-daemon --nofork --config-file="$here/dbus-session.conf" --address="$bus" \
+        >"$work/$mode-dbus.log" 2>&1 &
+    pids+=("$!")
+    local gtk=(env DBUS_SESSION_BUS_ADDRESS="$bus" XDG_RUNTIME_DIR="$runtime" GDK_BACKEND=x11
+        NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory XDG_CURRENT_DESKTOP=GNOME)
+    # The chooser opens in the backend's current folder.
+    (cd "$work/$mode" && exec "${gtk[@]}" "$portal_gtk" >"$work/$mode-gtk.log" 2>&1) &
+    pids+=("$!")
+    wait_for_bus_name org.freedesktop.impl.portal.desktop.gtk || return 1
+    "${gtk[@]}" "$portal" >"$work/$mode-portal.log" 2>&1 &
+    pids+=("$!")
+    wait_for_bus_name org.freedesktop.portal.Desktop
+}
+
+wait_for_bus_name() {
+    local _
+    for _ in $(seq 150); do
+        DBUS_SESSION_BUS_ADDRESS=$bus gdbus call --session -d org.freedesktop.DBus \
+            -o /org/freedesktop/DBus -m org.freedesktop.DBus.ListNames 2>/dev/null |
+            grep -q "'$1'" && return 0
+        sleep 0.1
+    done
+    fail "$1 did not appear on the session bus"
+    return 1
+}
+
+# Starts the program on a display of its own, with the save dialog of $1 (portal, zenity or own)
+# under $2 (bare: no window manager, or openbox), in the folder $work/$mode where the dialogs
+# open; sets $mode, $manager, $app and $win. False when something did not start.
+start_with_dialog() {
+    local path=$1
+    manager=$2
+    mode=$path-$manager
+    start_display
+    [ "$manager" = openbox ] && start_openbox
+    mkdir -p "$work/$mode"
+    # zenity opens in the program's current folder.
+    bus=unix:path=/nonexistent
+    local search=$PATH
+    if [ "$path" = portal ]; then
+        start_portal || return 1
+    elif [ "$path" = own ]; then
+        search=$work/no-programs # no zenity either
+        mkdir -p "$search"
+    fi
+    # With nothing remembered and no Pictures folder, the dialog opens in the home folder.
+    (cd "$work/$mode" && HOME=$work/$mode XDG_STATE_HOME=$work/$mode-state \
+        XDG_CONFIG_HOME=$work/$mode-config PATH=$search DBUS_SESSION_BUS_ADDRESS=$bus NO_AT_BRIDGE=1 \
+        GSETTINGS_BACKEND=memory exec "$exe" >"$work/$mode.out" 2>"$work/$mode.err") &
+    app=$!
+    pids+=("$app")
+    win=$(find_main_window) && wait_painted || {
+        fail "the main window did not appear"
+        cat "$work/$mode.err"
+        return 1
+    }
+}
 
 # Text into the field; the click on "copy_text" then takes the focus away, which rebuilds the
 # picture.
@@ -11,16 +77,19 @@ type_into_field() {
         focused "$win" && break
         sleep 0.1
     done
-    xdotool mousemove $((X + 200)) $((Y + 270)) click 1
-    sleep 0.2
-    xdotool key --delay 30 ctrl+a BackSpace
+    xdotool mousemove $((X + 200)) $((Y + 270)) click 1 key --delay 30 ctrl+a BackSpace
     xdotool type --delay 30 "$1"
 }
 
-# Clicks "save_img" and sets $dialog to the dialog's window once it is on the screen.
+# Clicks "save_img" (with $1 key: presses its Ctrl+S; enter: presses Enter on the focused
+# button) and sets $dialog to the dialog's window once it is on the screen.
 open_save_dialog() {
     geometry "$win"
-    xdotool mousemove $((X + 336)) $((Y + 492)) click 1
+    case "${1:-click}" in
+    key) xdotool key ctrl+s ;;
+    enter) xdotool key Return ;;
+    *) xdotool mousemove $((X + 336)) $((Y + 492)) click 1 ;;
+    esac
     dialog=
     for _ in $(seq 150); do
         dialog=$(xdotool search --onlyvisible --name '^保存到$' 2>/dev/null | head -1)
@@ -38,25 +107,6 @@ open_save_dialog() {
     done
 }
 
-# Window ids from the top of the stacking order down: the manager's clients under a manager,
-# the root's children without one.
-stacking_top_down() {
-    if [ "$manager" = bare ]; then
-        xwininfo -root -children | sed -n 's/^ *\(0x[0-9a-f]*\) .*/\1/p'
-    else
-        xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //' | tr ',' '\n' | tac
-    fi | while read -r id; do printf '%d\n' "$id"; done
-}
-
-# Whether window $1 stands above window $2.
-is_above() {
-    local order a b
-    order=$(stacking_top_down)
-    a=$(grep -nx "$1" <<<"$order" | cut -d: -f1)
-    b=$(grep -nx "$2" <<<"$order" | cut -d: -f1)
-    [ -n "$a" ] && [ -n "$b" ] && [ "$a" -lt "$b" ]
-}
-
 # The program answers the server's events in its own time: each check waits for its condition.
 check_above() {
     local _
@@ -67,7 +117,6 @@ check_above() {
     fail "$3 is below the main window: $(stacking_top_down | tr '\n' ' ')"
 }
 
-focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
 
 check_focus() {
     local _
@@ -92,14 +141,10 @@ shot_root() { import -window root "$1"; }
 # the screen while the dialog is still open.
 check_main_repaints() {
     geometry "$win"
-    local x0=$X y0=$Y w=$WIDTH h=$HEIGHT
-    xdotool windowmove "$1" "$x0" $((y0 + h + 10))
-    sleep 1
-    shot "$x0" "$y0" "$w" "$h" "$work/$mode-behind.png"
-    local shown
-    shown=$(zbarimg --raw -q -Sbinary "$work/$mode-behind.png" 2>/dev/null)
-    [ "$shown" = "$2" ] && pass "the main window shows the new picture while the dialog is open" ||
-        fail "with the dialog open the main window's picture reads '$shown', not '$2'"
+    xdotool windowmove "$1" "$X" $((Y + HEIGHT + 10))
+    wait_until 5 screen_reads "$2" "$work/$mode-behind.png" &&
+        pass "the main window shows the new picture while the dialog is open" ||
+        fail "with the dialog open the main window's picture reads '$screen_read', not '$2'"
 }
 
 # A click on the main window brings the dialog back above it, with the keyboard.

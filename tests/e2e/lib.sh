@@ -7,13 +7,16 @@ build=${1:?usage: $(basename "$0") <build dir>}
 build=$(cd "$build" 2>/dev/null && pwd || echo "$build")
 exe=$build/app/vellora
 
+# The exit code that ctest counts as a skip (SKIP_RETURN_CODE of the script tests).
+skipped=77
+
 # Skips the test unless each of the files has been built.
 need_built() {
     local file
     for file in "$@"; do
         if [ ! -x "$file" ]; then
             echo "skipped: $file has not been built"
-            exit 0
+            exit "$skipped"
         fi
     done
 }
@@ -27,6 +30,11 @@ need_tools() {
 }
 
 source "$(dirname "${BASH_SOURCE[0]}")/../support/processes.sh"
+
+# The program's own texts, whatever the language of the shell that runs the tests; a test that
+# wants another language sets it for the program.
+unset LANGUAGE LC_ALL LC_MESSAGES
+export LANG=C.UTF-8
 
 work=$(mktemp -d)
 pids=()
@@ -149,6 +157,18 @@ find_main_window() {
     return 1
 }
 
+# Runs the command given every 0.1 s until it succeeds, for at most $1 seconds; false when it
+# never does.
+wait_until() {
+    local tries=$(($1 * 10)) _
+    shift
+    for _ in $(seq "$tries"); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
 near() { [ $(($1 - $2)) -le "$3" ] && [ $(($2 - $1)) -le "$3" ]; }
 
 shot() { import -window root -crop "${3}x${4}+${1}+${2}" +repage "$5"; }
@@ -169,11 +189,70 @@ launch_program() {
     fi
 }
 
-# The same, once the window has had its first paint.
-start_program() {
-    launch_program || return 1
-    sleep 0.5 # the first paint
+# Whether window $1 holds a drawing of ours: a window not yet painted shows one or two colours
+# (the root's behind it, or an empty buffer).
+painted() {
+    import -window "$1" "$work/painted.png" 2>/dev/null &&
+        [ "$(identify -format %k "$work/painted.png" 2>/dev/null)" -gt 8 ]
 }
+
+# Waits for the first paint of $win; false (after saying so) when it does not come.
+wait_painted() {
+    wait_until 10 painted "$win" && return 0
+    fail "the window was not painted"
+    return 1
+}
+
+# The same as launch_program, once the window has had its first paint.
+start_program() {
+    launch_program && wait_painted
+}
+
+# Whether $1 is on the clipboard as text.
+clipboard_holds() { [ "$(xclip -o -selection clipboard 2>/dev/null)" = "$1" ]; }
+
+# Whether the clipboard holds a PNG of $1 x $1 pixels that decodes to $2; the picture is left in
+# $work/clip.png.
+clipboard_png_reads() {
+    xclip -o -selection clipboard -t image/png >"$work/clip.png" 2>/dev/null &&
+        [ "$(identify -format '%m %w %h' "$work/clip.png" 2>/dev/null)" = "PNG $1 $1" ] &&
+        [ "$(zbarimg --raw -q -Sbinary "$work/clip.png" 2>/dev/null)" = "$2" ]
+}
+
+# Whether a screenshot of X Y WIDTH HEIGHT decodes to $1; the screenshot is left in $2 and what
+# it read in $screen_read.
+screen_reads() {
+    shot "$X" "$Y" "$WIDTH" "$HEIGHT" "$2"
+    screen_read=$(zbarimg --raw -q -Sbinary "$2" 2>/dev/null)
+    [ "$screen_read" = "$1" ]
+}
+
+# Whether every notice window has gone from the screen.
+notices_closed() { ! xwininfo -root -tree 2>/dev/null | grep -q '"Toast"'; }
+
+# Window ids from the top of the stacking order down: the manager's clients under a manager,
+# the root's children without one.
+stacking_top_down() {
+    local clients
+    clients=$(xprop -root _NET_CLIENT_LIST_STACKING 2>/dev/null | grep '#')
+    if [ -n "$clients" ]; then
+        sed 's/.*# //' <<<"$clients" | tr ',' '\n' | tac
+    else
+        xwininfo -root -children | sed -n 's/^ *\(0x[0-9a-f]*\) .*/\1/p'
+    fi | while read -r id; do printf '%d\n' "$id"; done
+}
+
+# Whether window $1 stands above window $2.
+is_above() {
+    local order a b
+    order=$(stacking_top_down)
+    a=$(grep -nx "$1" <<<"$order" | cut -d: -f1)
+    b=$(grep -nx "$2" <<<"$order" | cut -d: -f1)
+    [ -n "$a" ] && [ -n "$b" ] && [ "$a" -lt "$b" ]
+}
+
+# Whether window $1 has the keyboard.
+focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
 
 # Waits for the program to end and sets $program_exit to its exit code, or to nothing when it
 # goes on running. (Called directly: a subshell cannot wait for the program.)

@@ -11,9 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace DuiLib {
 namespace {
@@ -33,14 +36,14 @@ protected:
         resources::Register(u"ZIPRES", MAKEINTRESOURCEW(105), kPackage);
         desk.emplace();
         CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
-        toastResourceId = 105;
+        Toast::Registry().toastResourceId = 105;
     }
     void TearDown() override {
         // Every notice still open closes, so that its object is released.
         if (desk && !desk->Finished())
             desk->Advance(4s);
         desk.reset();
-        toastResourceId = 0;
+        Toast::Registry().toastResourceId = 0;
         resources::ClearAll();
         DuiLib::ResetForTests();
     }
@@ -132,6 +135,32 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ToastLayoutTest,
                                            LayoutCase{ToastOk, {1000, 19}, {500, 188}, true},
                                            LayoutCase{ToastInput, {40, 19}, {250, 190}, false}));
 
+// What a screen reader hears of a notice: a notification that shows with its message, and goes.
+TEST_F(ToastTest, ATimedNoticeIsAnnouncedAsANotificationAsItShowsAndAsItGoes) {
+    struct Recorder : AccessibilityListener {
+        Recorder() { SetAccessibilityListener(this); }
+        ~Recorder() { SetAccessibilityListener(nullptr); }
+        void Changed(const AccessibleChange& change) override {
+            if (change.event == AccessibleEvent::Shown)
+                shown.emplace_back(change.object->Role(), change.object->Name());
+            if (change.event == AccessibleEvent::Destroyed)
+                destroyed.push_back(change.object);
+        }
+        std::vector<std::pair<AccessibleRole, std::u16string>> shown;
+        std::vector<AccessibleObject*> destroyed;
+    } recorder;
+    Toast* toast = Toast::Open(nullptr, u"已复制", ToastTimed);
+    ASSERT_NE(toast, nullptr);
+    AccessibleObject* notice = AccessibleObjectOf(toast->GetHWND());
+    ASSERT_NE(notice, nullptr);
+    toast->Run();
+    EXPECT_EQ(recorder.shown, (std::vector<std::pair<AccessibleRole, std::u16string>>{
+                                  {AccessibleRole::Notification, u"已复制"}}));
+    EXPECT_NE(GetActiveWindow(), toast->GetHWND());
+    desk->Advance(4s);
+    EXPECT_EQ(std::count(recorder.destroyed.begin(), recorder.destroyed.end(), notice), 1);
+}
+
 TEST_F(ToastTest, EmptyMessageKeepsTheMarkupSizeAndStillClosesItself) {
     Toast* toast = Toast::Open(nullptr, u"", ToastTimed);
     ASSERT_NE(toast, nullptr);
@@ -189,7 +218,7 @@ TEST_F(ToastTest, TimerMessagesOfOtherIdsDoNotCountDown) {
 }
 
 TEST_F(ToastTest, WithoutAResourceIdNoNoticeOpensAndAMessageBoxSaysSo) {
-    toastResourceId = 0;
+    Toast::Registry().toastResourceId = 0;
     EXPECT_EQ(Toast::Open(nullptr, u"message", ToastTimed), nullptr);
     EXPECT_EQ(desk->FindWindow(u"ToastWnd"), nullptr);
     ASSERT_EQ(desk->MessageBoxes().size(), 1u);

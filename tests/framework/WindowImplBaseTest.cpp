@@ -7,6 +7,7 @@
 
 #include "platform/core/Resources.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -154,20 +155,19 @@ TEST_F(WindowImplBaseTest, AMarkupResourceIsNamedByTheNumberInTheSkinFile) {
     EXPECT_NE(window.GetPaintManager().FindControl(u"ok"), nullptr);
 }
 
-TEST_F(WindowImplBaseTest, AMissingPackageResourceLeavesTheWindowEmptyAndQuiet) {
+TEST_F(WindowImplBaseTest, AMissingOrEmptyPackageResourceEndsTheProcessWithCodeOne) {
     static const std::uint8_t nothing[1] = {};
     resources::Register(u"ZIPRES", MAKEINTRESOURCEW(7), std::span(nothing, std::size_t{0}));
     const LPCWSTR ids[] = {u"", MAKEINTRESOURCEW(7), MAKEINTRESOURCEW(8)};
     for (const LPCWSTR id : ids) {
-        TestWindow window;
-        window.source = FromPackageResource;
-        window.resourceId = id;
-        ASSERT_NE(window.Open(), nullptr);
-        EXPECT_EQ(window.skinReady, 0);
-        EXPECT_EQ(window.GetPaintManager().GetRoot(), nullptr);
-        // No notifier was registered.
-        window.GetPaintManager().SendNotify(nullptr, u"click");
-        EXPECT_TRUE(window.hooks.empty());
+        EXPECT_EXIT(
+            {
+                TestWindow window;
+                window.source = FromPackageResource;
+                window.resourceId = id;
+                window.Open();
+            },
+            ::testing::ExitedWithCode(1), "");
     }
 }
 
@@ -194,6 +194,48 @@ TEST_F(WindowImplBaseTest, ASkinThatCannotBeBuiltEndsTheProcessWithCodeOne) {
             ::testing::ExitedWithCode(1), "")
             << Utf16ToUtf8(c.file);
     }
+}
+
+TEST_F(WindowImplBaseTest, ASkinFailureSaysWhyOnStandardErrorWhenAsked) {
+    struct Case {
+        int source;
+        std::u16string_view file;
+        const char* line;
+    };
+    const Case cases[] = {
+        {FromFolder, u"<Window><Label></Button></Window>",
+         "vellora: warning: markup: markup text: Unmatched closing tag at \"></Window>\""},
+        {FromFolder, u"missing.xml", "vellora: warning: markup: missing.xml: not found"},
+        {FromPackageResource, u"QrcodeWnd.xml",
+         "vellora: error: skin: the skin package resource is missing or empty"},
+        {FromFolder, u"<Window><Frobnicate/></Window>",
+         "vellora: warning: markup: unknown element <Frobnicate> left out"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EXIT(
+            {
+                setenv("VELLORA_DEBUG", "warning", 1);
+                TestWindow window;
+                window.source = c.source;
+                window.file = c.file;
+                window.resourceId = MAKEINTRESOURCEW(9);
+                window.Open();
+            },
+            ::testing::ExitedWithCode(1), ::testing::HasSubstr(c.line))
+            << c.line;
+    }
+}
+
+TEST_F(WindowImplBaseTest, ASkinFailureIsSilentByDefault) {
+    EXPECT_EXIT(
+        {
+            unsetenv("VELLORA_DEBUG");
+            TestWindow window;
+            window.source = FromFolder;
+            window.file = u"missing.xml";
+            window.Open();
+        },
+        ::testing::ExitedWithCode(1), ::testing::Not(::testing::HasSubstr("vellora:")));
 }
 
 TEST_F(WindowImplBaseTest, MarkupTextIsBuiltUnderEverySourceButTheResourceOne) {

@@ -62,6 +62,9 @@ cases=(
     "platform/drivers/headless/Desktop.cpp  platform/drivers/x11/X11Driver.h     fails"
     "platform/core/Windows.cpp              toolkit/core/UIString.h              fails"
     "resources/EmbeddedResources.cpp        platform/core/Resources.h            compiles"
+    "platform/bridges/atk/AtkObjects.cpp    platform/api/Accessibility.h         compiles"
+    "platform/bridges/atk/AtkObjects.cpp    platform/win32.h                     fails"
+    "platform/bridges/atk/AtkObjects.cpp    toolkit/controls/ControlUI.h         fails"
 )
 for row in "${cases[@]}"; do
     # shellcheck disable=SC2086

@@ -12,7 +12,7 @@ mode=package
 package_dir=${VELLORA_PACKAGE_DIR:-}
 if [ -z "$package_dir" ] || ! ls "$package_dir"/vellora_*.deb >/dev/null 2>&1; then
     echo "skipped: no package built (VELLORA_PACKAGE_DIR)"
-    exit 0
+    exit "$skipped"
 fi
 deb=$(realpath "$(ls "$package_dir"/vellora_*.deb | head -1)")
 
@@ -24,6 +24,7 @@ cat >"$work/expected" <<'LIST'
 ./usr/bin/vellora
 ./usr/libexec/vellora/Dornick
 ./usr/libexec/vellora/DornickPortal.so
+./usr/libexec/vellora/VelloraAtk.so
 ./usr/libexec/vellora/VelloraZxing.so
 ./usr/libexec/vellora/vellora
 ./usr/share/applications/vellora.desktop
@@ -36,6 +37,7 @@ cat >"$work/expected" <<'LIST'
 ./usr/share/icons/hicolor/32x32/apps/vellora.png
 ./usr/share/icons/hicolor/48x48/apps/vellora.png
 ./usr/share/icons/hicolor/64x64/apps/vellora.png
+./usr/share/locale/en/LC_MESSAGES/vellora.mo
 ./usr/share/man/man1/vellora.1.gz
 ./usr/share/metainfo/org.vellora.Vellora.metainfo.xml
 LIST

@@ -3,11 +3,19 @@
 
 # Files of tests that exercise what only the Linux build has, and why.
 set(vellora_linux_only_tests
-    # the x11 driver
+    # the x11 and wayland drivers and what they share
     "/x11/"
+    "/wayland/"
+    "/platform/common/"
     # POSIX signals, process groups and shell scripts as children (a Windows form under win/)
     "/app/DecoderRunnerTest.cpp$"
-    "/app/support/RunnerProbe.cpp$")
+    "/app/support/RunnerProbe.cpp$"
+    # the save dialog's folder by the XDG folders (the Windows build has no save dialog yet)
+    "/platform/core/SaveFolderTest.cpp$"
+    # FIFOs, /dev/zero and the memory figures of /proc dropped on the window
+    "/app/OutsideInputTest.cpp$"
+    # writes its codes with zxing-cpp's writer, which the Windows build leaves out
+    "/decoder/ReaderTextTest.cpp$")
 
 function(vellora_windows_test_sources out)
     set(sources ${${out}})

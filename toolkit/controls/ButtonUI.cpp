@@ -10,26 +10,6 @@ namespace DuiLib {
 
 using namespace win32;
 
-void CButtonUI::SetNormalImage(std::u16string_view image) {
-    SetImage(m_images[kNormalImage], image, DescriptorForm::kFirst);
-}
-
-void CButtonUI::SetHotImage(std::u16string_view image) {
-    SetImage(m_images[kHotImage], image, DescriptorForm::kFirst);
-}
-
-void CButtonUI::SetPushedImage(std::u16string_view image) {
-    SetImage(m_images[kPushedImage], image, DescriptorForm::kFirst);
-}
-
-void CButtonUI::SetFocusedImage(std::u16string_view image) {
-    SetImage(m_images[kFocusedImage], image, DescriptorForm::kFirst);
-}
-
-void CButtonUI::SetDisabledImage(std::u16string_view image) {
-    SetImage(m_images[kDisabledImage], image, DescriptorForm::kFirst);
-}
-
 void CButtonUI::DoEvent(TEventUI& event) {
     switch (event.type) {
     case UiEvent::ButtonDown:
@@ -90,6 +70,15 @@ void CButtonUI::PaintStatusImage(RenderTarget& target) {
         DrawImage(target, m_images[kNormalImage]);
     if (!(m_hot && DrawImage(target, m_hotForeImage)))
         DrawImage(target, m_foreImage);
+}
+
+void CButtonUI::PaintFocusRing(RenderTarget& target) {
+    if (!m_images[kFocusedImage].IsEmpty())
+        return;
+    constexpr int kInset = 3;
+    RECT ring = m_rect;
+    InflateRect(&ring, -kInset, -kInset);
+    DrawFocusRing(target, ring);
 }
 
 DWORD CButtonUI::StateTextColour() const {

@@ -14,15 +14,10 @@ public:
     bool IsPushed() const { return m_pushed; }
 
     const std::u16string& GetNormalImage() const { return m_images[kNormalImage].text; }
-    void SetNormalImage(std::u16string_view image);
     const std::u16string& GetHotImage() const { return m_images[kHotImage].text; }
-    void SetHotImage(std::u16string_view image);
     const std::u16string& GetPushedImage() const { return m_images[kPushedImage].text; }
-    void SetPushedImage(std::u16string_view image);
     const std::u16string& GetFocusedImage() const { return m_images[kFocusedImage].text; }
-    void SetFocusedImage(std::u16string_view image);
     const std::u16string& GetDisabledImage() const { return m_images[kDisabledImage].text; }
-    void SetDisabledImage(std::u16string_view image);
     const std::u16string& GetForeImage() const { return m_foreImage.text; }
     const std::u16string& GetHotForeImage() const { return m_hotForeImage.text; }
     win32::DWORD GetPushedBkColor() const { return m_background.pushed; }
@@ -40,6 +35,8 @@ protected:
     ControlState BackgroundState() const override;
     void PaintStatusImage(RenderTarget& target) override;
     win32::DWORD StateTextColour() const override;
+    // Inside the button, unless its focused image shows the focus.
+    void PaintFocusRing(RenderTarget& target) override;
 
     ImageAttribute m_images[5]; // normal, hot, pushed, focused, disabled (first form)
     ImageAttribute m_foreImage;

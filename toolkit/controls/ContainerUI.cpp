@@ -44,13 +44,6 @@ bool CContainerUI::Remove(CControlUI* child) {
     return true;
 }
 
-void CContainerUI::RemoveAll() {
-    std::vector<std::unique_ptr<CControlUI>> removed;
-    removed.swap(m_items);
-    removed.clear();
-    NeedParentUpdate();
-}
-
 CControlUI* CContainerUI::GetItemAt(int index) const {
     if (index < 0 || index >= GetCount())
         return nullptr;

@@ -20,7 +20,6 @@ public:
     virtual bool AddAt(std::unique_ptr<CControlUI> child, int index);
     // Destroys the child; false when it is not one of ours.
     virtual bool Remove(CControlUI* child);
-    void RemoveAll();
     int GetCount() const { return static_cast<int>(m_items.size()); }
     CControlUI* GetItemAt(int index) const;
     int GetItemIndex(const CControlUI* child) const;

@@ -1,11 +1,15 @@
 // The plain control: name, text, state, geometry, colours, images, painting and the cover.
 #include "toolkit/controls/ControlUI.h"
 
+#include "toolkit/accessibility/ControlAccessible.h"
+
 #include "toolkit/core/Values.h"
 #include "toolkit/paint/PaintManagerUI.h"
 #include "toolkit/paint/PaintTarget.h"
 #include "toolkit/render/Geometry.h"
 #include "toolkit/render/ImageCache.h"
+
+#include "platform/core/Log.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -54,6 +58,12 @@ CControlUI::~CControlUI() {
         m_manager->ReapObjects(this);
 }
 
+ControlAccessible& CControlUI::GetAccessible() {
+    if (!m_accessible)
+        m_accessible = std::make_unique<ControlAccessible>(*this);
+    return *m_accessible;
+}
+
 void CControlUI::SetText(std::u16string_view text) {
     if (m_text == text)
         return;
@@ -71,6 +81,13 @@ void CControlUI::SetToolTip(std::u16string_view toolTip) {
             m_toolTip += toolTip[i++];
         }
     }
+}
+
+std::u16string CControlUI::GetKeyNames() const {
+    std::u16string keys = HotkeyName(m_hotkey);
+    if (const std::u16string alt = ShortcutName(m_shortcut); !alt.empty())
+        keys += (keys.empty() ? u"" : u", ") + alt;
+    return keys;
 }
 
 bool CControlUI::IsShown() const {
@@ -375,6 +392,10 @@ void CControlUI::PaintOwnParts(HDC dc, const RECT& paintArea) {
     PaintStatusImage(*paint.Get());
     PaintText(*paint.Get());
     PaintBorder(*paint.Get());
+    // Only while the window has the keyboard: it goes nowhere else.
+    if (m_manager != nullptr && m_manager->ShowsFocusCues() && IsFocused() &&
+        ::win32::GetFocus() == m_manager->GetPaintWindow())
+        PaintFocusRing(*paint.Get());
 }
 
 void CControlUI::PaintCover(HDC dc, const RECT& paintArea) {
@@ -396,6 +417,16 @@ void CControlUI::PaintBkImage(RenderTarget& target) {
 }
 
 void CControlUI::PaintStatusImage(RenderTarget&) {}
+
+void CControlUI::PaintFocusRing(RenderTarget&) {}
+
+void CControlUI::DrawFocusRing(RenderTarget& target, const RECT& area) const {
+    // Dark enough to stand out on light buttons and on coloured ones alike.
+    constexpr DWORD kRingColour = 0xFF1F2329;
+    constexpr int kRingWidth = 2;
+    const DWORD colour = m_border.focusColour != 0 ? m_border.focusColour : kRingColour;
+    target.DrawBorder(area, RECT{kRingWidth, kRingWidth, kRingWidth, kRingWidth}, colour);
+}
 
 void CControlUI::PaintText(RenderTarget&) {}
 
@@ -503,6 +534,7 @@ std::span<const AttributeRow<CControlUI>> CControlUI::AttributeRows() {
         {u"keyboard", [](C& c, V v) { c.SetKeyboardEnabled(ParseBool(v)); }},
         {u"visible", [](C& c, V v) { c.SetVisible(ParseBool(v)); }},
         {u"shortcut", [](C& c, V v) { c.m_shortcut = v.empty() ? 0 : v[0]; }},
+        {u"hotkey", [](C& c, V v) { c.m_hotkey = ParseHotkey(v); }},
         {u"menu", [](C& c, V v) { c.m_menu = ParseBool(v); }},
         {u"virtualwnd", [](C& c, V v) { c.m_virtualWnd = v; }},
     };
@@ -510,8 +542,10 @@ std::span<const AttributeRow<CControlUI>> CControlUI::AttributeRows() {
 }
 
 void CControlUI::SetAttribute(std::u16string_view name, std::u16string_view value) {
-    if (!ApplyAttribute(AttributeRows(), *this, name, value))
-        AddCustomAttribute(name, value);
+    if (ApplyAttribute(AttributeRows(), *this, name, value))
+        return;
+    win32::log::Debug("markup", "attribute \"" + Utf16ToUtf8(name) + "\" kept as a custom one");
+    AddCustomAttribute(name, value);
 }
 
 void CControlUI::ApplyAttributeList(std::u16string_view list) {

@@ -3,6 +3,7 @@
 
 #include "toolkit/controls/AttributeTable.h"
 #include "toolkit/controls/EventUI.h"
+#include "toolkit/core/Hotkey.h"
 #include "toolkit/render/ControlPainting.h"
 #include "toolkit/render/ImageDescriptor.h"
 
@@ -17,6 +18,7 @@
 namespace DuiLib {
 
 class CPaintManagerUI;
+class ControlAccessible;
 class RenderTarget;
 
 // Filters of a search for the control at a point.
@@ -63,6 +65,11 @@ public:
     win32::UINT_PTR GetTag() const { return m_tag; }
     void SetTag(win32::UINT_PTR tag) { m_tag = tag; }
     char16_t GetShortcut() const { return m_shortcut; }
+    // "hotkey": a key with Ctrl, Shift or Alt that acts as a click on the control from anywhere
+    // in the window.
+    const Hotkey& GetHotkey() const { return m_hotkey; }
+    // The keys that reach the control, as its tooltip names them: "Ctrl+S, Alt+S".
+    std::u16string GetKeyNames() const;
     bool IsContextMenuUsed() const { return m_menu; }
     const std::u16string& GetVirtualWnd() const { return m_virtualWnd; }
 
@@ -167,6 +174,9 @@ public:
     static std::span<const AttributeRow<CControlUI>> AttributeRows();
     // One markup attribute; names this kind does not know are kept as custom values.
     virtual void SetAttribute(std::u16string_view name, std::u16string_view value);
+    // What assistive technology reads of the control: made on first use.
+    ControlAccessible& GetAccessible();
+    ControlAccessible* FindAccessible() const { return m_accessible.get(); }
     // A list of name="value" pairs separated by single spaces.
     void ApplyAttributeList(std::u16string_view list);
     void AddCustomAttribute(std::u16string_view name, std::u16string_view value);
@@ -182,6 +192,10 @@ protected:
     virtual void PaintStatusImage(RenderTarget& target);
     virtual void PaintText(RenderTarget& target);
     virtual void PaintBorder(RenderTarget& target);
+    // The ring that shows the keyboard focus on a control that has it: none by default.
+    virtual void PaintFocusRing(RenderTarget& target);
+    // A ring drawn around area, in the "focusbordercolor" when set.
+    void DrawFocusRing(RenderTarget& target, const win32::RECT& area) const;
     // The background state: hot for every control; buttons add pushed.
     virtual ControlState BackgroundState() const;
 
@@ -207,6 +221,7 @@ protected:
     std::u16string m_virtualWnd;
     win32::UINT_PTR m_tag = 0;
     char16_t m_shortcut = 0;
+    Hotkey m_hotkey;
     bool m_menu = false;
     ImageAttribute m_bkImage;
     ImageAttribute m_stateImages[5]; // normal, hot, pushed, focused, disabled
@@ -234,6 +249,8 @@ protected:
 
 private:
     struct Apply; // the setters of the attribute table
+    // Tells its listener of its end, which reads nothing of the control any more.
+    std::unique_ptr<ControlAccessible> m_accessible;
 };
 
 // State image indices of CControlUI::GetStateImage.

@@ -2,6 +2,7 @@
 // selection, undo, the clipboard, a vertical scroll bar and the right-click notification.
 #include "toolkit/controls/RichEditUI.h"
 
+#include "toolkit/accessibility/ControlAccessible.h"
 #include "toolkit/core/Values.h"
 #include "toolkit/paint/PaintManagerUI.h"
 #include "toolkit/paint/PaintTarget.h"
@@ -84,7 +85,7 @@ std::u16string CRichEditUI::ToBreaks(std::u16string_view text) const {
 void CRichEditUI::SetText(std::u16string_view text) {
     m_buffer.SetText(ToBreaks(text));
     m_scrollY = m_scrollX = 0;
-    Changed();
+    TextChanged();
 }
 
 void CRichEditUI::SetMultiLine(bool multiLine) {
@@ -194,7 +195,7 @@ LRESULT CRichEditUI::TxSendMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CLEAR:
         if (!m_readOnly && m_buffer.HasSelection()) {
             m_buffer.Replace({});
-            Changed();
+            TextChanged();
         }
         return 0;
     case EM_EXSETSEL: {
@@ -226,7 +227,7 @@ LRESULT CRichEditUI::TxSendMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
 bool CRichEditUI::Undo() {
     if (m_readOnly || !m_buffer.Undo())
         return false;
-    Changed();
+    TextChanged();
     return true;
 }
 
@@ -242,7 +243,7 @@ bool CRichEditUI::Cut() {
     if (m_readOnly || !Copy())
         return false;
     m_buffer.Replace({});
-    Changed();
+    TextChanged();
     return true;
 }
 
@@ -252,11 +253,16 @@ bool CRichEditUI::Paste() {
     const std::optional<std::u16string> text = ClipboardGet();
     if (!text)
         return false;
+    // Cut short by ClipboardGet: too long whatever its line breaks.
+    if (text->size() >= ClipboardMost())
+        return PasteFits(static_cast<std::size_t>(-1));
     const std::u16string units = ToBreaks(*text);
     if (units.empty() && !m_buffer.HasSelection())
         return false;
+    if (!PasteFits(units.size()))
+        return false;
     m_buffer.Replace(units);
-    Changed();
+    TextChanged();
     return true;
 }
 
@@ -289,7 +295,8 @@ std::optional<std::u16string> CRichEditUI::ClipboardGet() {
         const auto memory = static_cast<HGLOBAL>(data);
         if (const auto* units = static_cast<const char16_t*>(GlobalLock(memory))) {
             // The block may lack its terminating NUL: never read past its size.
-            const std::size_t most = GlobalSize(memory) / sizeof(char16_t);
+            const std::size_t most =
+                std::min(GlobalSize(memory) / sizeof(char16_t), ClipboardMost());
             std::size_t length = 0;
             while (length < most && units[length] != 0)
                 ++length;
@@ -299,6 +306,20 @@ std::optional<std::u16string> CRichEditUI::ClipboardGet() {
     }
     CloseClipboard();
     return text;
+}
+
+std::size_t CRichEditUI::ClipboardMost() const {
+    constexpr std::size_t kAny = static_cast<std::size_t>(-1);
+    return m_limit >= kAny / 2 - 1 ? kAny : 2 * m_limit + 2;
+}
+
+bool CRichEditUI::PasteFits(std::size_t units) {
+    const std::size_t kept = m_buffer.Text().size() - (m_buffer.SelEnd() - m_buffer.SelStart());
+    if (units <= m_limit && kept <= m_limit - units)
+        return true;
+    if (m_manager != nullptr)
+        m_manager->SendNotify(this, u"maxtext", 0, 0, false);
+    return false;
 }
 
 void CRichEditUI::Typed(char16_t unit) {
@@ -323,7 +344,7 @@ void CRichEditUI::Typed(char16_t unit) {
     } else {
         return;
     }
-    Changed();
+    TextChanged();
 }
 
 void CRichEditUI::KeyDown(WPARAM key) {
@@ -426,7 +447,7 @@ void CRichEditUI::DeleteKey(bool control, bool shift) {
         return;
     }
     m_buffer.Delete(control);
-    Changed();
+    TextChanged();
 }
 
 // A non-empty selection of an editable field that shows its text owns the primary selection,
@@ -442,10 +463,21 @@ void CRichEditUI::UpdatePrimarySelection() {
 // The text changed: lay it out again and keep the caret in view.
 void CRichEditUI::Changed() {
     m_layoutValid = false;
+    if (ControlAccessible* accessible = FindAccessible())
+        accessible->TextChanged();
     CaretMoved();
 }
 
+// The text itself changed: the window hears of it at once ("textchanged").
+void CRichEditUI::TextChanged() {
+    Changed();
+    if (m_manager != nullptr)
+        m_manager->SendNotify(this, u"textchanged");
+}
+
 void CRichEditUI::CaretMoved() {
+    if (ControlAccessible* accessible = FindAccessible())
+        accessible->CaretMoved();
     UpdatePrimarySelection();
     m_preferredX = -1;
     ScrollToCaret();
@@ -664,8 +696,11 @@ void CRichEditUI::PastePrimarySelection(POINT point) {
     const std::optional<std::u16string> text = GetPrimarySelection();
     if (text && !text->empty()) {
         m_buffer.SetCaret(PositionAt(point));
-        m_buffer.Replace(ToBreaks(*text));
-        Changed();
+        const std::u16string units = ToBreaks(*text);
+        if (!PasteFits(units.size()))
+            return;
+        m_buffer.Replace(units);
+        TextChanged();
     }
 }
 

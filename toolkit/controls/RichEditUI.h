@@ -76,7 +76,14 @@ public:
     bool Undo();
     bool Cut();
     bool Copy();
+    // False, with the notification "maxtext", when the text would pass the limit.
     bool Paste();
+
+    // The most units (a line break counts one) a paste may make the text; a longer paste, from
+    // the clipboard or the primary selection, is refused whole and read no further than the
+    // limit. Typing and SetText are not limited. Without a limit, any length.
+    std::size_t GetLimitText() const { return m_limit; }
+    void SetLimitText(std::size_t units) { m_limit = units; }
 
     // Pixels scrolled off the top, and the most that can be.
     int GetScrollPos() const { return m_scrollY; }
@@ -110,13 +117,21 @@ private:
     void PastePrimarySelection(win32::POINT point);
     void NotifyMenuAtCaret();
     void Changed();
+    void TextChanged();
     void CaretMoved();
     // The caret shows at once and blinks again, until the field has been left idle a while.
     void RestartBlink();
     void Blink();
     void UpdatePrimarySelection();
     void ClipboardPut(std::u16string_view text);
+    // At most ClipboardMost() units: a longer text is not copied whole.
     std::optional<std::u16string> ClipboardGet();
+    // One unit more than the longest clipboard text that may fit the limit once each CR LF is
+    // one line break.
+    std::size_t ClipboardMost() const;
+    // Whether the text, in place of the selection, keeps within the limit; notifies "maxtext"
+    // when it does not.
+    bool PasteFits(std::size_t units);
     // CR, LF and CR LF become one CR; a one-line field keeps the first line.
     std::u16string ToBreaks(std::u16string_view text) const;
 
@@ -134,6 +149,7 @@ private:
     mutable bool m_layoutValid = false;
     mutable int m_layoutWidth = -1;
     mutable bool m_barShown = false;
+    std::size_t m_limit = static_cast<std::size_t>(-1);
     bool m_readOnly = false;
     bool m_multiLine = true;
     bool m_password = false;

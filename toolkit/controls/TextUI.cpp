@@ -54,6 +54,25 @@ int CTextUI::LinkAt(POINT point) const {
     return -1;
 }
 
+bool CTextUI::AcceptsFocus() const {
+    UpdateLinks();
+    return !m_links.empty();
+}
+
+void CTextUI::PaintFocusRing(RenderTarget& target) {
+    UpdateLinks();
+    if (m_links.empty())
+        return;
+    constexpr int kMargin = 2;
+    for (const FormattedLink& link : m_links) {
+        if (link.index != m_links.front().index)
+            continue;
+        RECT ring = link.rect;
+        InflateRect(&ring, kMargin, kMargin);
+        DrawFocusRing(target, ring);
+    }
+}
+
 LPCWSTR CTextUI::CursorAt(POINT point) const {
     return LinkAt(point) >= 0 ? IDC_HAND : nullptr;
 }
@@ -97,6 +116,14 @@ void CTextUI::DoEvent(TEventUI& event) {
             m_manager->SendNotify(this, u"link", static_cast<WPARAM>(pressed));
         return;
     }
+    case UiEvent::KeyDown:
+        if ((event.key == VK_RETURN || event.key == VK_SPACE) && m_enabled &&
+            m_manager != nullptr) {
+            UpdateLinks();
+            if (!m_links.empty())
+                m_manager->SendNotify(this, u"link", static_cast<WPARAM>(m_links.front().index));
+        }
+        return;
     default:
         break;
     }

@@ -11,6 +11,9 @@ class CTextUI : public CLabelUI {
 public:
     std::u16string_view GetClass() const override { return u"CTextUI"; }
 
+    // A text with links takes the keyboard: Enter or Space follows its first link.
+    bool AcceptsFocus() const override;
+
     // The link targets in the order of the text; null past the last.
     const std::u16string* GetLinkContent(int index) const;
     // The index of the link at a client point, or -1.
@@ -24,6 +27,8 @@ public:
 
 protected:
     void PaintText(RenderTarget& target) override;
+    // Around the first link, the one the keyboard follows.
+    void PaintFocusRing(RenderTarget& target) override;
 
 private:
     // The links where the text is laid out now.

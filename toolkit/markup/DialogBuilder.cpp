@@ -8,6 +8,9 @@
 #include "toolkit/markup/SkinFiles.h"
 #include "toolkit/paint/PaintManagerUI.h"
 
+#include "platform/core/Log.h"
+#include "platform/core/Translation.h"
+
 namespace DuiLib {
 
 using namespace win32;
@@ -22,6 +25,12 @@ bool IsResourceElement(std::u16string_view name) {
     return EqualsNoCase(name, u"Image") || EqualsNoCase(name, u"Font") ||
            EqualsNoCase(name, u"Default") || EqualsNoCase(name, u"Style") ||
            EqualsNoCase(name, u"MultiLanguage");
+}
+
+// The attributes that hold words for the user, given in the user's language as they are built,
+// so that one skin serves every language.
+bool IsUserText(std::u16string_view name) {
+    return name == u"text" || name == u"tooltip" || name == u"placeholder";
 }
 
 std::u16string_view Attribute(CMarkupNode node, std::u16string_view name) {
@@ -80,12 +89,33 @@ bool CDialogBuilder::Load(const Source& source) {
     } else if (const std::optional<FileBytes> bytes = ReadMarkupFile(source.text)) {
         loaded = m_markup.LoadFromBytes(*bytes);
     }
+    if (!loaded) {
+        ReportLoadFailure(source);
+        return false;
+    }
     // The root element holds the controls: its depth is not theirs.
-    if (!loaded || m_baseLevel + m_markup.MaxDepth() - 1 > kMaxNesting) {
+    if (m_baseLevel + m_markup.MaxDepth() - 1 > kMaxNesting) {
+        win32::log::Warning("markup", "controls nested deeper than " + std::to_string(kMaxNesting) +
+                                          " levels");
         m_markup.Release();
         return false;
     }
     return true;
+}
+
+void CDialogBuilder::ReportLoadFailure(const Source& source) const {
+    if (!win32::log::Enabled(win32::log::Level::Warning))
+        return;
+    const std::string what = source.resourceId ? "resource " + std::to_string(*source.resourceId)
+                             : source.text.starts_with(u'<') ? std::string("markup text")
+                                                             : Utf16ToUtf8(source.text);
+    const UiString& message = m_markup.LastErrorMessage();
+    if (message.empty()) {
+        win32::log::Warning("markup", what + ": not found");
+        return;
+    }
+    win32::log::Warning("markup", what + ": " + Utf16ToUtf8(message) + " at \"" +
+                                      Utf16ToUtf8(m_markup.LastErrorLocation()) + "\"");
 }
 
 bool CDialogBuilder::Spend() {
@@ -141,7 +171,8 @@ void CDialogBuilder::RegisterResources(CMarkupNode root) {
             const auto id = node.GetAttributeValue(u"id");
             if (!id || ParseInt(*id).value < 0)
                 continue;
-            CPaintManagerUI::AddMultiLanguageString(ParseInt(*id).value, Attribute(node, u"value"));
+            CPaintManagerUI::AddMultiLanguageString(
+                ParseInt(*id).value, translation::Translate(Attribute(node, u"value")));
         }
     }
 }
@@ -198,6 +229,10 @@ void CDialogBuilder::ApplyAttributes(CMarkupNode node, CControlUI& control) {
     for (int i = 0; i < node.GetAttributeCount(); ++i) {
         const std::u16string_view name = node.GetAttributeName(i);
         const std::u16string_view value = node.GetAttributeValue(i);
+        if (IsUserText(name) && !value.empty()) {
+            control.SetAttribute(name, translation::Translate(value));
+            continue;
+        }
         if (name != u"style") {
             control.SetAttribute(name, value);
             continue;
@@ -244,7 +279,9 @@ std::unique_ptr<CControlUI> CDialogBuilder::MakeControl(std::u16string_view elem
     if (auto control = CreatePluginControl(elementName))
         return control;
     if (m_callback != nullptr)
-        return m_callback->CreateCustomControl(elementName);
+        if (auto control = m_callback->CreateCustomControl(elementName))
+            return control;
+    win32::log::Warning("markup", "unknown element <" + Utf16ToUtf8(elementName) + "> left out");
     return nullptr;
 }
 

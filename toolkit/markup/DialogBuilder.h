@@ -59,6 +59,7 @@ private:
     using Loose = std::vector<std::unique_ptr<CControlUI>>;
 
     bool Load(const Source& source);
+    void ReportLoadFailure(const Source& source) const;
     CControlUI* Build(CControlUI* parent, Loose* loose);
     void RegisterResources(CMarkupNode root);
     // level: the depth in the whole tree of the controls of this level, 1 at the top.

@@ -3,6 +3,8 @@
 #include "toolkit/paint/PaintManagerUI.h"
 #include "toolkit/window/SaveNameDialog.h"
 
+#include "toolkit/accessibility/ControlAccessible.h"
+
 #include "toolkit/core/Values.h"
 #include "toolkit/markup/SkinFiles.h"
 #include "toolkit/paint/PaintTarget.h"
@@ -127,12 +129,6 @@ void CPaintManagerUI::Init(HWND hwnd, std::u16string_view name) {
         managers.push_back(this);
 }
 
-SIZE CPaintManagerUI::GetClientSize() const {
-    RECT client{};
-    GetClientRect(m_hwnd, &client);
-    return SIZE{client.right - client.left, client.bottom - client.top};
-}
-
 bool CPaintManagerUI::AttachDialog(std::unique_ptr<CControlUI> root) {
     if (!root)
         return false;
@@ -166,6 +162,8 @@ void CPaintManagerUI::ReapObjects(CControlUI* control) {
         HideTooltip();
     std::erase_if(m_namedControls,
                   [control](const auto& entry) { return IsWithin(entry.second, control); });
+    std::erase_if(m_accessibleActions,
+                  [control](const CControlUI* entry) { return IsWithin(entry, control); });
     std::erase_if(m_asyncNotifications,
                   [control](const TNotifyUI& msg) { return IsWithin(msg.sender, control); });
     std::erase_if(m_timers, [this, control](const ControlTimer& timer) {
@@ -302,11 +300,26 @@ void CPaintManagerUI::FlushAsyncNotifications() {
     }
 }
 
+void CPaintManagerUI::SetFocusObserver(FocusObserver observer) {
+    FocusObserverSlot() = std::move(observer);
+}
+
+CPaintManagerUI::FocusObserver& CPaintManagerUI::FocusObserverSlot() {
+    static FocusObserver observer;
+    return observer;
+}
+
+void CPaintManagerUI::TellFocusObserver(CControlUI* control) {
+    if (const FocusObserver& observer = FocusObserverSlot())
+        observer(*this, control);
+}
+
 void CPaintManagerUI::SetFocus(CControlUI* control) {
     if (control != nullptr && m_hwnd != nullptr && ::win32::GetFocus() != m_hwnd)
         ::win32::SetFocus(m_hwnd);
     if (control == m_focus)
         return;
+    const CControlUI* before = m_focus;
     if (m_focus != nullptr) {
         CControlUI* old = m_focus;
         m_focus = nullptr;
@@ -320,7 +333,25 @@ void CPaintManagerUI::SetFocus(CControlUI* control) {
         // A handler of the event may have moved the focus on.
         if (m_focus == control)
             SendNotify(control, u"setfocus");
+        AnnounceFocus();
     }
+    if (m_focus != before && m_focus == control)
+        TellFocusObserver(m_focus);
+}
+
+void CPaintManagerUI::SetFocusCues(bool shown) {
+    if (shown == m_focusCues)
+        return;
+    m_focusCues = shown;
+    if (m_focus != nullptr)
+        m_focus->Invalidate();
+}
+
+bool CPaintManagerUI::Contains(const CControlUI* control) const {
+    bool found = false;
+    if (m_root && control != nullptr)
+        m_root->ForEach([&found, control](CControlUI& c) { found = found || &c == control; });
+    return found;
 }
 
 bool CPaintManagerUI::SetNextTabControl(bool forward) {
@@ -421,6 +452,14 @@ bool CPaintManagerUI::MessageHandler(UINT msg, WPARAM wParam, LPARAM lParam, LRE
             return true;
         }
         return false;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        // The window got or lost the keyboard: its focused control has it, or no longer.
+        if (m_focus != nullptr) {
+            m_focus->Invalidate();
+            TellFocusObserver(msg == WM_SETFOCUS ? m_focus : nullptr);
+        }
+        return false;
     case WM_SETCURSOR:
         if (!HandleSetCursor(wParam, lParam))
             return false;
@@ -450,7 +489,7 @@ bool CPaintManagerUI::MessageHandler(UINT msg, WPARAM wParam, LPARAM lParam, LRE
         // Other Alt combinations go on to the default procedure.
         return HandleShortcut(static_cast<char16_t>(wParam));
     default:
-        return false;
+        return HandleAccessibleMessage(msg, wParam, lParam, result);
     }
 }
 
@@ -595,8 +634,10 @@ bool CPaintManagerUI::LeftButtonDown(bool doubleClick, WPARAM keys, POINT point)
         return false;
     m_pushed = target;
     SetCapture(m_hwnd);
-    if (target->AcceptsFocus() && target->IsKeyboardEnabled() && target->IsEnabled())
+    if (target->AcceptsFocus() && target->IsKeyboardEnabled() && target->IsEnabled()) {
+        SetFocusCues(false);
         SetFocus(target);
+    }
     // A focus handler may have destroyed the control.
     if (m_pushed == target)
         SendEvent(target, doubleClick ? UiEvent::DoubleClick : UiEvent::ButtonDown, 0, point, keys);
@@ -652,10 +693,19 @@ HWND CPaintManagerUI::GetTooltipWindow() const {
     return m_tooltip ? m_tooltip->GetWindow() : nullptr;
 }
 
+std::u16string CPaintManagerUI::ToolTipText(const CControlUI& control) {
+    std::u16string text = ProcessMultiLanguageTokens(control.GetToolTip());
+    const std::u16string keys = control.GetKeyNames();
+    if (keys.empty() || text.empty())
+        return text + keys;
+    return text + u" (" + keys + u")";
+}
+
 void CPaintManagerUI::ShowTooltip(POINT point) {
     CControlUI* over = FindEventTarget(point);
+    const std::u16string text = over != nullptr ? ToolTipText(*over) : std::u16string();
     // No tip while a button is held: the user is dragging or pressing.
-    if (over == nullptr || over->GetToolTip().empty() || m_pushed != nullptr) {
+    if (text.empty() || m_pushed != nullptr) {
         HideTooltip();
         return;
     }
@@ -663,11 +713,7 @@ void CPaintManagerUI::ShowTooltip(POINT point) {
         m_tooltip = std::make_unique<Tooltip>();
     POINT screen = point;
     ClientToScreen(m_hwnd, &screen);
-    m_tooltipControl =
-        m_tooltip->Show(m_hwnd, screen, ProcessMultiLanguageTokens(over->GetToolTip()),
-                        GetDefaultFont())
-            ? over
-            : nullptr;
+    m_tooltipControl = m_tooltip->Show(m_hwnd, screen, text, GetDefaultFont()) ? over : nullptr;
 }
 
 void CPaintManagerUI::HideTooltip() {
@@ -690,6 +736,7 @@ bool CPaintManagerUI::HandleShortcut(char16_t character) {
         return false;
     HideTooltip();
     if (found->AcceptsFocus() && found->IsKeyboardEnabled()) {
+        SetFocusCues(true);
         SetFocus(found);
         // A focus handler may have moved the focus on, or destroyed the control.
         if (m_focus != found)
@@ -699,14 +746,51 @@ bool CPaintManagerUI::HandleShortcut(char16_t character) {
     return true;
 }
 
+bool CPaintManagerUI::HandleHotkey(WPARAM key, LPARAM lParam) {
+    if (!m_root)
+        return false;
+    const Hotkey pressed{key, GetKeyState(static_cast<int>(VK_CONTROL)) < 0,
+                         GetKeyState(static_cast<int>(VK_SHIFT)) < 0,
+                         GetKeyState(static_cast<int>(VK_MENU)) < 0};
+    CControlUI* found = nullptr;
+    m_root->ForEach([&found, &pressed](CControlUI& c) {
+        if (found == nullptr && c.GetHotkey() == pressed && c.IsShown() && c.IsEnabled())
+            found = &c;
+    });
+    if (found == nullptr)
+        return false;
+    // A key held down runs the command once.
+    if ((lParam & (LPARAM{1} << 30)) != 0)
+        return true;
+    HideTooltip();
+    // As a click would, the focus goes to the control first (its "killfocus" rebuilds what
+    // depends on the control left), and then back: the keyboard stays where the user was.
+    CControlUI* previous = m_focus;
+    if (found->AcceptsFocus() && found->IsKeyboardEnabled()) {
+        SetFocus(found);
+        if (m_focus != found)
+            return true;
+    }
+    found->Activate();
+    if (previous != nullptr && previous != found && m_focus == found && Contains(previous))
+        SetFocus(previous);
+    return true;
+}
+
 bool CPaintManagerUI::HandleKeyboard(UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (msg == WM_KEYDOWN && wParam == VK_TAB && (m_focus == nullptr || !m_focus->WantsTab())) {
+    if ((msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN) && HandleHotkey(wParam, lParam))
+        return true;
+    // Ctrl+Tab leaves a field that takes the Tab key itself.
+    const bool control = GetKeyState(static_cast<int>(VK_CONTROL)) < 0;
+    if (msg == WM_KEYDOWN && wParam == VK_TAB &&
+        (m_focus == nullptr || !m_focus->WantsTab() || control)) {
+        SetFocusCues(true);
         SetNextTabControl(GetKeyState(static_cast<int>(VK_SHIFT)) >= 0);
         return true;
     }
     if (m_focus == nullptr)
         return false;
-    if (msg == WM_CHAR && wParam == u'\t' && !m_focus->WantsTab())
+    if (msg == WM_CHAR && wParam == u'\t' && (!m_focus->WantsTab() || control))
         return true;
     const bool shiftF10 =
         msg == WM_SYSKEYDOWN && wParam == VK_F10 && GetKeyState(static_cast<int>(VK_SHIFT)) < 0;

@@ -13,6 +13,7 @@
 #include "platform/win32.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <span>
@@ -22,6 +23,7 @@
 namespace DuiLib {
 
 class ImageCache;
+class WindowAccessible;
 class Tooltip;
 struct CachedImage;
 struct ImageDescriptor;
@@ -50,7 +52,6 @@ public:
     void Init(win32::HWND hwnd, std::u16string_view name = {});
     win32::HWND GetPaintWindow() const { return m_hwnd; }
     const UiString& GetName() const { return m_name; }
-    win32::SIZE GetClientSize() const;
 
     // Takes the control tree, connects it and lays it out in the client area.
     bool AttachDialog(std::unique_ptr<CControlUI> root);
@@ -78,6 +79,8 @@ public:
     win32::HWND GetTooltipWindow() const;
     CControlUI* GetTooltipControl() const { return m_tooltipControl; }
     CControlUI* GetPushed() const { return m_pushed; }
+    // What the control's tooltip shows: its text and the keys that reach it.
+    static std::u16string ToolTipText(const CControlUI& control);
     // A timer of the control: it gets UiEvent::Timer with the id every elapse milliseconds until
     // it is killed or the control is reaped. Setting it again restarts it.
     bool SetTimer(CControlUI* control, win32::UINT id, win32::UINT elapseMs);
@@ -85,11 +88,27 @@ public:
 
     // Moves the keyboard focus, sending "killfocus" and "setfocus" at once.
     void SetFocus(CControlUI* control);
+    // Told, for every window, which control has the keyboard now: after the focus moved to it,
+    // when its window got the keyboard back (after a dialog, say), and null when the window lost
+    // it. One observer for the process (an accessibility bridge); an empty one stops it.
+    using FocusObserver = std::function<void(CPaintManagerUI& manager, CControlUI* control)>;
+    static void SetFocusObserver(FocusObserver observer);
+    // Whether the focused control shows a focus ring: once the keyboard moved the focus, until
+    // a click does.
+    bool ShowsFocusCues() const { return m_focusCues; }
+    void SetFocusCues(bool shown);
+    // Whether the control stands in the window's tree now.
+    bool Contains(const CControlUI* control) const;
     // Tab order: the focusable controls in tree order, wrapping around.
     bool SetNextTabControl(bool forward = true);
     CControlUI* FindControl(std::u16string_view name) const;
     // The topmost visible control at a client point.
     CControlUI* FindControl(win32::POINT point) const;
+
+    // What assistive technology reads of the window (WM_GETOBJECT): made on first use.
+    WindowAccessible& GetAccessible();
+    // Runs the control's accessible action once the message loop comes back to the window.
+    bool PostAccessibleAction(CControlUI* control);
 
     bool MessageHandler(win32::UINT msg, win32::WPARAM wParam, win32::LPARAM lParam,
                         win32::LRESULT& result);
@@ -160,6 +179,10 @@ private:
                    win32::POINT mouse = {}, win32::WPARAM wParam = 0, win32::LPARAM lParam = 0);
     void LayoutRoot();
     void FlushAsyncNotifications();
+    // WM_GETOBJECT and the posted accessible actions.
+    bool HandleAccessibleMessage(win32::UINT msg, win32::WPARAM wParam, win32::LPARAM lParam,
+                                 win32::LRESULT& result);
+    void AnnounceFocus();
     bool HandleMouse(win32::UINT msg, win32::WPARAM wParam, win32::LPARAM lParam);
     // One function per mouse message; true when a control took it.
     bool MouseMoved(win32::WPARAM keys, win32::POINT point);
@@ -177,6 +200,10 @@ private:
     bool HandleTimer(win32::WPARAM nativeId);
     void ShowTooltip(win32::POINT point);
     void HideTooltip();
+    // A control's "hotkey": the control acts as if clicked, the focus staying where it was.
+    bool HandleHotkey(win32::WPARAM key, win32::LPARAM lParam);
+    void TellFocusObserver(CControlUI* control);
+    static FocusObserver& FocusObserverSlot();
     // Alt and a control's shortcut character: the control acts as if clicked (or is focused).
     bool HandleShortcut(char16_t character);
 
@@ -205,12 +232,16 @@ private:
     bool m_windowInitSent = false;
     bool m_trackingMouse = false;
     bool m_asyncPosted = false;
+    bool m_focusCues = false;
 
     WindowAttributes m_attributes;
     std::map<UiString, UiString, std::less<>> m_styles;
     std::map<int, FontSpec> m_fonts;
     std::unique_ptr<FontSpec> m_defaultFont;
     std::unique_ptr<ImageCache> m_images;
+    std::vector<CControlUI*> m_accessibleActions;
+    bool m_accessibleActionPosted = false;
+    std::unique_ptr<WindowAccessible> m_accessible;
 };
 
 } // namespace DuiLib

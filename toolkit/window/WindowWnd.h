@@ -26,7 +26,7 @@ public:
     win32::LRESULT Send(win32::UINT msg, win32::WPARAM wParam = 0, win32::LPARAM lParam = 0);
     win32::LRESULT Post(win32::UINT msg, win32::WPARAM wParam = 0, win32::LPARAM lParam = 0);
 
-    // Overridable operations, in slot order.
+    // Overridable operations.
     virtual std::u16string WindowClassName() const = 0;
     // An existing class to build on; none, so that a class of our own is registered.
     virtual std::u16string SuperClassName() const { return {}; }

@@ -269,6 +269,7 @@ bool HeadlessDriver::ClipboardHeldOutside() {
 int HeadlessDriver::OpenMessageBox(HWND owner, const std::u16string& text,
                                    const std::u16string& caption, UINT type) {
     messageBoxes.push_back({owner, text, caption, type});
+    activated = nullptr; // the desktop gives its box the keyboard
     int answer = (type & 0x0F) == MB_YESNO ? IDYES : IDOK;
     if (!messageBoxAnswers.empty()) {
         answer = messageBoxAnswers.front();
@@ -292,7 +293,12 @@ std::optional<int> HeadlessDriver::MessageBoxEnded(int box) {
 // before it chooses an existing file.
 bool HeadlessDriver::OpenSaveDialog(const SaveDialogRequest& request) {
     saveDialogs.push_back(request);
+    if (!saveDialogAvailable)
+        return false;
+    activated = nullptr; // the desktop gives its dialog the keyboard
     saveResult = SaveDialogResult{};
+    if (saveDialogStaysOpen && saveAnswers.empty())
+        saveResult.reset();
     if (!saveAnswers.empty()) {
         if (saveAnswers.front())
             saveResult = SaveDialogResult{SaveDialogEnd::Chosen, *saveAnswers.front(), 0, true};

@@ -91,6 +91,10 @@ public:
     std::deque<int> messageBoxAnswers;
     std::vector<MessageBoxRecord> messageBoxes;
     std::deque<std::optional<std::u16string>> saveAnswers;
+    // False: the desktop offers no save dialog, and the toolkit's own opens.
+    bool saveDialogAvailable = true;
+    // True: a dialog opened without an answer stays open until the test sets saveResult.
+    bool saveDialogStaysOpen = false;
     std::vector<SaveDialogRecord> saveDialogs;
     std::optional<SaveDialogResult> saveResult; // of the dialog open now
     std::vector<std::u16string> shellOpens;

@@ -91,6 +91,88 @@ void X11Driver::CaptureBackdrop(XWindow& window, const RECT& bounds) {
     if (window.mapped)
         KeepCovered(fresh, window.backdrop);
     window.backdrop = std::move(fresh);
+    OverlayOwnWindows(window, host::WindowsInZOrder());
+}
+
+// Where windows of ours lie beneath, the backdrop is their pixels as they are now: the screen
+// cannot show what the blended window covers, and may not have repainted yet what a closing
+// window left. zOrder: every window of ours, top first.
+void X11Driver::OverlayOwnWindows(XWindow& blended, const std::vector<HWND>& zOrder) {
+    Backdrop& backdrop = blended.backdrop;
+    const auto self = std::find(zOrder.begin(), zOrder.end(), blended.hwnd);
+    if (backdrop.Empty() || self == zOrder.end())
+        return;
+    for (auto it = zOrder.rbegin(); it.base() != self + 1; ++it) {
+        const XWindow* window = Find(*it);
+        if (window == nullptr || !window->mapped || window->mapPending || window->blended ||
+            window->veiled || window->show == ShowState::Minimized)
+            continue;
+        const auto pixels = host::WindowPixels(window->hwnd);
+        if (!pixels || pixels->bits == nullptr)
+            continue;
+        const RECT& at = window->bounds;
+        const LONG left = std::max(backdrop.bounds.left, at.left);
+        const LONG top = std::max(backdrop.bounds.top, at.top);
+        const LONG right =
+            std::min({backdrop.bounds.right, at.right, at.left + static_cast<LONG>(pixels->width)});
+        const LONG bottom = std::min(
+            {backdrop.bounds.bottom, at.bottom, at.top + static_cast<LONG>(pixels->height)});
+        for (LONG y = top; y < bottom; ++y) {
+            const std::uint8_t* from =
+                pixels->bits + static_cast<std::ptrdiff_t>(y - at.top) * pixels->stride;
+            std::uint32_t* to =
+                backdrop.pixels.data() +
+                static_cast<std::size_t>(y - backdrop.bounds.top) * backdrop.Width();
+            for (LONG x = left; x < right; ++x) {
+                const std::uint8_t* px = from + 4 * (x - at.left);
+                to[x - backdrop.bounds.left] = (px[2] << 16) | (px[1] << 8) | px[0];
+            }
+        }
+    }
+}
+
+// The screen beneath blended windows has changed; fromScreen: other programs' windows too, so
+// the screen is read again around them. They are drawn again once the program is idle.
+void X11Driver::MarkBackdropsStale(const RECT& changed, bool fromScreen) {
+    for (auto& [id, window] : m_windows) {
+        const RECT& b = window.bounds;
+        if (!window.blended || !window.mapped || changed.left >= b.right ||
+            changed.right <= b.left || changed.top >= b.bottom || changed.bottom <= b.top)
+            continue;
+        window.backdropStale = true;
+        window.backdropFromScreen = window.backdropFromScreen || fromScreen;
+    }
+}
+
+bool X11Driver::RefreshStaleBackdrops() {
+    // A burst of notices stands in one place: the topmost few are what shows.
+    constexpr int kMostRefreshed = 4;
+    if (std::none_of(m_windows.begin(), m_windows.end(),
+                     [](const auto& entry) { return entry.second.backdropStale; }))
+        return false;
+    const std::vector<HWND> zOrder = host::WindowsInZOrder();
+    int refreshed = 0;
+    for (HWND hwnd : zOrder) {
+        XWindow* window = Find(hwnd);
+        if (window == nullptr || !window->backdropStale)
+            continue;
+        const bool fromScreen = window->backdropFromScreen;
+        window->backdropStale = false;
+        window->backdropFromScreen = false;
+        if (refreshed == kMostRefreshed || !window->mapped || window->mapPending || window->veiled)
+            continue;
+        ++refreshed;
+        if (fromScreen)
+            CaptureBackdrop(*window, window->bounds);
+        else
+            OverlayOwnWindows(*window, zOrder);
+        if (auto pixels = host::WindowPixels(window->hwnd))
+            PresentPixels(*window, *pixels, {0, 0, pixels->width, pixels->height});
+    }
+    for (auto& [id, window] : m_windows)
+        window.backdropStale = window.backdropFromScreen = false;
+    XFlush(m_display);
+    return refreshed > 0;
 }
 
 } // namespace win32::x11

@@ -1,7 +1,8 @@
 // The x11 driver's clipboard: the CLIPBOARD selection as the ICCCM describes it, text and PNG.
+#include "platform/drivers/common/ClipboardImages.h"
+#include "platform/drivers/common/SelectionText.h"
 #include "platform/drivers/x11/X11Atoms.h"
 #include "platform/drivers/x11/X11Driver.h"
-#include "platform/drivers/x11/X11Text.h"
 #include "platform/drivers/x11/X11Util.h"
 
 #include <X11/Xatom.h>
@@ -13,22 +14,20 @@
 namespace win32::x11 {
 namespace {
 
+using drivers::FromSelection;
+using drivers::ImageToPng;
+using drivers::IsPng;
+using drivers::PngToBmp;
+using drivers::TextEncoding;
+using drivers::ToSelectionLatin1;
+using drivers::ToSelectionUtf8;
+
 // How long another program may take to answer one step of a conversion.
 constexpr int kConversionWaitMs = 2000;
 // A program that starts an INCR transfer and then stops reading is given up after this.
 constexpr std::uint64_t kTransferExpiryMs = 10000;
 // A clipboard manager saving our content on exit.
 constexpr int kManagerWaitMs = 3000;
-
-// A PNG as a 24-bit BMP file, the form every reader takes; transparent parts go onto white, as
-// a picture pasted onto a page would show.
-std::optional<std::vector<std::uint8_t>> PngToBmp(const std::vector<std::uint8_t>& png) {
-    const auto image = pixels::DecodeImage(png);
-    if (!image)
-        return std::nullopt;
-    return pixels::EncodeBmp({image->bgra.data(), image->width, image->height, image->width * 4},
-                             pixels::BmpForm::OnWhite24);
-}
 
 // The targets a selection we own offers: these three always, then its text and picture forms.
 std::vector<long> TargetList(const Atoms& atoms, bool hasText, bool hasImage) {
@@ -46,29 +45,17 @@ std::vector<long> TargetList(const Atoms& atoms, bool hasText, bool hasImage) {
     return targets;
 }
 
-// Any picture that can be decoded (PNG, BMP) as a PNG file.
-std::optional<std::vector<std::uint8_t>> ImageToPng(const std::vector<std::uint8_t>& image) {
-    const auto decoded = pixels::DecodeImage(image);
-    if (!decoded)
-        return std::nullopt;
-    return pixels::EncodePng(
-        {decoded->bgra.data(), decoded->width, decoded->height, decoded->width * 4});
-}
-
-bool IsPng(const std::vector<std::uint8_t>& bytes) {
-    static constexpr std::uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    return bytes.size() > 8 && std::memcmp(bytes.data(), kSignature, 8) == 0;
-}
-
 struct SelectionWait {
     Window window;
     XId selection;
+    XId target;
 };
 
+// The answer to this conversion, not a late one to another given up on.
 bool MatchSelectionNotify(const XEvent& event, void* context) {
     const auto* wait = static_cast<SelectionWait*>(context);
     return event.type == SelectionNotify && event.xselection.requestor == wait->window &&
-           event.xselection.selection == wait->selection;
+           event.xselection.selection == wait->selection && event.xselection.target == wait->target;
 }
 
 struct PropertyWait {
@@ -364,14 +351,20 @@ void X11Driver::ExpireTransfers() {
 
 std::optional<std::vector<std::uint8_t>> X11Driver::ConvertForeign(XId selection, XId target,
                                                                    XId* type) {
-    if (XGetSelectionOwner(m_display, selection) == None)
+    const XId owner = XGetSelectionOwner(m_display, selection);
+    // An owner that let one conversion go unanswered is not waited for again until it answers:
+    // a paste asks several questions, and each would wait the whole time.
+    if (owner == None || IsSilentOwner(selection, owner))
         return std::nullopt;
     XDeleteProperty(m_display, m_helper, m_atoms->transfer);
     XConvertSelection(m_display, selection, target, m_atoms->transfer, m_helper, ServerTime());
     XEvent event;
-    SelectionWait wait{m_helper, selection};
-    if (!WaitForEvent(MatchSelectionNotify, &wait, kConversionWaitMs, event) ||
-        event.xselection.property == None)
+    SelectionWait wait{m_helper, selection, target};
+    if (!WaitForEvent(MatchSelectionNotify, &wait, kConversionWaitMs, event)) {
+        MarkSilentOwner(selection, owner);
+        return std::nullopt;
+    }
+    if (event.xselection.property == None)
         return std::nullopt;
     auto first = ReadAnyProperty(m_display, m_helper, m_atoms->transfer, true);
     if (!first)
@@ -386,8 +379,10 @@ std::optional<std::vector<std::uint8_t>> X11Driver::ConvertForeign(XId selection
     PropertyWait piece{m_helper, m_atoms->transfer};
     for (;;) {
         XFlush(m_display);
-        if (!WaitForEvent(MatchNewProperty, &piece, kConversionWaitMs, event))
+        if (!WaitForEvent(MatchNewProperty, &piece, kConversionWaitMs, event)) {
+            MarkSilentOwner(selection, owner);
             return std::nullopt;
+        }
         auto next = ReadAnyProperty(m_display, m_helper, m_atoms->transfer, true);
         if (!next)
             continue;
@@ -398,6 +393,39 @@ std::optional<std::vector<std::uint8_t>> X11Driver::ConvertForeign(XId selection
         }
         data.insert(data.end(), next->bytes.begin(), next->bytes.end());
     }
+}
+
+bool X11Driver::IsSilentOwner(XId selection, XId owner) {
+    // Another owner since, or the owner gone, ends the wait for it.
+    std::erase_if(m_silentOwners, [&](const SilentOwner& silent) {
+        return XGetSelectionOwner(m_display, silent.selection) != silent.owner;
+    });
+    return std::any_of(m_silentOwners.begin(), m_silentOwners.end(), [&](const SilentOwner& s) {
+        return s.selection == selection && s.owner == owner;
+    });
+}
+
+// An owner that went away while it was asked is not silent: its window's id may soon name another
+// program's window.
+void X11Driver::MarkSilentOwner(XId selection, XId owner) {
+    if (XGetSelectionOwner(m_display, selection) == owner)
+        m_silentOwners.push_back({selection, owner});
+}
+
+void X11Driver::ForgetSilentOwner(XId window) {
+    std::erase_if(m_silentOwners,
+                  [&](const SilentOwner& silent) { return silent.owner == window; });
+}
+
+// A late answer to a conversion given up on: the owner answers again.
+void X11Driver::OnSelectionNotify(const XEvent& event) {
+    if (event.xselection.requestor != m_helper)
+        return;
+    std::erase_if(m_silentOwners, [&](const SilentOwner& silent) {
+        return silent.selection == event.xselection.selection;
+    });
+    if (event.xselection.property != None)
+        XDeleteProperty(m_display, m_helper, event.xselection.property);
 }
 
 std::optional<std::vector<std::uint8_t>> X11Driver::ReadForeignClipboard(UINT format) {
@@ -447,7 +475,7 @@ bool X11Driver::HandClipboardToManager() {
     XConvertSelection(m_display, m_atoms->clipboardManager, m_atoms->saveTargets, m_atoms->transfer,
                       m_helper, ServerTime());
     XEvent event;
-    SelectionWait wait{m_helper, m_atoms->clipboardManager};
+    SelectionWait wait{m_helper, m_atoms->clipboardManager, m_atoms->saveTargets};
     const bool saved = WaitForEvent(MatchSelectionNotify, &wait, kManagerWaitMs, event) &&
                        event.xselection.property != None;
     // Transfers still in progress finish before we go.

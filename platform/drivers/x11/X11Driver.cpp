@@ -1,5 +1,6 @@
 // The x11 driver's connection: opening the display, the event loop, the screen and the clock.
 #include "platform/drivers/x11/X11Driver.h"
+#include "platform/drivers/x11/X11Accessibility.h"
 #include "platform/drivers/x11/X11Atoms.h"
 #include "platform/drivers/x11/X11SaveDialog.h"
 #include "platform/drivers/x11/X11Util.h"
@@ -228,6 +229,7 @@ X11Driver::X11Driver(Display* display, X11Program program)
     : m_display(display), m_program(std::move(program)) {}
 
 X11Driver::~X11Driver() {
+    m_accessibility.reset();
     m_saveDialog.reset();
     for (auto& [window, state] : m_windows) {
         if (state.inputContext)
@@ -432,6 +434,12 @@ void X11Driver::Wait(std::optional<std::uint64_t> deadlineMs) {
         }
         if (m_shown && SetPendingIcons())
             continue;
+        if (m_shown && !m_accessibilityTried) {
+            StartAccessibility();
+            continue;
+        }
+        if (RefreshStaleBackdrops())
+            continue;
         int timeout = -1;
         if (deadlineMs) {
             const std::uint64_t now = NowMs();
@@ -444,7 +452,13 @@ void X11Driver::Wait(std::optional<std::uint64_t> deadlineMs) {
         std::vector<pollfd> fds{{ConnectionNumber(m_display), POLLIN, 0}};
         if (m_saveDialog)
             m_saveDialog->AddPollFds(fds, timeout);
+        const bool bridgePolls = m_accessibility && !(m_saveDialog && m_saveDialog->IteratesGlib());
+        if (bridgePolls)
+            m_accessibility->AddPollFds(fds, timeout);
         const int ready = poll(fds.data(), fds.size(), timeout);
+        // What assistive technology asked for may have queued messages.
+        if (bridgePolls && m_accessibility->AfterPoll(fds))
+            return;
         // The dialog's end wakes the loop that runs beside it.
         if (m_saveDialog && m_saveDialog->AfterPoll(fds))
             return;
@@ -465,10 +479,10 @@ Bool MatchEvent(Display*, XEvent* event, XPointer context) {
     return matcher->match(*event, matcher->context) ? True : False;
 }
 // Clipboard traffic is answered even while something else is awaited, so that two programs
-// waiting on each other never lock up.
+// waiting on each other never lock up; exposed windows show their pixels again meanwhile.
 Bool MatchClipboardTraffic(Display*, XEvent* event, XPointer context) {
     auto* driver = reinterpret_cast<X11Driver*>(context);
-    return event->type == SelectionRequest ||
+    return event->type == SelectionRequest || event->type == Expose ||
            (event->type == PropertyNotify && driver->IsTransferProperty(*event));
 }
 } // namespace
@@ -547,6 +561,7 @@ void X11Driver::HandleEvent(XEvent& event) {
         {FocusOut, &X11Driver::HandleFocus},
         {SelectionRequest, &X11Driver::OnSelectionRequest},
         {SelectionClear, &X11Driver::OnSelectionClear},
+        {SelectionNotify, &X11Driver::OnSelectionNotify},
         {MappingNotify, &X11Driver::HandleKeyboardMapping},
     };
     for (const Route& route : kRoutes) {
@@ -573,13 +588,26 @@ bool X11Driver::HandleRootEvent(XEvent& event) {
             !m_saveDialog->IsDialogWindow(changed))
             RaiseTopmost();
         m_saveDialog->OnEvent(event);
+        MarkBackdropsStaleAround(changed);
         return true;
     }
     if (event.type == UnmapNotify || event.type == DestroyNotify) {
+        if (event.type == DestroyNotify)
+            ForgetSilentOwner(event.xdestroywindow.window);
         m_saveDialog->OnEvent(event);
+        MarkBackdropsStaleAround(event.type == UnmapNotify ? event.xunmap.window
+                                                           : event.xdestroywindow.window);
         return true;
     }
     return false;
+}
+
+// A window beneath a blended one came, went or moved; where it was is not known once it has
+// gone, so every blended window is drawn again.
+void X11Driver::MarkBackdropsStaleAround(XId changed) {
+    if (const XWindow* window = Find(changed); window != nullptr && window->blended)
+        return;
+    MarkBackdropsStale({INT_MIN / 2, INT_MIN / 2, INT_MAX / 2, INT_MAX / 2}, true);
 }
 
 void X11Driver::HandleExpose(const XEvent& event) {
@@ -685,9 +713,13 @@ void X11Driver::OnClientMessage(XWindow& window, const XEvent& event) {
 }
 
 void X11Driver::ExitProcess(UINT code) {
-    HandClipboardToManager();
+    const bool handed = HandClipboardToManager();
     XSync(m_display, False);
     std::fflush(nullptr);
+    // What the program copied stays on the clipboard after it ends, as on the system it comes
+    // from: served by a process of its own where no manager took it.
+    if (!handed && m_ownClipboard && ServeClipboardInBackground())
+        std::_Exit(static_cast<int>(code)); // the connection is the server's now
     std::exit(static_cast<int>(code));
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/Driver.h"
+#include "platform/drivers/common/MessageBoxDrawing.h"
 #include "platform/drivers/x11/X11.h"
 #include "platform/drivers/x11/X11Blend.h"
 #include "platform/drivers/x11/X11Scale.h"
@@ -26,6 +27,8 @@ namespace x11 {
 
 using XId = unsigned long; // Window, Atom, Cursor, Pixmap, Colormap and Time are all XIDs
 
+class AccessibilityBridge; // X11Accessibility.cpp
+
 // What the driver keeps about one top-level window.
 struct XWindow {
     HWND hwnd = nullptr;
@@ -42,8 +45,10 @@ struct XWindow {
     bool destroyedOutside = false; // another program destroyed the X window
     bool layered = false;
     BYTE opacity = 255;
-    bool blended = false; // layered without a compositor: drawn over the screen beneath
-    Backdrop backdrop;    // what lay beneath when it was shown or moved
+    bool blended = false;            // layered without a compositor: drawn over the screen beneath
+    Backdrop backdrop;               // what lay beneath when it was shown or moved
+    bool backdropStale = false;      // the screen beneath has changed since
+    bool backdropFromScreen = false; // and other programs' windows with it
     bool transparentInput = false;
     bool skipTaskbar = false;
     bool takesFocus = true;
@@ -57,20 +62,9 @@ struct XWindow {
 };
 
 // A message box open beside the program's loop, drawn by the driver.
-struct XMessageBox {
+struct XMessageBox : drivers::MessageBoxLayout {
     XId window = 0; // 0 once it has ended
     HWND owner = nullptr;
-    UINT type = 0;
-    std::string text;
-    std::string caption;
-    int width = 0;
-    int height = 0;
-    int textX = 0;
-    int textY = 0;
-    std::vector<RECT> buttons;
-    int focused = 0;
-    int hot = -1;
-    int pressed = -1;
     std::optional<int> result;
 };
 
@@ -190,8 +184,15 @@ private:
     void PresentPixels(XWindow& window, const PixelView& pixels, const RECT& area);
     // X11Blend.cpp
     void CaptureBackdrop(XWindow& window, const RECT& bounds);
+    void OverlayOwnWindows(XWindow& blended, const std::vector<HWND>& zOrder);
+    void MarkBackdropsStale(const RECT& changed, bool fromScreen);
+    bool RefreshStaleBackdrops();
+    void MarkBackdropsStaleAround(XId changed);
     void SetIcon(XWindow& window);
     bool SetPendingIcons(); // true when it set one
+    // X11Accessibility.cpp: the bridge to assistive technology, where the desktop runs its bus.
+    void StartAccessibility();
+    bool AccessibilityBusRuns() const;
     // WM_CLASS of the program.
     void SetClassHint(XId window);
     void OnConfigure(XWindow& window, const _XEvent& event);
@@ -238,7 +239,15 @@ private:
     std::optional<std::u16string> ReadForeignText(XId selection);
     // The targets the selection's owner lists, or nothing when it lists none.
     std::optional<std::vector<XId>> ForeignTargets(XId selection);
+    bool IsSilentOwner(XId selection, XId owner);
+    void MarkSilentOwner(XId selection, XId owner);
+    void ForgetSilentOwner(XId window);
+    void OnSelectionNotify(const _XEvent& event);
     bool HandClipboardToManager() override;
+    // X11ClipboardServer.cpp: true in the program once a child process serves the clipboard
+    // (it never returns there); false when none could be started.
+    bool ServeClipboardInBackground();
+    [[noreturn]] void ServeClipboardUntilTaken();
 
     // X11MessageBox.cpp: true when the event was a message box's.
     bool OnMessageBoxEvent(const _XEvent& event);
@@ -292,12 +301,20 @@ private:
     unsigned long m_primaryTime = 0;
     bool m_ownPrimary = false;
     std::vector<IncrTransfer> m_incr;
+    // Owners of a selection that left a conversion unanswered, until they answer or change.
+    struct SilentOwner {
+        XId selection;
+        XId owner;
+    };
+    std::vector<SilentOwner> m_silentOwners;
     unsigned long m_lastTime = 0;  // server time of the latest input event
     HWND m_pendingFocus = nullptr; // activated before it was mapped
     XId m_dropSource = 0;          // the window dragging over ours, between enter and drop
     bool m_dropOffersFiles = false;
     POINT m_dropPoint{};
     std::unique_ptr<SaveDialog> m_saveDialog;
+    bool m_accessibilityTried = false;
+    std::unique_ptr<AccessibilityBridge> m_accessibility;
     std::string m_startupId;                   // DESKTOP_STARTUP_ID, until the first window maps
     std::map<int, XMessageBox> m_messageBoxes; // by number, the newest last
     int m_lastMessageBox = 0;

@@ -1,7 +1,7 @@
 // The x11 driver's input: keys and text through the input method, the pointer, focus and grabs.
+#include "platform/drivers/common/Keysyms.h"
 #include "platform/drivers/x11/X11Atoms.h"
 #include "platform/drivers/x11/X11Driver.h"
-#include "platform/drivers/x11/X11Keys.h"
 #include "platform/drivers/x11/X11Util.h"
 
 #include <X11/XKBlib.h>
@@ -87,9 +87,9 @@ void X11Driver::OnKey(XWindow& window, XEvent& event) {
     // group wins.
     WPARAM virtualKey = 0;
     if (event.xkey.keycode != 0) {
-        virtualKey = VirtualKeyFromKeysym(XLookupKeysym(&event.xkey, 0));
+        virtualKey = drivers::VirtualKeyFromKeysym(XLookupKeysym(&event.xkey, 0));
         for (int group = 0; virtualKey == 0 && group < 4; ++group)
-            virtualKey = VirtualKeyFromKeysym(
+            virtualKey = drivers::VirtualKeyFromKeysym(
                 XkbKeycodeToKeysym(m_display, static_cast<KeyCode>(event.xkey.keycode), group, 0));
     }
     const XId id = window.window;

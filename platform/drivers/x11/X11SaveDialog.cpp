@@ -40,19 +40,6 @@ bool Viewable(Display* display, XId window, XWindowAttributes& attributes) {
 
 } // namespace
 
-std::vector<std::string> GtkPatterns(std::u16string_view patterns) {
-    std::vector<std::string> result;
-    std::size_t start = 0;
-    while (start <= patterns.size()) {
-        const std::size_t end = std::min(patterns.find(u';', start), patterns.size());
-        const std::u16string_view pattern = patterns.substr(start, end - start);
-        if (!pattern.empty())
-            result.push_back(pattern == u"*.*" ? "*" : ToUtf8(pattern));
-        start = end + 1;
-    }
-    return result;
-}
-
 SaveDialog::SaveDialog(Display* display, std::function<bool(XId)> owns, int scale)
     : m_display(display), m_owns(std::move(owns)), m_root(DefaultRootWindow(display)),
       m_clientList(XInternAtom(display, "_NET_CLIENT_LIST", False)),
@@ -82,7 +69,7 @@ bool SaveDialog::Open(const SaveDialogRequest& request, XId owner, bool ownerAbo
 }
 
 bool SaveDialog::StartZenity() {
-    if (m_zenity.Start(m_request, m_owner, DisplayString(m_display))) {
+    if (m_zenity.Start(m_request, m_owner, DisplayString(m_display), m_portal.BusSilent())) {
         m_stage = Stage::Zenity;
         return true;
     }

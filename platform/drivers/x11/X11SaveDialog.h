@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/Driver.h"
+#include "platform/drivers/common/PortalFileChooser.h"
 
 #include <functional>
 #include <memory>
@@ -19,35 +20,8 @@ namespace win32::x11 {
 
 using XId = unsigned long;
 
-// A filter's patterns (";" between them) as GTK reads them: GTK takes "*.*" for names with a dot,
-// where the system means every file.
-std::vector<std::string> GtkPatterns(std::u16string_view patterns);
-
-// One FileChooser.SaveFile request to the desktop portal over the session bus.
-class PortalFileChooser {
-public:
-    PortalFileChooser();
-    ~PortalFileChooser();
-    PortalFileChooser(const PortalFileChooser&) = delete;
-    PortalFileChooser& operator=(const PortalFileChooser&) = delete;
-
-    // False when there is no session bus to ask; parent is "x11:<hex window id>".
-    bool Start(const SaveDialogRequest& request, const std::string& parent);
-    // Nothing while the dialog is open; Unavailable when the portal could not show one.
-    std::optional<SaveDialogResult> Ended();
-    // Whether the portal ended the request neither by a choice nor by the user's cancel: Escape,
-    // or a backend that failed to show a chooser.
-    bool EndedOtherWay() const;
-    void Close();
-    // The bus's replies arrive through GLib's main context, polled beside the X connection.
-    void AddPollFds(std::vector<pollfd>& fds, int& timeoutMs);
-    void AfterPoll(const std::vector<pollfd>& fds);
-
-    struct State;
-
-private:
-    std::unique_ptr<State> m_state;
-};
+using drivers::GtkPatterns;
+using drivers::PortalFileChooser;
 
 // GTK's chooser in a zenity process, attached to the owner on the owner's X display, at the
 // desktop's scale.
@@ -58,8 +32,10 @@ public:
     ZenityChooser(const ZenityChooser&) = delete;
     ZenityChooser& operator=(const ZenityChooser&) = delete;
 
-    // False when zenity cannot be started.
-    bool Start(const SaveDialogRequest& request, XId owner, const std::string& display);
+    // False when zenity cannot be started. withoutBus: the session bus does not answer, and
+    // zenity is given none.
+    bool Start(const SaveDialogRequest& request, XId owner, const std::string& display,
+               bool withoutBus);
     std::optional<SaveDialogResult> Ended();
     void Close();
     void AddPollFds(std::vector<pollfd>& fds, int& timeoutMs);
@@ -92,6 +68,8 @@ public:
     void Close();
     void Raise();
     bool IsOpen() const { return m_stage != Stage::Idle; }
+    // The portal's chooser iterates glib's main context itself, for every source on it.
+    bool IteratesGlib() const { return m_stage == Stage::Portal; }
     // A window of the dialog, which the owner must not cover.
     bool IsDialogWindow(XId window) const;
 

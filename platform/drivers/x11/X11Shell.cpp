@@ -94,7 +94,8 @@ ZenityChooser::~ZenityChooser() {
         Finish();
 }
 
-bool ZenityChooser::Start(const SaveDialogRequest& request, XId owner, const std::string& display) {
+bool ZenityChooser::Start(const SaveDialogRequest& request, XId owner, const std::string& display,
+                          bool withoutBus) {
     m_result.reset();
     m_text.clear();
     m_closing = false;
@@ -121,6 +122,9 @@ bool ZenityChooser::Start(const SaveDialogRequest& request, XId owner, const std
     // GTK reads no Xft.dpi for its windows: our scale, where the desktop's is not 1.
     if (m_scale > 1)
         environment.push_back("GDK_SCALE=" + std::to_string(m_scale));
+    // GTK waits on the session bus as long as it takes; one that never answered is not its.
+    if (withoutBus)
+        environment.push_back("DBUS_SESSION_BUS_ADDRESS=unix:path=/dev/null");
     m_pid = Spawn(arguments, pipeFds[1], environment);
     close(pipeFds[1]);
     if (m_pid < 0) {

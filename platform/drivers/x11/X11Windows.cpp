@@ -738,6 +738,12 @@ void X11Driver::Present(HWND hwnd, const PixelView& pixels, const RECT& dirty) {
     if (window->mapPending)
         return;
     PresentPixels(*window, pixels, dirty);
+    if (!window->blended) {
+        const RECT& b = window->bounds;
+        MarkBackdropsStale(
+            {b.left + dirty.left, b.top + dirty.top, b.left + dirty.right, b.top + dirty.bottom},
+            false);
+    }
     XFlush(m_display);
 }
 

@@ -41,6 +41,19 @@ struct MemoryPicture {
     }
 };
 
+// A window procedure that paints the picture at (x, y) for each WM_PAINT.
+auto PaintPicture(const MemoryPicture& picture, int x, int y) {
+    return [&picture, x, y](HWND h, UINT msg, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (msg != WM_PAINT)
+            return std::nullopt;
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(h, &ps);
+        BitBlt(dc, x, y, 5, 5, picture.dc, 0, 0, SRCCOPY);
+        EndPaint(h, &ps);
+        return 0;
+    };
+}
+
 class PaintingTest : public ::testing::Test {
 protected:
     headless::Desktop desk;
@@ -68,18 +81,42 @@ TEST_F(PaintingTest, PixelsFollowTheClientSizeKeepingWhatWasDrawn) {
     EXPECT_FALSE(core::WindowPixels(hwnd));
 }
 
+// A window of no width or no height has no pixels: growing into it, shrinking to it and painting
+// it must touch none.
+TEST_F(PaintingTest, AWindowWithoutWidthOrHeightPaintsNothingAndStaysValid) {
+    const struct {
+        SIZE from;
+        SIZE to;
+    } kCases[] = {
+        {{0, 1}, {0, 5}}, {{1, 0}, {5, 0}}, {{0, 0}, {3, 3}},
+        {{4, 4}, {0, 4}}, {{4, 4}, {4, 0}}, {{0, 3}, {2, 3}},
+    };
+    MemoryPicture red(5, 5, kRed);
+    log.handler = PaintPicture(red, 0, 0);
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.from.cx << "x" << c.from.cy << " to " << c.to.cx << "x" << c.to.cy);
+        HWND hwnd = log.Create({0, 0, c.from.cx, c.from.cy}, WS_POPUP | WS_VISIBLE);
+        InvalidateRect(hwnd, nullptr, TRUE);
+        UpdateWindow(hwnd);
+        MoveWindow(hwnd, 0, 0, c.to.cx, c.to.cy, TRUE);
+        UpdateWindow(hwnd);
+        const auto pixels = core::WindowPixels(hwnd);
+        ASSERT_TRUE(pixels);
+        EXPECT_EQ(pixels->width, c.to.cx);
+        EXPECT_EQ(pixels->height, c.to.cy);
+        if (c.to.cx > 0 && c.to.cy > 0) {
+            EXPECT_EQ(desk.Frame(hwnd).Pixel(0, 0), kRed);
+        }
+        EXPECT_TRUE(IsWindow(hwnd));
+        DestroyWindow(hwnd);
+    }
+}
+
 TEST_F(PaintingTest, WhatIsDrawnIntoAWindowDcIsPresented) {
     HWND hwnd = log.Create({0, 0, 20, 20}, WS_POPUP | WS_VISIBLE);
     MemoryPicture red(5, 5, kRed);
-    log.handler = [&](HWND h, UINT msg, WPARAM, LPARAM) -> std::optional<LRESULT> {
-        if (msg != WM_PAINT)
-            return std::nullopt;
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(h, &ps);
-        BitBlt(dc, 10, 10, 5, 5, red.dc, 0, 0, SRCCOPY);
-        EndPaint(h, &ps);
-        return 0;
-    };
+    log.handler = PaintPicture(red, 10, 10);
     const int dcsBefore = gdi::CountLiveObjects().dcs;
     UpdateWindow(hwnd);
     EXPECT_EQ(gdi::CountLiveObjects().dcs, dcsBefore); // the paint DC is gone again

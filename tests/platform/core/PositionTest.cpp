@@ -175,6 +175,24 @@ TEST_F(PositionTest, OverlappedWindowsKeepToTheirTrackingSizesPopupsDoNot) {
     EXPECT_EQ(WindowRect(popup), (RECT{0, 0, 250, 60}));
 }
 
+// A smallest size larger than the work area gives way to it: on a small screen the window fits,
+// and maximised it fills the work area.
+TEST_F(PositionTest, ASmallestSizeLargerThanTheWorkAreaGivesWayToIt) {
+    desk.SetMonitors({{{0, 0, 800, 600}, {0, 0, 800, 570}, true}});
+    log.handler = [](HWND, UINT msg, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
+        if (msg == WM_GETMINMAXINFO)
+            reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = {860, 560};
+        return std::nullopt;
+    };
+    HWND hwnd = log.Create({0, 0, 300, 300}, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    MoveWindow(hwnd, 0, 0, 860, 560, TRUE);
+    EXPECT_EQ(WindowRect(hwnd), (RECT{0, 0, 800, 560}));
+    MoveWindow(hwnd, 0, 0, 100, 100, TRUE); // the request still holds where the screen has room
+    EXPECT_EQ(WindowRect(hwnd), (RECT{0, 0, 800, 560}));
+    ShowWindow(hwnd, SW_MAXIMIZE);
+    EXPECT_EQ(WindowRect(hwnd), (RECT{0, 0, 800, 570}));
+}
+
 TEST_F(PositionTest, TopmostWindowsStayAboveTheRestWhateverTheOrderAsked) {
     HWND a = log.Create();
     HWND b = log.Create();

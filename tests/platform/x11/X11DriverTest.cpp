@@ -693,9 +693,13 @@ TEST_P(X11DriverTest, OnADesktopScaledTwiceEachUnitIsTwoPixelsOfTheScreen) {
         PictureOf(200, 120, [](int x, int y) { return 0xFF000000u | PatternAt(x, y); });
     DrawThroughWindowDc(hwnd, bitmap, {0, 0, 200, 120});
     DeleteObject(bitmap);
-    ASSERT_TRUE(
-        WaitFor([&] { return ScreenPixel(m_observer, 447, 355) == PatternAt(123, 77); }, 3000));
-    for (POINT p : {POINT{200, 200}, POINT{201, 201}, POINT{599, 439}, POINT{446, 354}})
+    // A compositor shows the new pixels in its own time, part by part.
+    const POINT kProbes[] = {{447, 355}, {200, 200}, {201, 201}, {599, 439}, {446, 354}};
+    const auto shown = [&](POINT p) {
+        return ScreenPixel(m_observer, p.x, p.y) == PatternAt((p.x - 200) / 2, (p.y - 200) / 2);
+    };
+    WaitFor([&] { return std::all_of(std::begin(kProbes), std::end(kProbes), shown); }, 3000);
+    for (POINT p : kProbes)
         EXPECT_EQ(ScreenPixel(m_observer, p.x, p.y), PatternAt((p.x - 200) / 2, (p.y - 200) / 2))
             << "at " << p.x << "," << p.y;
 
@@ -1545,19 +1549,26 @@ struct ZenityCase {
     int code;           // and its exit code
     BOOL result;
     const char16_t* path; // in the file-name buffer afterwards
+    const char* folder;   // the dialog opened in; null: the home folder
 };
 
 // zenity adds no extension: the selected filter's goes on a name without one (never the default
-// extension "mv"); a name with its own keeps it.
+// extension "mv"); a name with its own keeps it. The dialog opens at home, then where the last
+// file went.
 TEST_P(X11ShellTest, SaveDialogRunsZenityAttachedToTheOwnerAndAppliesTheFilterExtension) {
     static const ZenityCase cases[] = {
-        {"NoExtension", "/tmp/我的 code\n", 0, TRUE, u"/tmp/我的 code.png"},
-        {"OwnExtension", "/tmp/picture.bmp\n", 0, TRUE, u"/tmp/picture.bmp"},
-        {"Cancelled", "", 1, FALSE, u"Movanta-qrcode"},
-        {"NoDisplay", "", 255, FALSE, u"Movanta-qrcode"},
+        {"NoExtension", "/tmp/我的 code\n", 0, TRUE, u"/tmp/我的 code.png", nullptr},
+        {"OwnExtension", "/tmp/picture.bmp\n", 0, TRUE, u"/tmp/picture.bmp", "/tmp"},
+        {"Cancelled", "", 1, FALSE, u"Movanta-qrcode", "/tmp"},
+        {"NoDisplay", "", 255, FALSE, u"Movanta-qrcode", "/tmp"},
     };
     // No session bus, so no portal: zenity is the dialog.
     setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent", 1);
+    const std::string home = std::getenv("HOME") != nullptr ? std::getenv("HOME") : "";
+    const char* stateBefore = std::getenv("XDG_STATE_HOME");
+    const std::string state = stateBefore != nullptr ? stateBefore : "";
+    setenv("HOME", m_bin.c_str(), 1);
+    setenv("XDG_STATE_HOME", (m_bin + "/state").c_str(), 1);
     HWND owner = nullptr;
     ASSERT_NO_FATAL_FAILURE(ShowTestWindow(&owner));
     for (const ZenityCase& c : cases) {
@@ -1577,15 +1588,21 @@ TEST_P(X11ShellTest, SaveDialogRunsZenityAttachedToTheOwnerAndAppliesTheFilterEx
         EXPECT_EQ(std::u16string(file), c.path);
         EXPECT_TRUE(IsWindowEnabled(owner)) << "the owner is enabled again";
         const std::string arguments = Arguments();
+        const std::string name =
+            "--filename=" + std::string(c.folder != nullptr ? c.folder : m_bin) + "/Movanta-qrcode";
         for (const std::string expected :
-             {"--save", "--confirm-overwrite", "--modal", "--title=保存到",
-              "--filename=Movanta-qrcode", "--file-filter=PNG图片 | *.png",
-              "--file-filter=所有文件 | *"})
+             {"--save", "--confirm-overwrite", "--modal", "--title=保存到", name.c_str(),
+              "--file-filter=PNG图片 | *.png", "--file-filter=所有文件 | *"})
             EXPECT_NE(arguments.find(expected + "\n"), std::string::npos) << arguments;
         char attach[64];
         std::snprintf(attach, sizeof attach, "--attach=%lu\n", XWindowOf());
         EXPECT_NE(arguments.find(attach), std::string::npos) << arguments;
     }
+    setenv("HOME", home.c_str(), 1);
+    if (stateBefore != nullptr)
+        setenv("XDG_STATE_HOME", state.c_str(), 1);
+    else
+        unsetenv("XDG_STATE_HOME");
     unsetenv("DBUS_SESSION_BUS_ADDRESS");
     DestroyWindow(owner);
 }

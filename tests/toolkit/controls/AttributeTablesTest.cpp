@@ -25,8 +25,8 @@ using V = std::u16string_view;
 
 // Values of every syntax the rows read: colours, rectangles, integers, booleans, words and the
 // attribute list of a scroll bar.
-constexpr V kValues[] = {u"#FF102030", u"1,2,3,4", u"7",      u"true",
-                         u"false",     u"right",   u"bottom", u"linesize=\"7\""};
+constexpr V kValues[] = {u"#FF102030", u"1,2,3,4",        u"7",     u"true", u"false", u"right",
+                         u"bottom",    u"linesize=\"7\"", u"ctrl+7"};
 
 // A row as a kind of control reaches it.
 template <class K> struct Reached {
@@ -122,15 +122,15 @@ std::string State(const CControlUI& c) {
     for (int state = kNormalImage; state <= kDisabledImage; ++state)
         images += Field(c.GetStateImage(state)) + ";";
     return images + Fields(c.GetName(), c.GetText(), c.GetToolTip(), c.GetUserData(), c.GetTag(),
-                           c.GetShortcut(), c.IsContextMenuUsed(), c.GetVirtualWnd(), c.IsVisible(),
-                           c.IsEnabled(), c.IsMouseEnabled(), c.IsKeyboardEnabled(),
-                           c.GetFixedPos(), c.GetFixedWidth(), c.GetFixedHeight(), c.GetMinWidth(),
-                           c.GetMaxWidth(), c.GetMinHeight(), c.GetMaxHeight(), c.GetPadding(),
-                           c.IsFloat(), c.HasFloatFractions(), c.GetFloatFractions(),
-                           c.GetBkColor(), c.GetBkColor2(), c.GetBkColor3(), c.GetHotBkColor(),
-                           c.GetBkImage(), c.GetBorderColor(), c.GetFocusBorderColor(),
-                           c.GetBorderSize(), c.GetBorderStyle(), c.GetBorderRound(),
-                           c.IsColorHsl());
+                           c.GetShortcut(), HotkeyName(c.GetHotkey()), c.IsContextMenuUsed(),
+                           c.GetVirtualWnd(), c.IsVisible(), c.IsEnabled(), c.IsMouseEnabled(),
+                           c.IsKeyboardEnabled(), c.GetFixedPos(), c.GetFixedWidth(),
+                           c.GetFixedHeight(), c.GetMinWidth(), c.GetMaxWidth(), c.GetMinHeight(),
+                           c.GetMaxHeight(), c.GetPadding(), c.IsFloat(), c.HasFloatFractions(),
+                           c.GetFloatFractions(), c.GetBkColor(), c.GetBkColor2(), c.GetBkColor3(),
+                           c.GetHotBkColor(), c.GetBkImage(), c.GetBorderColor(),
+                           c.GetFocusBorderColor(), c.GetBorderSize(), c.GetBorderStyle(),
+                           c.GetBorderRound(), c.IsColorHsl());
 }
 std::string State(const CLabelUI& c) {
     return State(static_cast<const CControlUI&>(c)) +

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -234,6 +235,46 @@ TEST_F(RichEditEditingTest, PasteTurnsEveryLineBreakIntoOne) {
     }
 }
 
+class MaxTextNotes : public INotifyUI {
+public:
+    void ReceiveNotification(TNotifyUI& msg) override { count += msg.type == u"maxtext"; }
+    int count = 0;
+};
+
+TEST_F(RichEditEditingTest, APastePastTheLimitIsRefusedWholeAndSaysSo) {
+    MaxTextNotes notes;
+    manager->AddNotifier(&notes);
+    field->SetLimitText(6);
+    struct Case {
+        std::u16string_view clip;
+        long selStart, selEnd; // in "[ab]"
+        std::u16string_view text;
+        int refusals;
+    };
+    const Case cases[] = {
+        {u"xy", 1, 1, u"[xyab]", 0},         // up to the limit
+        {u"xyz", 1, 1, u"[ab]", 1},          // one past it: nothing of it goes in
+        {u"xyz", 1, 3, u"[xyz]", 0},         // the selection it replaces makes room
+        {u"x\r\nyz", 1, 3, u"[x\r\nyz]", 0}, // a line break counts one
+        {u"\r\n\r\n\r\nxy", 1, 3, u"[ab]", 1},
+        {std::u16string_view(u"0123456789"), 0, 4, u"[ab]", 1},
+    };
+    for (const Case& c : cases) {
+        notes.count = 0;
+        field->SetText(u"[ab]");
+        field->SetSel(c.selStart, c.selEnd);
+        desk.SetForeignClipboardText(c.clip);
+        field->TxSendMessage(WM_PASTE, 0, 0);
+        EXPECT_EQ(field->GetText(), c.text) << "pasting " << c.clip.size() << " units";
+        EXPECT_EQ(notes.count, c.refusals);
+    }
+    // Typing and the program's own text are not limited.
+    field->SetText(u"[abcdefgh]");
+    Type(u"x");
+    EXPECT_EQ(field->GetText().size(), 11u);
+    manager->RemoveNotifier(&notes);
+}
+
 TEST_F(RichEditEditingTest, ReadOnlyAndPasswordFieldsKeepTheirTextAndSecrets) {
     desk.SetForeignClipboardText(u"clip");
     field->SetText(u"secret");
@@ -365,6 +406,42 @@ TEST_F(RichEditEditingTest, LongLinesWrapAndEndStaysOnTheShownLine) {
     field->SetSel(0, 0);
     Press(VK_END);
     EXPECT_EQ(field->GetSel().cpMax, 22);
+}
+
+// Every edit of the text tells the window at once; moving the caret or selecting does not.
+TEST_F(RichEditEditingTest, EditsOfTheTextAndOnlyThoseSendTextChanged) {
+    struct Counter : INotifyUI {
+        int changes = 0;
+        void ReceiveNotification(TNotifyUI& msg) override {
+            changes += msg.type == u"textchanged" ? 1 : 0;
+        }
+    } counter;
+    manager->AddNotifier(&counter);
+    field->SetText(u"ab");
+    field->SetSel(0, 1);
+    field->Copy();
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        int changes;
+    } steps[] = {
+        {"typing", [&] { Type(u"x"); }, 1},
+        {"backspace", [&] { Type(u"\b"); }, 1},
+        {"delete", [&] { Press(VK_DELETE); }, 1},
+        {"paste", [&] { Press('V', {VK_CONTROL}); }, 1},
+        {"undo", [&] { Press('Z', {VK_CONTROL}); }, 1},
+        {"set text", [&] { field->SetText(u"new"); }, 1},
+        {"cut", [&] { field->SetSel(0, 1), field->Cut(); }, 1},
+        {"caret keys", [&] { Press(VK_LEFT), Press(VK_END, {VK_SHIFT}); }, 0},
+        {"select all and copy", [&] { Press('A', {VK_CONTROL}), Press('C', {VK_CONTROL}); }, 0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        counter.changes = 0;
+        step.act();
+        EXPECT_EQ(counter.changes, step.changes);
+    }
+    manager->RemoveNotifier(&counter);
 }
 
 // What the field draws into a white 200 x 100 bitmap.

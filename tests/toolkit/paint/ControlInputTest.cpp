@@ -73,11 +73,12 @@ TEST(ControlInputTest, TabMovesTheFocusOverShownEnabledControlsAndWrapsAround) {
         host.desk.Press(VK_TAB);
         order.push_back(host.manager.GetFocus()->GetName());
     }
-    EXPECT_EQ(order, (std::vector<std::u16string>{u"two", u"edit", u"one", u"two"}));
+    // A text with links takes the keyboard; a label does not.
+    EXPECT_EQ(order, (std::vector<std::u16string>{u"two", u"edit", u"links", u"one"}));
     host.desk.KeyDown(VK_SHIFT);
     host.desk.Press(VK_TAB);
     host.desk.KeyUp(VK_SHIFT);
-    EXPECT_EQ(host.manager.GetFocus()->GetName(), u"one");
+    EXPECT_EQ(host.manager.GetFocus()->GetName(), u"links");
 }
 
 TEST(ControlInputTest, AClickOnALinkSendsItsIndexAndTheCursorIsAHandOverIt) {

@@ -1,0 +1,70 @@
+#!/bin/bash
+# The real program as a native Wayland client of GNOME's compositor, mutter, run headless with a
+# private session bus: the window is an xdg toplevel of app id "vellora", activated, drawn at its
+# own size, without a layer shell or a virtual pointer; text typed through mutter's remote desktop
+# keyboard reaches the field, and Ctrl+A, Ctrl+C put it on the clipboard that wl-paste reads.
+# Usage: WaylandMutter.test.sh <build dir>
+set -u
+
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/lib.sh" "$@"
+source "$here/wayland-rig.sh"
+keys=$build/tests/mutter-keys
+need_built "$exe" "$keys"
+need_tools mutter dbus-daemon gdbus wl-paste
+mode=mutter
+
+mkdir -p "$work/runtime" "$work/home"
+chmod 0700 "$work/runtime"
+unset DISPLAY WAYLAND_DISPLAY SWAYSOCK
+export XDG_RUNTIME_DIR=$work/runtime HOME=$work/home XDG_CONFIG_HOME=$work/home/.config
+export DBUS_SYSTEM_BUS_ADDRESS=unix:path=/nonexistent GSETTINGS_BACKEND=memory
+export DBUS_SESSION_BUS_ADDRESS=unix:path=$XDG_RUNTIME_DIR/bus
+dbus-daemon --nofork --config-file="$here/dbus-session.conf" --address="$DBUS_SESSION_BUS_ADDRESS" \
+    >"$work/bus.log" 2>&1 &
+pids+=("$!")
+wait_for 10 bus_has org.freedesktop.DBus || { echo "FAIL: no session bus"; exit 1; }
+export WAYLAND_DISPLAY=wayland-vellora
+mutter --headless --wayland --no-x11 --wayland-display="$WAYLAND_DISPLAY" \
+    --virtual-monitor 1920x1080 >"$work/mutter.log" 2>&1 &
+pids+=("$!")
+wait_for 15 bus_has org.gnome.Mutter.RemoteDesktop || { echo "FAIL: mutter did not start"; exit 1; }
+
+# The keyboard, for the whole run: mutter's seat has one only while a session lives.
+mkfifo "$work/keys"
+"$keys" <"$work/keys" >"$work/keys.out" 2>&1 &
+pids+=("$!")
+exec 7>"$work/keys"
+wait_for 5 grep -q ready "$work/keys.out" || { echo "FAIL: no remote desktop keyboard"; exit 1; }
+# Each line is done before the next is sent.
+keys_done=0
+send() {
+    echo "$1" >&7
+    keys_done=$((keys_done + 1))
+    wait_for 5 sh -c "[ \$(grep -c done '$work/keys.out') -ge $keys_done ]"
+}
+
+WAYLAND_DEBUG=1 "$exe" >"$work/out" 2>"$work/wayland.log" &
+app=$!
+pids+=("$app")
+mapped() { grep -q 'xdg_toplevel@[0-9]*\.configure(860, 560' "$work/wayland.log"; }
+wait_for 10 mapped || { fail "mutter never configured the window"; cat "$work/mutter.log"; }
+sleep 0.5
+grep -q 'set_app_id("vellora")' "$work/wayland.log" && mapped &&
+    grep -q 'wl_surface@[0-9]*\.attach(wl_buffer' "$work/wayland.log" &&
+    pass "the window is a native xdg toplevel of app id vellora, drawn at its size" ||
+    fail "no xdg toplevel of app id vellora drawn"
+
+# The first key of a new keyboard only brings its keymap.
+send "key 0xffe1"
+send "text hello mutter"
+send "ctrl 0x61"
+send "ctrl 0x63"
+clipboard_is() { [ "$(timeout 3 wl-paste -n 2>/dev/null)" = "$1" ]; }
+wait_for 5 clipboard_is "hello mutter" && pass "typed text reaches the field and Ctrl+C copies it" ||
+    fail "the clipboard holds '$(timeout 3 wl-paste -n 2>&1)'"
+kill -0 "$app" 2>/dev/null && ! grep -q 'error' "$work/wayland.log" &&
+    pass "the program runs on without a protocol error" || fail "the program ended or erred"
+exec 7>&-
+end_run
+finish
