@@ -154,10 +154,9 @@ SaveDialogResult RunDialog(const SaveDialogRequest& request) {
     const auto chosen = ownSaveDialog(request.owner, request.title, folder, name);
     if (!chosen || chosen->empty())
         return {SaveDialogEnd::Cancelled};
-    std::u16string path = *chosen;
-    if (path.front() != u'/')
-        path = folder + (folder.empty() || folder.back() == u'/' ? u"" : u"/") + path;
-    return {SaveDialogEnd::Chosen, path, 0, false};
+    // A name alone, or a path relative to the folder, is taken in the folder.
+    const std::filesystem::path path = std::filesystem::path(folder) / *chosen;
+    return {SaveDialogEnd::Chosen, path.u16string(), 0, false};
 }
 
 bool Exists(std::u16string_view path) {
