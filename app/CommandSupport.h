@@ -46,4 +46,4 @@ struct Picture {
 Picture PictureOf(const std::string& bytes);
 
 int RunCopyCommand(const CommandLine& line, const DriverFactory& openDisplay);
-int RunScanCommand(const CommandLine& line);
+int RunScanCommand(const CommandLine& line, const DriverFactory& openDisplay);

@@ -5,6 +5,9 @@
 
 #include "decoder/CodeFinder.h"
 #include "decoder/ImageFile.h"
+#include "decoder/WaylandSession.h"
+
+#include "platform/Driver.h"
 
 #include <cstdio>
 
@@ -24,10 +27,20 @@ std::optional<std::string> ScreenText() {
     return CaptureProcessBytes(commandLine.data());
 }
 
+// An X display that opens, or a Wayland session, whose portal the decoder asks for the screen.
+bool ScreenReachable(const DriverFactory& openDisplay) {
+    std::string error;
+    return OnWaylandSession() || openDisplay(&error) != nullptr;
+}
+
 } // namespace
 
-int RunScanCommand(const CommandLine& line) {
+int RunScanCommand(const CommandLine& line, const DriverFactory& openDisplay) {
     if (line.arguments.empty()) {
+        if (!ScreenReachable(openDisplay)) {
+            Fail("no display: cannot read the screen");
+            return kUsage;
+        }
         const std::optional<std::string> text = ScreenText();
         if (!text) {
             Fail("cannot start the screen decoder");

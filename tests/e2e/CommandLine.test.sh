@@ -109,6 +109,17 @@ expect "--scan of a picture without a code exits 1" 1 1
 run --scan "$work/none.png" "$work/text.png" "$work/missing.png"
 expect "--scan of unreadable files exits 2" 2 3
 
+# --scan of the screen without a display: DISPLAY unset, or naming no server.
+for display in "" "$work/no-server/X0:0"; do
+    out=$work/out err=$work/err
+    env -u WAYLAND_DISPLAY -u XDG_SESSION_TYPE DISPLAY="$display" "$exe" --scan >"$out" 2>"$err"
+    code=$?
+    expect "--scan of the screen with DISPLAY='$display' is refused" 2 1
+    grep -qx 'vellora: no display: cannot read the screen' "$err" ||
+        fail "--scan without a display says '$(cat "$err")'"
+    [ -s "$out" ] && fail "--scan without a display printed '$(cat "$out")'"
+done
+
 # --copy on an X display: it returns at once and the clipboard keeps both formats.
 start_display
 marker="copied by the command line $$"
