@@ -12,11 +12,12 @@ HBITMAP BuildQrPicture(std::u16string_view text) {
     return BuildQrPictureFromBytes(Utf16ToUtf8(text));
 }
 
-HBITMAP BuildQrPictureFromBytes(std::string_view bytes) {
-    QrSymbol symbol = EncodeQrSymbol(bytes);
+HBITMAP BuildQrPictureFromBytes(std::string_view bytes, const QrStyle& style) {
+    QrSymbol symbol = EncodeQrSymbol(bytes, style.level);
     if (!symbol)
         return nullptr;
     const QrGeometry geometry = GeometryForWidth(symbol->width);
+    const QrFrame frame = FrameFor(style, symbol->width);
     std::optional<ByteBuffer> pixels = BuildPixelArray(*symbol, geometry);
     if (!pixels)
         return nullptr;
@@ -31,7 +32,7 @@ HBITMAP BuildQrPictureFromBytes(std::string_view bytes) {
     if (!decoded)
         return nullptr;
     // The GDI+ objects of the composition are gone when it returns.
-    const HBITMAP picture = ComposeQrPicture(decoded->bitmap);
+    const HBITMAP picture = ComposeQrPicture(decoded->bitmap, frame);
     DeleteObject(decoded->bitmap);
     return picture;
 }

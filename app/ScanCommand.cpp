@@ -8,6 +8,7 @@
 #include "decoder/WaylandSession.h"
 
 #include "platform/Driver.h"
+#include "platform/pictures/PictureLimits.h"
 
 #include <cstdio>
 
@@ -33,6 +34,17 @@ bool ScreenReachable(const DriverFactory& openDisplay) {
     return OnWaylandSession() || openDisplay(&error) != nullptr;
 }
 
+// The picture on standard input, for "-": at most as many bytes as a picture file may have.
+PictureFile StandardInputPicture() {
+    const std::string bytes = ReadStandardInput(pictures::kMaxPictureBytes);
+    if (bytes.size() > pictures::kMaxPictureBytes)
+        return {{},
+                "standard input is larger than " +
+                    std::to_string(pictures::kMaxPictureBytes >> 20) + " MiB"};
+    return PictureFromBytes({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()},
+                            "-");
+}
+
 } // namespace
 
 int RunScanCommand(const CommandLine& line, const DriverFactory& openDisplay) {
@@ -53,7 +65,7 @@ int RunScanCommand(const CommandLine& line, const DriverFactory& openDisplay) {
     }
     int code = kDone;
     for (const std::string& path : line.arguments) {
-        const PictureFile picture = ReadPictureFile(path);
+        const PictureFile picture = path == "-" ? StandardInputPicture() : ReadPictureFile(path);
         if (picture.image.Empty()) {
             Fail(picture.error);
             code = kUsage;
