@@ -52,11 +52,11 @@ std::string BashScript() {
         if (!IsSettingWithValue(option))
             continue;
         const std::string_view choices = ChoicesOf(option.operands);
-        valueCases +=
-            "    " + std::string(option.longName) + ")\n        COMPREPLY=(" +
-            (choices.empty() ? std::string()
-                             : "$(compgen -W '" + std::string(choices) + "' -- \"$cur\")") +
-            ")\n        return ;;\n";
+        valueCases += "    " + std::string(option.longName) + ")\n        " +
+                      (choices.empty() ? std::string("COMPREPLY=()")
+                                       : "mapfile -t COMPREPLY < <(compgen -W '" +
+                                             std::string(choices) + "' -- \"$cur\")") +
+                      "\n        return ;;\n";
     }
     return "# bash completion for vellora\n"
            "_vellora() {\n"
@@ -65,12 +65,12 @@ std::string BashScript() {
            valueCases +
            "    esac\n"
            "    if [[ $cur == -* ]]; then\n"
-           "        COMPREPLY=($(compgen -W '" +
+           "        mapfile -t COMPREPLY < <(compgen -W '" +
            names.substr(1) +
-           "' -- \"$cur\"))\n"
+           "' -- \"$cur\")\n"
            "    else\n"
            "        compopt -o filenames 2>/dev/null\n"
-           "        COMPREPLY=($(compgen -f -- \"$cur\"))\n"
+           "        mapfile -t COMPREPLY < <(compgen -f -- \"$cur\")\n"
            "    fi\n"
            "}\n"
            "complete -F _vellora vellora\n";
