@@ -79,7 +79,10 @@ std::string BashScript() {
 std::string ZshScript() {
     std::string specs;
     for (const OptionSpec& option : Options()) {
-        const std::string summary = Escaped(Summary(option), "[]:\\'");
+        // In single quotes: a quote closes them, is given escaped and opens them again.
+        std::string summary;
+        for (const char c : Escaped(Summary(option), "[]"))
+            summary += c == '\'' ? std::string("'\\''") : std::string(1, c);
         std::string names = std::string(option.longName);
         if (!option.shortName.empty())
             names = "{" + std::string(option.shortName) + "," + names + "}";
