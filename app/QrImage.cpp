@@ -11,7 +11,6 @@ using namespace win32::Gdiplus;
 
 namespace {
 
-constexpr double kTargetSide = 500.0;
 constexpr int kCanvasSide = 500;
 constexpr int kDrawLeft = 10;
 constexpr ARGB kCanvasBackground = 0xFFFFFFFF;
@@ -96,9 +95,9 @@ bool ExceedsQrCapacity(std::string_view bytes) {
     return !symbol && errno == ERANGE;
 }
 
-QrGeometry GeometryForWidth(int width) {
+QrGeometry GeometryForWidth(int width, int least) {
     QrGeometry geometry{};
-    geometry.scale = static_cast<int>(std::ceil(kTargetSide / width));
+    geometry.scale = static_cast<int>(std::ceil(double(least) / width));
     geometry.side = width * geometry.scale;
     geometry.stride = (3 * geometry.side + 3) / 4 * 4;
     geometry.size = geometry.stride * geometry.side;

@@ -45,7 +45,8 @@ struct QrGeometry {
     int stride; // bytes per row, a multiple of 4
     int size;   // bytes of the pixel array
 };
-QrGeometry GeometryForWidth(int width);
+// The pixels per module make it at least `least` pixels on a side (the window's 500).
+QrGeometry GeometryForWidth(int width, int least = 500);
 
 // Bytes of malloc'ed memory: an allocation failure is a result here, not an exception.
 class ByteBuffer {

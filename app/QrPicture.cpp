@@ -3,6 +3,8 @@
 
 #include "platform/core/Pixels.h"
 
+#include <algorithm>
+
 using namespace win32;
 
 HBITMAP BuildQrPicture(std::u16string_view text) {
@@ -16,8 +18,10 @@ HBITMAP BuildQrPictureFromBytes(std::string_view bytes, const QrStyle& style) {
     QrSymbol symbol = EncodeQrSymbol(bytes, style.level);
     if (!symbol)
         return nullptr;
-    const QrGeometry geometry = GeometryForWidth(symbol->width);
+    // A larger picture than the window's is drawn from modules as large as its own.
     const QrFrame frame = FrameFor(style, symbol->width);
+    const QrGeometry geometry =
+        GeometryForWidth(symbol->width, std::max(QrFrame{}.side, frame.side));
     std::optional<ByteBuffer> pixels = BuildPixelArray(*symbol, geometry);
     if (!pixels)
         return nullptr;

@@ -125,6 +125,7 @@ svg of 1000 pixels without a border|1000|M|--svg - --level=M --size=1000 --margi
 terminal by default|-|L|--terminal
 terminal at level Q without a border|-|Q|--terminal --level Q --margin 0
 png at level H, 333 pixels, a border of 3 modules|333|H|--png - --level H --size 333 --margin 3
+png of 1200 pixels|1200|L|--size 1200 --png -
 CASES
 # The terminal's quiet zone: two blank lines (4 module rows) above and below, 4 columns each side.
 (unset DISPLAY; "$exe" --terminal x | sed 's/\x1b\[[0-9;]*m//g') >"$work/blocks.txt"
