@@ -12,7 +12,7 @@ int RunCommand(const CommandLine& line, const DriverFactory& openDisplay) {
     case Command::Copy:
         return RunCopyCommand(line, openDisplay);
     case Command::Scan:
-        return RunScanCommand(line);
+        return RunScanCommand(line, openDisplay);
     default:
         return kUsage;
     }

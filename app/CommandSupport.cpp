@@ -52,10 +52,10 @@ bool IsClipboardText(const std::string& bytes) {
     return bytes.find('\0') == bytes.npos && Utf16ToUtf8(FromUtf8(bytes)) == bytes;
 }
 
-Picture PictureOf(const std::string& bytes) {
+Picture PictureOf(const std::string& bytes, const QrStyle& style) {
     if (bytes.empty())
         return {nullptr, "the text is empty"};
-    const HBITMAP bitmap = BuildQrPictureFromBytes(bytes);
+    const HBITMAP bitmap = BuildQrPictureFromBytes(bytes, style);
     if (bitmap == nullptr)
         return {nullptr, "the text is too long for a QR code"};
     return {bitmap, ""};
@@ -69,4 +69,9 @@ GdiplusSession::GdiplusSession() {
 GdiplusSession::~GdiplusSession() {
     if (m_started)
         GdiplusShutdown(m_token);
+}
+
+QrStyle StyleOf(const CommandLine& line) {
+    constexpr QRecLevel kLevels[] = {QR_ECLEVEL_L, QR_ECLEVEL_M, QR_ECLEVEL_Q, QR_ECLEVEL_H};
+    return {kLevels[static_cast<int>(line.level.value_or(QrLevel::L))], line.size, line.margin};
 }

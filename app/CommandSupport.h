@@ -3,6 +3,7 @@
 
 #include "app/CommandLine.h"
 #include "app/CommandLineTool.h"
+#include "app/QrImage.h"
 
 #include "platform/win32.h"
 
@@ -43,7 +44,10 @@ struct Picture {
     win32::HBITMAP bitmap = nullptr;
     std::string error;
 };
-Picture PictureOf(const std::string& bytes);
+Picture PictureOf(const std::string& bytes, const QrStyle& style = {});
+
+// The level, side and margin the command line asks for.
+QrStyle StyleOf(const CommandLine& line);
 
 int RunCopyCommand(const CommandLine& line, const DriverFactory& openDisplay);
-int RunScanCommand(const CommandLine& line);
+int RunScanCommand(const CommandLine& line, const DriverFactory& openDisplay);

@@ -1,6 +1,7 @@
 // The steps of the QR picture, each one function, in the order the picture is built.
 #include "app/QrImage.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -10,11 +11,8 @@ using namespace win32::Gdiplus;
 
 namespace {
 
-constexpr double kTargetSide = 500.0;
 constexpr int kCanvasSide = 500;
 constexpr int kDrawLeft = 10;
-constexpr int kDrawTop = 10;
-constexpr int kDrawSide = 480;
 constexpr ARGB kCanvasBackground = 0xFFFFFFFF;
 constexpr ARGB kConversionBackground = 0;
 constexpr std::size_t kFileHeaderSize = 14;
@@ -66,16 +64,16 @@ std::string Utf16ToUtf8(std::u16string_view text) {
     return buffer;
 }
 
-QrSymbol EncodeQrSymbol(std::string_view bytes) {
+QrSymbol EncodeQrSymbol(std::string_view bytes, QRecLevel level) {
     if (bytes.size() > kMaxQrTextBytes) {
         errno = ERANGE;
         return nullptr;
     }
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     if (bytes.find('\0') != bytes.npos)
-        return QrSymbol(QRcode_encodeData(static_cast<int>(bytes.size()), data, 1, QR_ECLEVEL_L));
+        return QrSymbol(QRcode_encodeData(static_cast<int>(bytes.size()), data, 1, level));
     const std::string text(bytes);
-    return QrSymbol(QRcode_encodeString(text.c_str(), 1, QR_ECLEVEL_L, QR_MODE_8, 1));
+    return QrSymbol(QRcode_encodeString(text.c_str(), 1, level, QR_MODE_8, 1));
 }
 
 bool Utf16TooLongForQr(std::u16string_view text) {
@@ -97,9 +95,9 @@ bool ExceedsQrCapacity(std::string_view bytes) {
     return !symbol && errno == ERANGE;
 }
 
-QrGeometry GeometryForWidth(int width) {
+QrGeometry GeometryForWidth(int width, int least) {
     QrGeometry geometry{};
-    geometry.scale = static_cast<int>(std::ceil(kTargetSide / width));
+    geometry.scale = static_cast<int>(std::ceil(double(least) / width));
     geometry.side = width * geometry.scale;
     geometry.stride = (3 * geometry.side + 3) / 4 * 4;
     geometry.size = geometry.stride * geometry.side;
@@ -158,10 +156,20 @@ std::optional<ByteBuffer> BuildBmpFile(std::span<const std::uint8_t> pixels,
     return file;
 }
 
-HBITMAP ComposeQrPicture(HBITMAP decoded) {
+QrFrame FrameFor(const QrStyle& style, int modules) {
+    QrFrame frame;
+    frame.side = style.side.value_or(kCanvasSide);
+    const double border = style.margin
+                              ? double(frame.side) * *style.margin / (modules + 2 * *style.margin)
+                              : double(frame.side) * kDrawLeft / kCanvasSide;
+    // At least one pixel for the modules, however small the side.
+    frame.border = std::min(static_cast<int>(std::lround(border)), (frame.side - 1) / 2);
+    return frame;
+}
+
+HBITMAP ComposeQrPicture(HBITMAP decoded, const QrFrame& frame) {
     Composition c;
-    GdipCreateBitmapFromScan0(kCanvasSide, kCanvasSide, 0, PixelFormat32bppARGB, nullptr,
-                              &c.canvas);
+    GdipCreateBitmapFromScan0(frame.side, frame.side, 0, PixelFormat32bppARGB, nullptr, &c.canvas);
     if (!c.canvas)
         return nullptr;
     GdipGetImageGraphicsContext(AsImage(c.canvas), &c.graphics);
@@ -176,9 +184,10 @@ HBITMAP ComposeQrPicture(HBITMAP decoded) {
     UINT height = 0;
     GdipGetImageWidth(AsImage(c.wrapped), &width);
     GdipGetImageHeight(AsImage(c.wrapped), &height);
-    GdipDrawImageRectRectI(c.graphics, AsImage(c.wrapped), kDrawLeft, kDrawTop, kDrawSide,
-                           kDrawSide, 0, 0, static_cast<INT>(width), static_cast<INT>(height),
-                           UnitPixel, nullptr, nullptr, nullptr);
+    const int inner = frame.side - 2 * frame.border;
+    GdipDrawImageRectRectI(c.graphics, AsImage(c.wrapped), frame.border, frame.border, inner, inner,
+                           0, 0, static_cast<INT>(width), static_cast<INT>(height), UnitPixel,
+                           nullptr, nullptr, nullptr);
     HBITMAP picture = nullptr;
     if (GdipCreateHBITMAPFromBitmap(c.canvas, &picture, kConversionBackground) != Ok)
         return nullptr;

@@ -26,10 +26,10 @@ using QrSymbol = std::unique_ptr<QRcode, QrSymbolDeleter>;
 // with the length of what it is given.
 constexpr std::size_t kMaxQrTextBytes = 7089;
 
-// The smallest symbol from version 1 up at level L holding the bytes; null for an empty text,
-// one too long for version 40 (errno ERANGE), or when memory runs out. A text holding a NUL byte
-// is encoded whole, in 8-bit mode.
-QrSymbol EncodeQrSymbol(std::string_view bytes);
+// The smallest symbol from version 1 up at the level (L unless asked) holding the bytes; null for
+// an empty text, one too long for version 40 (errno ERANGE), or when memory runs out. A text
+// holding a NUL byte is encoded whole, in 8-bit mode.
+QrSymbol EncodeQrSymbol(std::string_view bytes, QRecLevel level = QR_ECLEVEL_L);
 
 // True for a text that no symbol up to version 40 at level L can hold.
 bool ExceedsQrCapacity(std::string_view bytes);
@@ -45,7 +45,8 @@ struct QrGeometry {
     int stride; // bytes per row, a multiple of 4
     int size;   // bytes of the pixel array
 };
-QrGeometry GeometryForWidth(int width);
+// The pixels per module make it at least `least` pixels on a side (the window's 500).
+QrGeometry GeometryForWidth(int width, int least = 500);
 
 // Bytes of malloc'ed memory: an allocation failure is a result here, not an exception.
 class ByteBuffer {
@@ -74,14 +75,33 @@ std::optional<ByteBuffer> BuildPixelArray(const QRcode& symbol, const QrGeometry
 std::optional<ByteBuffer> BuildBmpFile(std::span<const std::uint8_t> pixels,
                                        const QrGeometry& geometry);
 
-// The decoded picture scaled into (10, 10, 480, 480) of a 500 x 500 white canvas, as a new
-// 32-bit bitmap; null when a GDI+ object cannot be made or the conversion fails. Every GDI+
-// object made here is released before it returns; the decoded picture stays the caller's.
-win32::HBITMAP ComposeQrPicture(win32::HBITMAP decoded);
+// How the command line may ask for a code other than the window's: its level, the picture's
+// side in pixels and its white border in modules.
+struct QrStyle {
+    QRecLevel level = QR_ECLEVEL_L;
+    std::optional<int> side;
+    std::optional<int> margin;
+};
+
+// The picture's square: pixels on a side, and of white border around the modules.
+struct QrFrame {
+    int side = 500;
+    int border = 10;
+};
+
+// The frame of a symbol of `modules` on a side in the style: the window's 500 x 500 with a border
+// of 10 pixels unless asked otherwise; a border of whole modules where a margin is asked.
+QrFrame FrameFor(const QrStyle& style, int modules);
+
+// The decoded picture scaled into the frame's inner square on a white canvas (by default
+// (10, 10, 480, 480) of 500 x 500), as a new 32-bit bitmap; null when a GDI+ object cannot be
+// made or the conversion fails. Every GDI+ object made here is released before it returns; the
+// decoded picture stays the caller's.
+win32::HBITMAP ComposeQrPicture(win32::HBITMAP decoded, const QrFrame& frame = {});
 
 // Every step above for the text up to its first NUL: a new 500 x 500 bitmap the caller owns,
 // or null for an empty text, one too long for version 40, or a failed step.
 win32::HBITMAP BuildQrPicture(std::u16string_view text);
 
 // The same for bytes taken as they are, NUL bytes and bytes that are not UTF-8 included.
-win32::HBITMAP BuildQrPictureFromBytes(std::string_view bytes);
+win32::HBITMAP BuildQrPictureFromBytes(std::string_view bytes, const QrStyle& style = {});

@@ -3,6 +3,8 @@
 
 #include "platform/core/Pixels.h"
 
+#include <algorithm>
+
 using namespace win32;
 
 HBITMAP BuildQrPicture(std::u16string_view text) {
@@ -12,11 +14,14 @@ HBITMAP BuildQrPicture(std::u16string_view text) {
     return BuildQrPictureFromBytes(Utf16ToUtf8(text));
 }
 
-HBITMAP BuildQrPictureFromBytes(std::string_view bytes) {
-    QrSymbol symbol = EncodeQrSymbol(bytes);
+HBITMAP BuildQrPictureFromBytes(std::string_view bytes, const QrStyle& style) {
+    QrSymbol symbol = EncodeQrSymbol(bytes, style.level);
     if (!symbol)
         return nullptr;
-    const QrGeometry geometry = GeometryForWidth(symbol->width);
+    // A larger picture than the window's is drawn from modules as large as its own.
+    const QrFrame frame = FrameFor(style, symbol->width);
+    const QrGeometry geometry =
+        GeometryForWidth(symbol->width, std::max(QrFrame{}.side, frame.side));
     std::optional<ByteBuffer> pixels = BuildPixelArray(*symbol, geometry);
     if (!pixels)
         return nullptr;
@@ -31,7 +36,7 @@ HBITMAP BuildQrPictureFromBytes(std::string_view bytes) {
     if (!decoded)
         return nullptr;
     // The GDI+ objects of the composition are gone when it returns.
-    const HBITMAP picture = ComposeQrPicture(decoded->bitmap);
+    const HBITMAP picture = ComposeQrPicture(decoded->bitmap, frame);
     DeleteObject(decoded->bitmap);
     return picture;
 }

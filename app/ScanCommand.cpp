@@ -5,6 +5,10 @@
 
 #include "decoder/CodeFinder.h"
 #include "decoder/ImageFile.h"
+#include "decoder/WaylandSession.h"
+
+#include "platform/Driver.h"
+#include "platform/pictures/PictureLimits.h"
 
 #include <cstdio>
 
@@ -24,10 +28,31 @@ std::optional<std::string> ScreenText() {
     return CaptureProcessBytes(commandLine.data());
 }
 
+// An X display that opens, or a Wayland session, whose portal the decoder asks for the screen.
+bool ScreenReachable(const DriverFactory& openDisplay) {
+    std::string error;
+    return OnWaylandSession() || openDisplay(&error) != nullptr;
+}
+
+// The picture on standard input, for "-": at most as many bytes as a picture file may have.
+PictureFile StandardInputPicture() {
+    const std::string bytes = ReadStandardInput(pictures::kMaxPictureBytes);
+    if (bytes.size() > pictures::kMaxPictureBytes)
+        return {{},
+                "standard input is larger than " +
+                    std::to_string(pictures::kMaxPictureBytes >> 20) + " MiB"};
+    return PictureFromBytes({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()},
+                            "-");
+}
+
 } // namespace
 
-int RunScanCommand(const CommandLine& line) {
+int RunScanCommand(const CommandLine& line, const DriverFactory& openDisplay) {
     if (line.arguments.empty()) {
+        if (!ScreenReachable(openDisplay)) {
+            Fail("no display: cannot read the screen");
+            return kUsage;
+        }
         const std::optional<std::string> text = ScreenText();
         if (!text) {
             Fail("cannot start the screen decoder");
@@ -40,7 +65,7 @@ int RunScanCommand(const CommandLine& line) {
     }
     int code = kDone;
     for (const std::string& path : line.arguments) {
-        const PictureFile picture = ReadPictureFile(path);
+        const PictureFile picture = path == "-" ? StandardInputPicture() : ReadPictureFile(path);
         if (picture.image.Empty()) {
             Fail(picture.error);
             code = kUsage;

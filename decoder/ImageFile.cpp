@@ -32,13 +32,17 @@ PictureFile ReadPictureFile(const std::string& path) {
     const FileBytes file = ReadRegularFile(path, pictures::kMaxPictureBytes);
     if (file.fault != FileFault::None)
         return {{}, FileFaultMessage(file, path, pictures::kMaxPictureBytes)};
-    PictureFile picture{LoadImage(file.bytes), {}};
+    return PictureFromBytes(file.bytes, path);
+}
+
+PictureFile PictureFromBytes(std::span<const std::uint8_t> bytes, const std::string& name) {
+    PictureFile picture{LoadImage(bytes), {}};
     if (!picture.image.Empty())
         return picture;
-    picture.error = pictures::PictureFormatOf(file.bytes)
-                        ? "'" + path + "' is a damaged picture or one past the limits (" +
+    picture.error = pictures::PictureFormatOf(bytes)
+                        ? "'" + name + "' is a damaged picture or one past the limits (" +
                               std::to_string(pictures::kMaxImagePixels) + " pixels)"
-                        : "not a picture: '" + path + "'";
+                        : "not a picture: '" + name + "'";
     return picture;
 }
 

@@ -21,6 +21,9 @@ struct PictureFile {
 // folders, FIFOs or devices, which are refused.
 PictureFile ReadPictureFile(const std::string& path);
 
+// The picture in bytes read from `name`, with ReadPictureFile's messages for bytes that hold none.
+PictureFile PictureFromBytes(std::span<const std::uint8_t> bytes, const std::string& name);
+
 // Why ReadPictureFile would refuse the file without looking into it (missing, a folder, a FIFO,
 // a device, too large); empty when it may be read.
 std::string PictureFileFault(const std::string& path);

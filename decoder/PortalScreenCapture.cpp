@@ -6,10 +6,8 @@
 #include "decoder/PortalScreenshot.h"
 
 #include <climits>
-#include <cstdlib>
 #include <dlfcn.h>
 #include <string>
-#include <string_view>
 #include <unistd.h>
 
 namespace {
@@ -24,13 +22,6 @@ Capture ReadScreenshot(const char* path) {
 }
 
 } // namespace
-
-bool OnWaylandSession() {
-    const char* waylandDisplay = std::getenv("WAYLAND_DISPLAY");
-    const char* sessionType = std::getenv("XDG_SESSION_TYPE");
-    return (waylandDisplay != nullptr && *waylandDisplay != '\0') ||
-           (sessionType != nullptr && std::string_view(sessionType) == "wayland");
-}
 
 Capture CapturePortalScreen() {
     // Stays loaded: GLib keeps threads of its own running.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "decoder/LumImage.h"
+#include "decoder/WaylandSession.h"
 
 #include <optional>
 
@@ -18,9 +19,6 @@ Capture CaptureXScreen();
 
 // The screen through org.freedesktop.portal.Screenshot, without asking the user to pick an area.
 Capture CapturePortalScreen();
-
-// True on a Wayland session, where X clients see only their own windows.
-bool OnWaylandSession();
 
 // The screen as the session offers it: the portal first on Wayland, with the X capture where the
 // portal is missing or fails. A capture the user refused is not tried another way. Writes nothing

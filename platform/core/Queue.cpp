@@ -127,11 +127,13 @@ bool HoldKey(bool character, WPARAM code, bool down) {
     State& s = S();
     if (s.typingHeldKey)
         return false;
-    // Keys that come after held ones wait behind them, so that their order stays.
+    // While a dialog is open, keys for the window it is over are held; another window of ours,
+    // such as the program's own dialog, takes its keys at once. Once the dialog has closed,
+    // keys that come after held ones wait behind them, so that their order stays.
     bool hold = !s.heldKeys.empty();
     if (s.keysHeldFor != nullptr) {
         const HWND target = s.focus != nullptr ? s.focus : s.active;
-        hold = hold || target == nullptr || IsDescendant(s.keysHeldFor, target);
+        hold = target == nullptr || IsDescendant(s.keysHeldFor, target);
     }
     if (hold)
         s.heldKeys.push_back({character, code, down});

@@ -1,6 +1,6 @@
 // The limits of pictures from outside, checked on the file's own structure: the PNG chunk layout
-// (PNG specification, section 5), its IHDR and Adam7 passes; the BMP info header; stb_image for
-// the measures of the other formats.
+// (W3C PNG, "Datastream structure"), its IHDR and Adam7 passes; the BMP info header; stb_image
+// for the measures of the other formats.
 #include "platform/pictures/PictureLimits.h"
 
 #include <stb_image.h>

@@ -40,7 +40,15 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"DashesEndTheOptions", {"--png", "a.png", "--", "-v"}, Command::Png, {"a.png", "-v"}},
         Case{"ScanTheScreen", {"--scan"}, Command::Scan, {}},
         Case{"ScanFiles", {"--scan", "a.png", "b.jpg"}, Command::Scan, {"a.png", "b.jpg"}},
-        Case{"CopyWithText", {"--copy", "x y"}, Command::Copy, {"x y"}}),
+        Case{"CopyWithText", {"--copy", "x y"}, Command::Copy, {"x y"}},
+        Case{"SvgToStandardOutput", {"--svg", "-", "x"}, Command::Svg, {"-", "x"}},
+        Case{"TerminalFromInput", {"--terminal"}, Command::Terminal, {}},
+        Case{"ScanStandardInput", {"--scan", "-"}, Command::Scan, {"-"}},
+        Case{"SettingsAnywhereBeforeTheDashes",
+             {"--size", "300", "--png", "a.png", "--level=q", "x"},
+             Command::Png,
+             {"a.png", "x"}},
+        Case{"CompletionOfAShell", {"--completion", "bash"}, Command::Completion, {"bash"}}),
     [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
 
 struct ErrorCase {
@@ -68,12 +76,64 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"HelpWithValue", {"--help=x"}, "option '--help' takes no value"},
         ErrorCase{
             "TwoCommands", {"--png", "a", "--copy"}, "'--copy' cannot be combined with '--png'"},
-        ErrorCase{"OptionAfterFiles", {"a.png", "--scan"}, "'--scan' must come before the files"}),
+        ErrorCase{"OptionAfterFiles", {"a.png", "--scan"}, "'--scan' must come before the files"},
+        ErrorCase{"LevelUnknown",
+                  {"--level", "X", "--png", "a"},
+                  "option '--level' takes L, M, Q or H, not 'X'"},
+        ErrorCase{"LevelWithoutValue", {"--png", "a", "--level"}, "option '--level' needs L|M|Q|H"},
+        ErrorCase{"SizeNotANumber",
+                  {"--size=12px", "--png", "a"},
+                  "option '--size' takes a number of pixels from 1 to 4096, not '12px'"},
+        ErrorCase{"SizeZero",
+                  {"--size", "0", "--svg", "a"},
+                  "option '--size' takes a number of pixels from 1 to 4096, not '0'"},
+        ErrorCase{"MarginNegative",
+                  {"--margin", "-1", "--svg", "a"},
+                  "option '--margin' takes a number of modules from 0 to 100, not '-1'"},
+        ErrorCase{"SettingTwice",
+                  {"--level", "H", "--level", "L", "--png", "a"},
+                  "option '--level' is given twice"},
+        ErrorCase{"SizeForTheTerminal",
+                  {"--terminal", "--size", "3"},
+                  "option '--size' works only with --png and --svg"},
+        ErrorCase{"LevelForScan",
+                  {"--scan", "--level", "H"},
+                  "option '--level' works only with --png, --svg and --terminal"},
+        ErrorCase{"SettingWithoutCommand",
+                  {"--margin", "2", "a.png"},
+                  "option '--margin' works only with --png, --svg and --terminal"}),
     [](const testing::TestParamInfo<ErrorCase>& info) { return info.param.name; });
 
-TEST(CommandLineTexts, HelpNamesEveryOptionAndVersionNamesTheProgram) {
-    for (const char* option : {"--png", "--scan", "--copy", "--help", "--version"})
-        EXPECT_NE(UsageText().find(option), std::string::npos) << option;
+TEST(CommandLineSettings, GiveTheLevelSizeAndMargin) {
+    const ParsedCommandLine parsed = ParseCommandLine(
+        {"vellora", "--svg", "a.svg", "--level", "H", "--size=640", "--margin", "0", "x"});
+    ASSERT_EQ(parsed.error, "");
+    EXPECT_EQ(parsed.line.level, QrLevel::H);
+    EXPECT_EQ(parsed.line.size, 640);
+    EXPECT_EQ(parsed.line.margin, 0);
+    const ParsedCommandLine plain = ParseCommandLine({"vellora", "--png", "a.png", "x"});
+    EXPECT_FALSE(plain.line.level || plain.line.size || plain.line.margin);
+}
+
+// Every option of the table in --help with its operands and in every shell's completion; every
+// help line within 79 columns, so that the man page made from it reads as it does.
+TEST(CommandLineTexts, HelpAndCompletionsNameEveryOption) {
+    const std::string usage = UsageText();
+    for (const OptionSpec& option : Options()) {
+        const std::string name(option.longName);
+        EXPECT_NE(usage.find(" " + name + (option.operandsName.empty() ? "" : " ") +
+                             std::string(option.operandsName)),
+                  std::string::npos)
+            << name;
+        EXPECT_NE(CompletionScript("bash").find(name), std::string::npos) << name;
+        EXPECT_NE(CompletionScript("zsh").find(name), std::string::npos) << name;
+        EXPECT_NE(CompletionScript("fish").find("-l " + name.substr(2)), std::string::npos) << name;
+    }
+    for (std::size_t start = 0, end; start < usage.size(); start = end + 1) {
+        end = usage.find('\n', start);
+        EXPECT_LE(end - start, 79u) << usage.substr(start, end - start);
+    }
+    EXPECT_EQ(CompletionScript("ksh"), "");
     EXPECT_TRUE(VersionText().starts_with("vellora ")) << VersionText();
 }
 

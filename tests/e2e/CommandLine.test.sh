@@ -70,6 +70,86 @@ check_png "--png reads Chinese and CR LF from standard input byte for byte" "$wo
 code=$?
 check_png "--png reads standard input for -" "$work/dash.png" "$work/input.txt"
 
+# The other outputs, each decoded back: SVG rendered by rsvg-convert, the terminal's half blocks
+# drawn into a picture. Case: name, wanted side, wanted EC level, options, then the text.
+terminal_picture() { # the half blocks on standard input as a PNG, 8 pixels a module
+    python3 -c '
+import re, sys
+cells = {" ": (255, 255), "\u2580": (0, 255), "\u2584": (255, 0), "\u2588": (0, 0)}
+rows = []
+for line in sys.stdin.read().splitlines():
+    line = re.sub("\x1b\\[[0-9;]*m", "", line)
+    rows += [[cells[c][0] for c in line], [cells[c][1] for c in line]]
+if len(set(map(len, rows))) != 1:
+    sys.exit("uneven lines")
+sys.stdout.write("P2 %d %d 255\n" % (len(rows[0]), len(rows)))
+for row in rows:
+    print(" ".join(map(str, row)))
+' | convert - -scale 800% "png:$1"
+}
+check_output() { # name, side, level, picture
+    local decoded
+    decoded=$(ZXingReader "$4" 2>/dev/null)
+    if [ "$code" != 0 ] || [ -s "$err" ]; then
+        fail "$1: exit $code, $(cat "$err")"
+    elif [ "$2" != - ] && ! identify -format '%w %h' "$4" 2>/dev/null | grep -qx "$2 $2"; then
+        fail "$1: not $2 x $2 but $(identify -format '%w %h' "$4" 2>/dev/null)"
+    elif ! cmp -s <(ZXingReader -bytes "$4" 2>/dev/null) "$work/wanted.txt"; then
+        fail "$1: decodes as '$(ZXingReader -bytes "$4" 2>/dev/null | head -c 80)'"
+    elif ! grep -qx "EC Level: *$3" <<<"$decoded"; then
+        fail "$1: level $(grep 'EC Level' <<<"$decoded")"
+    else
+        pass "$1"
+    fi
+}
+while IFS='|' read -r name side level options; do
+    printf 'code 二维码 %s' "$name" >"$work/wanted.txt"
+    read -ra words <<<"$options"
+    case $name in
+    svg*) (unset DISPLAY; "$exe" "${words[@]}" "$(cat "$work/wanted.txt")" 2>"$err" |
+              rsvg-convert -o "$work/case.png")
+          code=$? ;;
+    terminal*) (unset DISPLAY; "$exe" "${words[@]}" "$(cat "$work/wanted.txt")" >"$work/case.txt" \
+                   2>"$err")
+               code=$?
+               terminal_picture "$work/case.png" <"$work/case.txt" || code=3 ;;
+    png*) (unset DISPLAY; "$exe" "${words[@]}" "$(cat "$work/wanted.txt")" >"$work/case.png" \
+              2>"$err")
+          code=$? ;;
+    esac
+    check_output "$name" "$side" "$level" "$work/case.png"
+done <<'CASES'
+svg by default|500|L|--svg -
+svg at level H, 300 pixels, a border of 2 modules|300|H|--level H --size 300 --margin 2 --svg -
+svg of 1000 pixels without a border|1000|M|--svg - --level=M --size=1000 --margin=0
+terminal by default|-|L|--terminal
+terminal at level Q without a border|-|Q|--terminal --level Q --margin 0
+png at level H, 333 pixels, a border of 3 modules|333|H|--png - --level H --size 333 --margin 3
+png of 1200 pixels|1200|L|--size 1200 --png -
+CASES
+# The terminal's quiet zone: two blank lines (4 module rows) above and below, 4 columns each side.
+(unset DISPLAY; "$exe" --terminal x | sed 's/\x1b\[[0-9;]*m//g') >"$work/blocks.txt"
+if [ "$(sed -n '1,2p;$p' "$work/blocks.txt" | tr -d ' \n')" = "" ] &&
+    ! grep -qv '^    .*[^ ].*    $' <(sed '1,2d;$d' "$work/blocks.txt" | sed '$d'); then
+    pass "the terminal's code has a quiet zone of 4 modules"
+else
+    fail "the terminal's code has no quiet zone of 4: $(head -3 "$work/blocks.txt")"
+fi
+# The SVG draws the PNG's module grid in the same border: rendered, the two pictures agree but
+# for the PNG's smoothed module edges.
+(unset DISPLAY; "$exe" --svg - "hello 你好" | rsvg-convert -o "$work/svg.png")
+different=$(compare -metric AE -fuzz 50% "$work/svg.png" "$work/argument.png" null: 2>&1)
+[ "${different%%.*}" -lt 500 ] 2>/dev/null && pass "the SVG draws the PNG's modules in the same places" ||
+    fail "the SVG and the PNG differ in $different pixels"
+[ "$(grep -c '<path' <("$exe" --svg - x))" = 1 ] || fail "the SVG has not one path"
+run --svg "$work/none.svg" ""
+expect "--svg of an empty text fails" 1 1
+[ -e "$work/none.svg" ] && fail "--svg wrote a file for an empty text"
+run --svg "$work/missing/folder/x.svg" x
+expect "--svg into a missing folder fails" 1 1
+run --terminal --size 30 x
+expect "--size is refused for the terminal" 2 1
+
 run --png "$work/empty.png" ""
 expect "--png of an empty text fails" 1 1
 [ -e "$work/empty.png" ] && fail "--png wrote a file for an empty text"
@@ -108,6 +188,30 @@ expect "--scan of a picture without a code exits 1" 1 1
 [ "$(cat "$out")" = "the small code" ] || fail "--scan lost the other file's text"
 run --scan "$work/none.png" "$work/text.png" "$work/missing.png"
 expect "--scan of unreadable files exits 2" 2 3
+# Standard input, as "-" among the files, with the same 64 MiB bound as a file.
+(unset DISPLAY; "$exe" --scan "$work/small.png" - <"$work/large.jpg" >"$work/out" 2>"$work/err")
+printf 'the small code\nthe large code 大\n' >"$work/want"
+[ $? = 0 ] && cmp -s "$work/out" "$work/want" && pass "--scan - reads standard input" ||
+    fail "--scan -: printed '$(cat "$work/out")', $(cat "$work/err")"
+{ cat "$work/large.png"; head -c $((64 << 20)) /dev/zero; } >"$work/huge.png"
+for input in "$work/huge.png" "$work/text.png"; do
+    (unset DISPLAY; "$exe" --scan - <"$input" >"$work/out" 2>"$work/err")
+    code=$?
+    expect "--scan - refuses $(basename "$input") on standard input" 2 1
+done
+grep -q 'larger than 64 MiB' <(unset DISPLAY; "$exe" --scan - <"$work/huge.png" 2>&1) ||
+    fail "--scan - of more than 64 MiB does not say so"
+
+# --scan of the screen without a display: DISPLAY unset, or naming no server.
+for display in "" "$work/no-server/X0:0"; do
+    out=$work/out err=$work/err
+    env -u WAYLAND_DISPLAY -u XDG_SESSION_TYPE DISPLAY="$display" "$exe" --scan >"$out" 2>"$err"
+    code=$?
+    expect "--scan of the screen with DISPLAY='$display' is refused" 2 1
+    grep -qx 'vellora: no display: cannot read the screen' "$err" ||
+        fail "--scan without a display says '$(cat "$err")'"
+    [ -s "$out" ] && fail "--scan without a display printed '$(cat "$out")'"
+done
 
 # --copy on an X display: it returns at once and the clipboard keeps both formats.
 start_display

@@ -127,7 +127,9 @@ for target in - /dev/stdout; do
         pass "--png $target into a pipe writes the picture" || fail "--png $target into a pipe"
 done
 
-# --scan of the screen through decoders that misbehave, each beside a copy of the program.
+# --scan of the screen through decoders that misbehave, each beside a copy of the program, on a
+# display (without one the command refuses before starting the decoder).
+start_display
 decoder() { # name, script body
     mkdir -p "$work/$1"
     cp "$exe" "$work/$1/vellora"

@@ -28,8 +28,10 @@ cat >"$work/expected" <<'LIST'
 ./usr/libexec/vellora/VelloraZxing.so
 ./usr/libexec/vellora/vellora
 ./usr/share/applications/vellora.desktop
+./usr/share/bash-completion/completions/vellora
 ./usr/share/doc/vellora/changelog.gz
 ./usr/share/doc/vellora/copyright
+./usr/share/fish/vendor_completions.d/vellora.fish
 ./usr/share/icons/hicolor/128x128/apps/vellora.png
 ./usr/share/icons/hicolor/16x16/apps/vellora.png
 ./usr/share/icons/hicolor/24x24/apps/vellora.png
@@ -40,6 +42,7 @@ cat >"$work/expected" <<'LIST'
 ./usr/share/locale/en/LC_MESSAGES/vellora.mo
 ./usr/share/man/man1/vellora.1.gz
 ./usr/share/metainfo/org.vellora.Vellora.metainfo.xml
+./usr/share/zsh/vendor-completions/_vellora
 LIST
 diff "$work/expected" "$work/files" >"$work/diff" && pass "the install tree holds every file" ||
     fail "the install tree differs: $(cat "$work/diff")"
@@ -65,7 +68,7 @@ desktop-file-validate "$root/share/applications/vellora.desktop" >"$work/dfv" 2>
     pass "desktop-file-validate accepts the desktop entry" || fail "desktop entry: $(cat "$work/dfv")"
 appstreamcli validate --no-net "$root/share/metainfo/org.vellora.Vellora.metainfo.xml" \
     >"$work/asv" 2>&1 && pass "appstreamcli accepts the metainfo" || fail "metainfo: $(cat "$work/asv")"
-MANWIDTH=80 man -l "$root/share/man/man1/vellora.1.gz" 2>/dev/null | grep -q -- '--png FILE' &&
+MANWIDTH=80 man -l "$root/share/man/man1/vellora.1.gz" 2>/dev/null | grep -q -- '--svg FILE' &&
     pass "the man page lists the options" || fail "the man page lacks the options"
 "$root/bin/vellora" --version | grep -q '^vellora ' &&
     pass "the command on the PATH prints its version" || fail "bin/vellora --version failed"
