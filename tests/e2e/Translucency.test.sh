@@ -21,16 +21,22 @@ export DBUS_SESSION_BUS_ADDRESS=unix:path=$work/no-bus NO_AT_BRIDGE=1 GSETTINGS_
 # The grey levels of a part of a picture, one per line.
 levels() { convert "$1" -crop "$2" +repage -colorspace Gray -depth 8 gray:- | od -An -v -tu1 | tr -s ' ' '\n' | sed '/^$/d'; }
 
-# Sets NX NY NW NH: the place of the first top-level window whose xwininfo line matches $1
-# (the smallest such window), once it shows.
+# Sets NX NY NW NH: the place of the smallest shown top-level window whose xwininfo line matches
+# $1, once one shows. A window is listed from its creation, before it is placed and mapped.
 window_place() {
-    local line
+    local id info area best
     for _ in $(seq 100); do
-        line=$(xwininfo -root -tree 2>/dev/null | grep -E "$1" |
-            sed -n 's/.* \([0-9]*\)x\([0-9]*\)+\(-\?[0-9]*\)+\(-\?[0-9]*\) .*/\1 \2 \3 \4/p' |
-            awk '{ print $1 * $2, $0 }' | sort -n | head -1 | cut -d' ' -f2-)
-        if [ -n "$line" ]; then
-            read -r NW NH NX NY <<<"$line"
+        best=""
+        for id in $(xwininfo -root -tree 2>/dev/null | grep -E "$1" | awk '{ print $1 }'); do
+            info=$(xwininfo -id "$id" 2>/dev/null) || continue
+            grep -q 'Map State: IsViewable' <<<"$info" || continue
+            read -r NX NY NW NH < <(awk -F: '/Absolute upper-left X/ { x = $2 } /Absolute upper-left Y/ { y = $2 }
+                /^ *Width/ { w = $2 } /^ *Height/ { h = $2 } END { print x, y, w, h }' <<<"$info")
+            area=$((NW * NH))
+            [ -z "$best" ] || [ "$area" -lt "${best%% *}" ] && best="$area $NX $NY $NW $NH"
+        done
+        if [ -n "$best" ]; then
+            read -r _ NX NY NW NH <<<"$best"
             return 0
         fi
         sleep 0.05
