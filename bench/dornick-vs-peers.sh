@@ -26,14 +26,7 @@ if grep -q '^VELLORA_SANITIZE:BOOL=ON' "$build/CMakeCache.txt" 2>/dev/null; then
 fi
 samples="$source_dir/tests/decoder/blackbox"
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/lib.sh"
 
 # start_screen WxH: a new Xvfb of that size (the last one ended), DISPLAY set.
 start_screen() {

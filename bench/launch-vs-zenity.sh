@@ -13,19 +13,7 @@ for tool in Xvfb xdotool zenity openbox "$exe" "$probe"; do
     command -v "$tool" >/dev/null || { echo "missing: $tool"; exit 1; }
 done
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-        kill "${pids[i]}" 2>/dev/null
-        wait "${pids[i]}" 2>/dev/null
-    done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-pss_kb() { awk '/^Pss:/ { print $2 }' "/proc/$1/smaps_rollup"; }
+source "$(dirname "$0")/lib.sh"
 # Processes other than the measured one and the manager started here that map pango: PSS splits
 # shared pages between their users, so the figure of an idle machine is higher.
 others_with_pango() {

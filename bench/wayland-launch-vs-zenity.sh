@@ -15,20 +15,9 @@ for tool in sway swaymsg zenity wtype python3 "$exe" "$pointer"; do
 done
 
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-        kill "${pids[i]}" 2>/dev/null
-        wait "${pids[i]}" 2>/dev/null
-    done
-    rm -rf "$work"
-}
-trap cleanup EXIT
+source "$here/lib.sh"
 source "$here/../tests/e2e/wayland-rig.sh"
 
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-pss_kb() { awk '/^Pss:/ { print $2 }' "/proc/$1/smaps_rollup"; }
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 # Whether sway shows a window of process $1: it lists a view once the view is mapped.
 mapped() { swaymsg -t get_tree | grep -q "\"pid\": $1,"; }
