@@ -33,9 +33,7 @@ void X11Driver::ServeClipboardUntilTaken() {
     // Nothing of the program stays on the screen; only the clipboard's helper window is kept.
     for (const auto& [id, window] : m_windows)
         XDestroyWindow(m_display, id);
-    for (const auto& [number, box] : m_messageBoxes)
-        if (box.window != 0)
-            XDestroyWindow(m_display, box.window);
+    m_messageBoxes->DestroyWindows();
     if (m_ownPrimary)
         XSetSelectionOwner(m_display, XA_PRIMARY, None, CurrentTime);
     m_ownPrimary = false;

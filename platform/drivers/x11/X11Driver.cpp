@@ -211,8 +211,11 @@ bool Initialise(X11Driver& driver, std::string* error) {
 
     Bool supported = False;
     XkbSetDetectableAutoRepeat(display, True, &supported);
-    driver.SetUpLocale();
+    InputMethod::SetUpLocale();
     driver.RefreshWindowManager();
+    MessageBoxOwners& owners = driver;
+    driver.m_messageBoxes =
+        std::make_unique<MessageBoxes>(display, *driver.m_atoms, driver.m_scale, owners);
     driver.m_saveDialog = std::make_unique<SaveDialog>(
         display, [&driver](XId window) { return driver.Owns(window); }, driver.m_scale.factor);
     // The launcher's startup sequence, ended when our first window maps; programs we start
@@ -242,8 +245,7 @@ X11Driver::~X11Driver() {
     }
     for (auto& [shape, cursor] : m_cursors)
         XFreeCursor(m_display, cursor);
-    if (m_inputMethod)
-        XCloseIM(m_inputMethod);
+    m_inputMethod.Close();
     if (m_helper)
         XDestroyWindow(m_display, m_helper);
     XCloseDisplay(m_display);
@@ -428,7 +430,7 @@ void X11Driver::Wait(std::optional<std::uint64_t> deadlineMs) {
     for (;;) {
         if (DispatchPending())
             return;
-        if (m_shown && !m_inputMethodTried) {
+        if (m_shown && !m_inputMethod.Tried()) {
             OpenInputMethod(); // idle with the first frame on the screen
             continue;
         }
@@ -534,7 +536,7 @@ bool X11Driver::IsQueued(bool (*match)(const XEvent&, void*), void* context) {
 }
 
 void X11Driver::HandleEvent(XEvent& event) {
-    if (OnMessageBoxEvent(event) || HandleRootEvent(event))
+    if (m_messageBoxes->OnEvent(event) || HandleRootEvent(event))
         return;
     using Handler = void (X11Driver::*)(const XEvent&);
     struct Route {
@@ -584,7 +586,7 @@ bool X11Driver::HandleRootEvent(XEvent& event) {
     if (event.type == MapNotify || event.type == ConfigureNotify) {
         const Window changed =
             event.type == MapNotify ? event.xmap.window : event.xconfigure.window;
-        if (!m_windowManager && !Owns(changed) && !IsMessageBox(changed) &&
+        if (!m_windowManager && !Owns(changed) && !m_messageBoxes->IsMessageBox(changed) &&
             !m_saveDialog->IsDialogWindow(changed))
             RaiseTopmost();
         m_saveDialog->OnEvent(event);
@@ -696,7 +698,7 @@ void X11Driver::HandleKeyboardMapping(const XEvent& event) {
 }
 
 void X11Driver::OnClientMessage(XWindow& window, const XEvent& event) {
-    if (OnDropMessage(window, event))
+    if (m_dropTarget.OnMessage(window.window, window.hwnd, event))
         return;
     if (event.xclient.message_type != m_atoms->wmProtocols || event.xclient.format != 32)
         return;
@@ -710,6 +712,39 @@ void X11Driver::OnClientMessage(XWindow& window, const XEvent& event) {
                    &reply);
         XFlush(m_display);
     }
+}
+
+int X11Driver::OpenMessageBox(HWND owner, const std::u16string& text, const std::u16string& caption,
+                              UINT type) {
+    return m_messageBoxes->Open(owner, text, caption, type);
+}
+
+std::optional<int> X11Driver::MessageBoxEnded(int box) {
+    return m_messageBoxes->Ended(box);
+}
+
+void X11Driver::CloseMessageBox(int box) {
+    m_messageBoxes->Close(box);
+}
+
+void X11Driver::RaiseModalDialog() {
+    if (!m_messageBoxes->RaiseNewest())
+        m_saveDialog->Raise();
+}
+
+XId X11Driver::OwnerWindow(HWND owner) {
+    const XWindow* window = Find(owner);
+    return window ? window->window : 0;
+}
+
+RECT X11Driver::PlaceAround(HWND owner) {
+    const XWindow* ownerWindow = owner ? Find(owner) : nullptr;
+    if (ownerWindow && ownerWindow->mapped)
+        return ownerWindow->bounds;
+    auto monitors = Monitors();
+    auto primary = std::find_if(monitors.begin(), monitors.end(),
+                                [](const MonitorDesc& m) { return m.primary; });
+    return m_scale.ToScreen(primary != monitors.end() ? primary->work : monitors.front().work);
 }
 
 void X11Driver::ExitProcess(UINT code) {

@@ -2,10 +2,14 @@
 #pragma once
 
 #include "platform/Driver.h"
-#include "platform/drivers/common/MessageBoxDrawing.h"
 #include "platform/drivers/x11/X11.h"
 #include "platform/drivers/x11/X11Blend.h"
+#include "platform/drivers/x11/X11Drop.h"
+#include "platform/drivers/x11/X11Events.h"
+#include "platform/drivers/x11/X11InputMethod.h"
+#include "platform/drivers/x11/X11MessageBox.h"
 #include "platform/drivers/x11/X11Scale.h"
+#include "platform/drivers/x11/X11Stacking.h"
 
 #include <cstdint>
 #include <map>
@@ -61,13 +65,6 @@ struct XWindow {
     std::optional<bool> maximizeAsked;     // until the manager's state shows it
 };
 
-// A message box open beside the program's loop, drawn by the driver.
-struct XMessageBox : drivers::MessageBoxLayout {
-    XId window = 0; // 0 once it has ended
-    HWND owner = nullptr;
-    std::optional<int> result;
-};
-
 // The clipboard content another program reads in pieces (the INCR protocol of the ICCCM).
 struct IncrTransfer {
     XId requestor = 0;
@@ -81,7 +78,7 @@ struct IncrTransfer {
 struct Atoms;
 class SaveDialog;
 
-class X11Driver final : public Driver {
+class X11Driver final : public Driver, private MessageBoxOwners, private EventWaiter {
 public:
     X11Driver(_XDisplay* display, X11Program program);
     ~X11Driver() override;
@@ -194,7 +191,7 @@ private:
     void StartAccessibility();
     bool AccessibilityBusRuns() const;
     // WM_CLASS of the program.
-    void SetClassHint(XId window);
+    void SetClassHint(XId window) override;
     void OnConfigure(XWindow& window, const _XEvent& event);
     // The core takes the geometry the server reports, or reads now.
     void Follow(XWindow& window, const RECT& bounds);
@@ -219,7 +216,6 @@ private:
     void GiveFocus(XWindow& window);
     void GrabPointerFor(XWindow& window);
     void CreateInputContext(XWindow& window);
-    void SetUpLocale();
     // Opens the input method once, on the first key or once the first frame is on the screen:
     // it reads the whole Compose table, which would delay that frame.
     void OpenInputMethod();
@@ -249,24 +245,15 @@ private:
     bool ServeClipboardInBackground();
     [[noreturn]] void ServeClipboardUntilTaken();
 
-    // X11MessageBox.cpp: true when the event was a message box's.
-    bool OnMessageBoxEvent(const _XEvent& event);
-    void OnMessageBoxPointer(XMessageBox& box, const _XEvent& event);
-    void OnMessageBoxKey(XMessageBox& box, const _XEvent& event);
-    void SetMessageBoxProperties(const XMessageBox& box, const RECT& place);
-    void EndMessageBox(XMessageBox& box, int result);
-    void DrawMessageBox(const XMessageBox& box);
-    bool IsMessageBox(XId window) const;
-    // Without a manager: our message boxes stand above our other windows.
-    void RaiseMessageBoxes();
-
-    // X11Drop.cpp
-    void ApplyDropTarget(XWindow& window, const WindowDesc& desc);
-    bool OnDropMessage(XWindow& window, const _XEvent& event);
+    // What the message boxes ask of their owners.
+    XId OwnerWindow(HWND owner) override;
+    RECT PlaceAround(HWND owner) override;
+    void ReturnFocus(HWND owner) override { Activated(owner); }
+    bool WindowManagerRuns() const override { return m_windowManager; }
 
     // Waits for an event that matches, handling the clipboard requests that arrive meanwhile.
     bool WaitForEvent(bool (*match)(const _XEvent&, void*), void* context, int timeoutMs,
-                      _XEvent& out);
+                      _XEvent& out) override;
 
     _XDisplay* m_display;
     X11Program m_program;
@@ -286,11 +273,10 @@ private:
     bool m_xwayland = false; // the server is XWayland: a Wayland compositor shows our windows
     std::map<XId, XWindow> m_windows;
     std::map<HWND, XId> m_byHandle;
-    std::vector<XId> m_lastStack; // our mapped windows as last stacked, top first
+    WindowStack m_stack{m_display};
     HWND m_captured = nullptr;
     bool m_popupGrab = false;
-    _XIM* m_inputMethod = nullptr;
-    bool m_inputMethodTried = false;
+    InputMethod m_inputMethod{m_display};
     bool m_shown = false; // the server has shown a window of ours and its pixels
     unsigned long m_focusSerial = 0;
     CursorShape m_cursorShape = CursorShape::Arrow;
@@ -309,15 +295,12 @@ private:
     std::vector<SilentOwner> m_silentOwners;
     unsigned long m_lastTime = 0;  // server time of the latest input event
     HWND m_pendingFocus = nullptr; // activated before it was mapped
-    XId m_dropSource = 0;          // the window dragging over ours, between enter and drop
-    bool m_dropOffersFiles = false;
-    POINT m_dropPoint{};
+    DropTarget m_dropTarget{m_display, m_scale, *this};
     std::unique_ptr<SaveDialog> m_saveDialog;
     bool m_accessibilityTried = false;
     std::unique_ptr<AccessibilityBridge> m_accessibility;
-    std::string m_startupId;                   // DESKTOP_STARTUP_ID, until the first window maps
-    std::map<int, XMessageBox> m_messageBoxes; // by number, the newest last
-    int m_lastMessageBox = 0;
+    std::string m_startupId; // DESKTOP_STARTUP_ID, until the first window maps
+    std::unique_ptr<MessageBoxes> m_messageBoxes;
 };
 
 } // namespace x11
