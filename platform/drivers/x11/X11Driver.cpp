@@ -208,6 +208,9 @@ bool Initialise(X11Driver& driver, std::string* error) {
     XSelectInput(display, driver.m_root,
                  PropertyChangeMask | StructureNotifyMask | SubstructureNotifyMask);
     driver.m_helper = CreateHelperWindow(display, driver.m_root);
+    EventWaiter& waiter = driver;
+    driver.m_clipboard = std::make_unique<Clipboard>(display, *driver.m_atoms, driver.m_helper,
+                                                     driver.m_lastTime, waiter);
 
     Bool supported = False;
     XkbSetDetectableAutoRepeat(display, True, &supported);
@@ -426,7 +429,7 @@ bool X11Driver::DispatchPending() {
 void X11Driver::Wait(std::optional<std::uint64_t> deadlineMs) {
     MapPendingWindows();
     ReapChildren();
-    ExpireTransfers();
+    m_clipboard->ExpireTransfers();
     for (;;) {
         if (DispatchPending())
             return;
@@ -449,7 +452,7 @@ void X11Driver::Wait(std::optional<std::uint64_t> deadlineMs) {
                 return;
             timeout = static_cast<int>(std::min<std::uint64_t>(*deadlineMs - now, INT_MAX));
         }
-        if (!m_incr.empty() || !m_children.empty())
+        if (m_clipboard->HasTransfers() || !m_children.empty())
             timeout = timeout < 0 ? 1000 : std::min(timeout, 1000);
         std::vector<pollfd> fds{{ConnectionNumber(m_display), POLLIN, 0}};
         if (m_saveDialog)
@@ -466,7 +469,7 @@ void X11Driver::Wait(std::optional<std::uint64_t> deadlineMs) {
             return;
         if (ready == 0) {
             ReapChildren();
-            ExpireTransfers();
+            m_clipboard->ExpireTransfers();
             if (deadlineMs && NowMs() >= *deadlineMs)
                 return;
         }
@@ -561,9 +564,9 @@ void X11Driver::HandleEvent(XEvent& event) {
         {LeaveNotify, &X11Driver::HandleCrossing},
         {FocusIn, &X11Driver::HandleFocus},
         {FocusOut, &X11Driver::HandleFocus},
-        {SelectionRequest, &X11Driver::OnSelectionRequest},
-        {SelectionClear, &X11Driver::OnSelectionClear},
-        {SelectionNotify, &X11Driver::OnSelectionNotify},
+        {SelectionRequest, &X11Driver::HandleSelection},
+        {SelectionClear, &X11Driver::HandleSelection},
+        {SelectionNotify, &X11Driver::HandleSelection},
         {MappingNotify, &X11Driver::HandleKeyboardMapping},
     };
     for (const Route& route : kRoutes) {
@@ -595,7 +598,7 @@ bool X11Driver::HandleRootEvent(XEvent& event) {
     }
     if (event.type == UnmapNotify || event.type == DestroyNotify) {
         if (event.type == DestroyNotify)
-            ForgetSilentOwner(event.xdestroywindow.window);
+            m_clipboard->ForgetSilentOwner(event.xdestroywindow.window);
         m_saveDialog->OnEvent(event);
         MarkBackdropsStaleAround(event.type == UnmapNotify ? event.xunmap.window
                                                            : event.xdestroywindow.window);
@@ -644,7 +647,7 @@ void X11Driver::HandleProperty(const XEvent& event) {
             host::MonitorsChanged();
         m_saveDialog->OnEvent(event);
     } else if (IsTransferProperty(event)) {
-        OnIncrProperty(event);
+        m_clipboard->OnIncrProperty(event);
     } else if (XWindow* window = Find(event.xproperty.window)) {
         if (event.xproperty.atom == m_atoms->wmState)
             OnWmState(*window, event);
@@ -690,6 +693,15 @@ void X11Driver::HandleCrossing(const XEvent& event) {
 void X11Driver::HandleFocus(const XEvent& event) {
     if (XWindow* window = Find(event.xfocus.window))
         OnFocus(*window, event);
+}
+
+void X11Driver::HandleSelection(const XEvent& event) {
+    if (event.type == SelectionRequest)
+        m_clipboard->OnSelectionRequest(event);
+    else if (event.type == SelectionClear)
+        m_clipboard->OnSelectionClear(event);
+    else
+        m_clipboard->OnSelectionNotify(event);
 }
 
 void X11Driver::HandleKeyboardMapping(const XEvent& event) {
@@ -753,7 +765,7 @@ void X11Driver::ExitProcess(UINT code) {
     std::fflush(nullptr);
     // What the program copied stays on the clipboard after it ends, as on the system it comes
     // from: served by a process of its own where no manager took it.
-    if (!handed && m_ownClipboard && ServeClipboardInBackground())
+    if (!handed && m_clipboard->OwnsClipboard() && ServeClipboardInBackground())
         std::_Exit(static_cast<int>(code)); // the connection is the server's now
     std::exit(static_cast<int>(code));
 }

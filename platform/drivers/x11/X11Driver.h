@@ -4,6 +4,7 @@
 #include "platform/Driver.h"
 #include "platform/drivers/x11/X11.h"
 #include "platform/drivers/x11/X11Blend.h"
+#include "platform/drivers/x11/X11Clipboard.h"
 #include "platform/drivers/x11/X11Drop.h"
 #include "platform/drivers/x11/X11Events.h"
 #include "platform/drivers/x11/X11InputMethod.h"
@@ -65,16 +66,6 @@ struct XWindow {
     std::optional<bool> maximizeAsked;     // until the manager's state shows it
 };
 
-// The clipboard content another program reads in pieces (the INCR protocol of the ICCCM).
-struct IncrTransfer {
-    XId requestor = 0;
-    XId property = 0;
-    XId type = 0;
-    std::vector<std::uint8_t> data;
-    std::size_t offset = 0;
-    std::uint64_t startedMs = 0;
-};
-
 struct Atoms;
 class SaveDialog;
 
@@ -102,11 +93,17 @@ public:
     void CaptureChanged(HWND hwnd) override;
     bool BeginMoveSize(HWND hwnd, MoveSizeKind kind, LRESULT hitCode, POINT screen) override;
 
-    void ClipboardChanged() override;
-    std::optional<std::vector<std::uint8_t>> ReadForeignClipboard(UINT format) override;
-    std::vector<UINT> ForeignClipboardFormats() override;
-    void PrimaryChanged(bool owned) override;
-    std::optional<std::u16string> ReadForeignPrimary() override;
+    void ClipboardChanged() override { m_clipboard->ClipboardChanged(); }
+    std::optional<std::vector<std::uint8_t>> ReadForeignClipboard(UINT format) override {
+        return m_clipboard->ReadForeignClipboard(format);
+    }
+    std::vector<UINT> ForeignClipboardFormats() override {
+        return m_clipboard->ForeignClipboardFormats();
+    }
+    void PrimaryChanged(bool owned) override { m_clipboard->PrimaryChanged(owned); }
+    std::optional<std::u16string> ReadForeignPrimary() override {
+        return m_clipboard->ReadForeignPrimary();
+    }
 
     int OpenMessageBox(HWND owner, const std::u16string& text, const std::u16string& caption,
                        UINT type) override;
@@ -120,7 +117,9 @@ public:
     [[noreturn]] void ExitProcess(UINT code) override;
 
     // A PropertyNotify that belongs to a clipboard transfer in progress.
-    bool IsTransferProperty(const _XEvent& event) const;
+    bool IsTransferProperty(const _XEvent& event) const {
+        return m_clipboard->IsTransferProperty(event);
+    }
     // Whether the X window is one of ours.
     bool Owns(XId window) const;
 
@@ -220,26 +219,8 @@ private:
     // it reads the whole Compose table, which would delay that frame.
     void OpenInputMethod();
 
-    // X11Clipboard.cpp
-    void OnSelectionRequest(const _XEvent& event);
-    void OnSelectionClear(const _XEvent& event);
-    void OnIncrProperty(const _XEvent& event);
-    void ExpireTransfers();
-    unsigned long ServerTime();
-    bool ServeTarget(XId selection, XId requestor, XId property, XId target);
-    void WriteSelectionData(XId requestor, XId property, XId type, std::vector<std::uint8_t> data);
-    std::optional<std::vector<std::uint8_t>> ConvertForeign(XId selection, XId target, XId* type);
-    bool IsTextTarget(XId target) const;
-    std::string TextForTarget(std::u16string_view text, XId target, XId* type) const;
-    // Text another program holds in the selection, with the program's line breaks.
-    std::optional<std::u16string> ReadForeignText(XId selection);
-    // The targets the selection's owner lists, or nothing when it lists none.
-    std::optional<std::vector<XId>> ForeignTargets(XId selection);
-    bool IsSilentOwner(XId selection, XId owner);
-    void MarkSilentOwner(XId selection, XId owner);
-    void ForgetSilentOwner(XId window);
-    void OnSelectionNotify(const _XEvent& event);
-    bool HandClipboardToManager() override;
+    void HandleSelection(const _XEvent& event);
+    bool HandClipboardToManager() override { return m_clipboard->HandClipboardToManager(); }
     // X11ClipboardServer.cpp: true in the program once a child process serves the clipboard
     // (it never returns there); false when none could be started.
     bool ServeClipboardInBackground();
@@ -282,17 +263,7 @@ private:
     CursorShape m_cursorShape = CursorShape::Arrow;
     std::map<CursorShape, XId> m_cursors;
     std::vector<int> m_children; // processes started by ShellOpen, reaped in Wait
-    unsigned long m_clipboardTime = 0;
-    bool m_ownClipboard = false;
-    unsigned long m_primaryTime = 0;
-    bool m_ownPrimary = false;
-    std::vector<IncrTransfer> m_incr;
-    // Owners of a selection that left a conversion unanswered, until they answer or change.
-    struct SilentOwner {
-        XId selection;
-        XId owner;
-    };
-    std::vector<SilentOwner> m_silentOwners;
+    std::unique_ptr<Clipboard> m_clipboard;
     unsigned long m_lastTime = 0;  // server time of the latest input event
     HWND m_pendingFocus = nullptr; // activated before it was mapped
     DropTarget m_dropTarget{m_display, m_scale, *this};
