@@ -126,7 +126,8 @@ struct EventMatcher {
     X11Driver* driver;
 };
 
-// The atoms the driver names, or null when the server does not answer.
+} // namespace
+
 std::unique_ptr<Atoms> InternAtoms(Display* display, int screen) {
     auto result = std::make_unique<Atoms>();
     constexpr int kCount = static_cast<int>(std::size(kAtomNames));
@@ -142,6 +143,8 @@ std::unique_ptr<Atoms> InternAtoms(Display* display, int screen) {
     result->compositor = XInternAtom(display, compositorName.c_str(), False);
     return result;
 }
+
+namespace {
 
 // A 32-bit TrueColor visual with the alpha byte on top, or null.
 const Visual* ArgbVisual(Display* display, int screen) {
