@@ -16,8 +16,8 @@ public:
     Xvfb& operator=(const Xvfb&) = delete;
 
     // Null when the server did not start.
-    _XDisplay* display() const { return m_display; }
-    std::string name() const { return m_name; }
+    _XDisplay* Connection() const { return m_display; }
+    std::string Name() const { return m_name; }
 
 private:
     pid_t m_pid = -1;

@@ -134,7 +134,7 @@ protected:
     }
 
     vellora::testing::Xvfb server;
-    Display* display = server.display();
+    Display* display = server.Connection();
     Window root = 0;
     x11::ScreenScale scale;
 };
@@ -405,7 +405,7 @@ TEST_F(X11PartsTest, ForeignTextIsReadWithCrLfAndASilentOwnerIsAskedOnce) {
     EXPECT_TRUE(clipboard.ForeignClipboardFormats().empty()) << "no owner";
 
     // An owner on another connection that never answers.
-    Display* silent = XOpenDisplay(server.name().c_str());
+    Display* silent = XOpenDisplay(server.Name().c_str());
     ASSERT_NE(silent, nullptr);
     const Window silentWindow =
         XCreateSimpleWindow(silent, DefaultRootWindow(silent), 0, 0, 1, 1, 0, 0, 0);
