@@ -431,7 +431,8 @@ TEST_F(X11PartsTest, ForeignTextIsReadWithCrLfAndASilentOwnerIsAskedOnce) {
         while (XPending(silent) > 0) {
             XEvent request;
             XNextEvent(silent, &request);
-            if (request.type != SelectionRequest)
+            // Those the silent owner left are left unanswered still.
+            if (request.type != SelectionRequest || request.xselectionrequest.owner != owner)
                 continue;
             const XSelectionRequestEvent& r = request.xselectionrequest;
             if (r.target == atoms->targets) {
