@@ -219,6 +219,7 @@ private:
     // it reads the whole Compose table, which would delay that frame.
     void OpenInputMethod();
 
+    // The selection events, handed to the clipboard.
     void HandleSelection(const _XEvent& event);
     bool HandClipboardToManager() override { return m_clipboard->HandClipboardToManager(); }
     // X11ClipboardServer.cpp: true in the program once a child process serves the clipboard
