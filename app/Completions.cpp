@@ -32,7 +32,7 @@ std::string Summary(const OptionSpec& option) {
     return std::string(help.substr(0, help.find("; ")));
 }
 
-std::string Escaped(std::string text, std::string_view special) {
+std::string Escaped(std::string_view text, std::string_view special) {
     std::string escaped;
     for (const char c : text) {
         if (special.find(c) != special.npos)

@@ -97,8 +97,8 @@ void TimeInProgram(HWND main, const std::string& oursPath, const std::string& pe
          {std::tuple{kVersion1, "BuildQrImage, version 1", 30.0},
           std::tuple{kVersion40, "BuildQrImage, version 40", 2.0}}) {
         SetText(window, text);
-        const bench::PairTiming timing =
-            bench::TimePair([&] { window.BuildQrImage(); }, [&] { EncodeQrSymbol(text); });
+        const bench::PairTiming timing = bench::TimePair([&] { window.BuildQrImage(); },
+                                                         [text = text] { EncodeQrSymbol(text); });
         bench::PrintRatio(name, "libqrencode encode", timing, goal);
     }
 

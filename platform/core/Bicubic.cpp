@@ -146,8 +146,8 @@ struct Rows {
 template <class Form>
 std::unique_ptr<std::uint8_t[]> ScaleRows(const Rows& in, int sourceWidth, int sourceHeight,
                                           const Taps& across, int width, std::vector<int>& sameAs) {
-    constexpr int C = Form::kChannels;
-    const std::size_t rowBytes = static_cast<std::size_t>(width) * C;
+    constexpr int kChannels = Form::kChannels;
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * kChannels;
     auto between = std::make_unique_for_overwrite<std::uint8_t[]>(rowBytes * sourceHeight);
     sameAs.resize(sourceHeight);
     for (int y = 0; y < sourceHeight; ++y) {
@@ -161,13 +161,13 @@ std::unique_ptr<std::uint8_t[]> ScaleRows(const Rows& in, int sourceWidth, int s
             continue;
         }
         for (int x = 0; x < width; ++x) {
-            std::int32_t sum[C] = {};
+            std::int32_t sum[kChannels] = {};
             const std::uint8_t* p = row + static_cast<std::ptrdiff_t>(across.first[x]) * in.step;
             const std::int32_t* w = &across.weights[static_cast<std::size_t>(x) * across.count];
             for (int k = 0; k < across.count; ++k, p += in.step)
-                for (int c = 0; c < C; ++c)
+                for (int c = 0; c < kChannels; ++c)
                     sum[c] += p[c] * w[k];
-            if constexpr (C == 1)
+            if constexpr (kChannels == 1)
                 out[x] = Clamp(Rounded(sum[0]), 255);
             else
                 Colour::Put(sum, out + x * 4);
@@ -183,8 +183,8 @@ void ScaleColumns(const std::uint8_t* between, const std::vector<int>& sameAs, c
                   const PixelBuffer& result) {
     const int width = result.width;
     const int height = result.height;
-    constexpr int C = Form::kChannels;
-    const std::size_t rowBytes = static_cast<std::size_t>(width) * C;
+    constexpr int kChannels = Form::kChannels;
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * kChannels;
     std::vector<std::int32_t> sums(rowBytes);
     int previousRun = -1; // the run of equal rows that the row above was made of alone
     for (int y = 0; y < height; ++y) {
@@ -207,7 +207,7 @@ void ScaleColumns(const std::uint8_t* between, const std::vector<int>& sameAs, c
         previousRun = flat ? run : -1;
         if (flat && run >= 0) {
             const std::uint8_t* same = between + run * rowBytes;
-            if constexpr (C == 1) {
+            if constexpr (kChannels == 1) {
                 for (int x = 0; x < width; ++x) {
                     const std::int32_t level = std::int32_t{same[x]} << kWeightBits;
                     Grey::Put(&level, out + x * 4);
@@ -231,7 +231,7 @@ void ScaleColumns(const std::uint8_t* between, const std::vector<int>& sameAs, c
                 sums[i] += in[i] * weight;
         }
         for (int x = 0; x < width; ++x)
-            Form::Put(&sums[static_cast<std::size_t>(x) * C], out + x * 4);
+            Form::Put(&sums[static_cast<std::size_t>(x) * kChannels], out + x * 4);
     }
 }
 

@@ -15,7 +15,7 @@ HDC MakeDc(HWND window) {
     dc.bitmap = window ? nullptr : DefaultBitmap();
     dc.brush = GetStockObject(WHITE_BRUSH);
     dc.font = GetStockObject(DEFAULT_GUI_FONT);
-    return reinterpret_cast<HDC>(InsertObject(std::move(dc)));
+    return reinterpret_cast<HDC>(InsertObject(dc));
 }
 
 void Present(const Surface& surface, const RECT& area) {

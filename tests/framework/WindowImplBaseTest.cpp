@@ -249,7 +249,7 @@ TEST_F(WindowImplBaseTest, TheFirstWindowFixesTheResourcePath) {
     TestWindow first;
     first.folder = u"first";
     first.Open();
-    const UiString path = GetResourcePath();
+    const UiString& path = GetResourcePath();
     EXPECT_TRUE(path.ends_with(u"first/")) << Utf16ToUtf8(path);
     EXPECT_EQ(path, GetInstancePath() + u"first/");
     TestWindow second;

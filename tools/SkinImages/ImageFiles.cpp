@@ -1,6 +1,7 @@
 // Writing a drawn surface as PNG, as 24-bit BMP and as a Photoshop (PSD) file.
 #include "tools/SkinImages/ImageFiles.h"
 
+#include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <vector>
@@ -38,7 +39,7 @@ std::vector<Rgba> StraightPixels(const Surface& surface) {
 
 std::uint8_t Over(std::uint8_t colour, std::uint8_t alpha, double background) {
     const double value = colour * (alpha / 255.0) + background * 255.0 * (1.0 - alpha / 255.0);
-    return static_cast<std::uint8_t>(value + 0.5);
+    return static_cast<std::uint8_t>(std::lround(value));
 }
 
 void PutLe(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {

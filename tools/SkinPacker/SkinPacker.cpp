@@ -109,7 +109,7 @@ zip_source_t* NewEntrySource(zip_t* archive, std::vector<std::uint8_t> bytes) {
     zip_error_init(&entry->error);
     zip_source_t* source = zip_source_function(archive, EntryDataCallback, entry.get());
     if (source != nullptr) {
-        entry.release();
+        static_cast<void>(entry.release()); // the source frees it
     } else {
         zip_error_fini(&entry->error);
     }

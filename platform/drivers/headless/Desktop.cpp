@@ -47,9 +47,8 @@ void Desktop::Start(std::function<int()> program) {
     if (m_program.joinable())
         return;
     m_driver->MarkThreaded();
-    m_program = std::thread([driver = m_driver, program = std::move(program)]() mutable {
-        driver->StartProgram(std::move(program));
-    });
+    m_program = std::thread(
+        [driver = m_driver, program = std::move(program)] { driver->StartProgram(program); });
     m_driver->Run({});
 }
 

@@ -98,7 +98,7 @@ void HeadlessDriver::Wait(std::optional<std::uint64_t> deadlineMs) {
     }
 }
 
-void HeadlessDriver::StartProgram(std::function<int()> program) {
+void HeadlessDriver::StartProgram(const std::function<int()>& program) {
     {
         std::unique_lock lock(m_mutex);
         m_changed.wait(lock, [&] { return m_turn == Turn::Program || m_abandoned; });

@@ -64,7 +64,7 @@ public:
     // From now on the program runs on a thread of its own.
     void MarkThreaded() { m_threaded = true; }
     // The program's thread: waits for its first turn, runs the program, records its result.
-    void StartProgram(std::function<int()> program);
+    void StartProgram(const std::function<int()>& program);
     // Queues events (and a time to advance to), lets the program run until it is idle again or
     // has finished; on a single thread, delivers them here.
     void Run(std::vector<Event> events, std::optional<std::uint64_t> advanceTo = std::nullopt);

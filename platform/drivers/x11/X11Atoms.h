@@ -3,6 +3,8 @@
 
 #include "platform/drivers/x11/X11Driver.h"
 
+#include <memory>
+
 namespace win32::x11 {
 
 struct Atoms {
@@ -56,5 +58,8 @@ struct Atoms {
     XId transfer = 0;   // our property for conversions we ask for
     XId compositor = 0; // _NET_WM_CM_S<screen>
 };
+
+// The atoms the driver names, or null when the server does not answer.
+std::unique_ptr<Atoms> InternAtoms(_XDisplay* display, int screen);
 
 } // namespace win32::x11

@@ -1,8 +1,8 @@
 // The x11 driver's clipboard: the CLIPBOARD selection as the ICCCM describes it, text and PNG.
+#include "platform/drivers/x11/X11Clipboard.h"
 #include "platform/drivers/common/ClipboardImages.h"
 #include "platform/drivers/common/SelectionText.h"
 #include "platform/drivers/x11/X11Atoms.h"
-#include "platform/drivers/x11/X11Driver.h"
 #include "platform/drivers/x11/X11Util.h"
 
 #include <X11/Xatom.h>
@@ -75,14 +75,14 @@ bool MatchAnyHelperProperty(const XEvent& event, void* context) {
 
 } // namespace
 
-bool X11Driver::IsTextTarget(XId target) const {
+bool Clipboard::IsTextTarget(XId target) const {
     return target == m_atoms->utf8String || target == m_atoms->textPlainUtf8 ||
            target == m_atoms->textPlain || target == m_atoms->text || target == m_atoms->string;
 }
 
 // The program's text (CR LF between lines) in the form a text target asks for. TEXT lets the
 // owner choose: Latin-1 as STRING when it holds the text, UTF-8 otherwise.
-std::string X11Driver::TextForTarget(std::u16string_view text, XId target, XId* type) const {
+std::string Clipboard::TextForTarget(std::u16string_view text, XId target, XId* type) const {
     const bool latin1 = std::all_of(text.begin(), text.end(), [](char16_t u) { return u <= 0xFF; });
     if (target == m_atoms->string || (target == m_atoms->text && latin1)) {
         *type = m_atoms->string;
@@ -92,7 +92,7 @@ std::string X11Driver::TextForTarget(std::u16string_view text, XId target, XId* 
     return ToSelectionUtf8(text);
 }
 
-std::optional<std::u16string> X11Driver::ReadForeignText(XId selection) {
+std::optional<std::u16string> Clipboard::ReadForeignText(XId selection) {
     // The richest target the owner lists first (some owners answer every target with the same
     // bytes, so the list decides); the reply's type says what TEXT came as.
     const std::pair<XId, TextEncoding> kTargets[] = {
@@ -120,7 +120,7 @@ std::optional<std::u16string> X11Driver::ReadForeignText(XId selection) {
     return std::nullopt;
 }
 
-std::optional<std::vector<XId>> X11Driver::ForeignTargets(XId selection) {
+std::optional<std::vector<XId>> Clipboard::ForeignTargets(XId selection) {
     auto bytes = ConvertForeign(selection, m_atoms->targets, nullptr);
     if (!bytes)
         return std::nullopt;
@@ -133,7 +133,7 @@ std::optional<std::vector<XId>> X11Driver::ForeignTargets(XId selection) {
     return targets;
 }
 
-unsigned long X11Driver::ServerTime() {
+unsigned long Clipboard::ServerTime() {
     if (m_lastTime != 0)
         return m_lastTime;
     // A zero-length append makes the server stamp a PropertyNotify with its time.
@@ -146,7 +146,7 @@ unsigned long X11Driver::ServerTime() {
     return m_lastTime;
 }
 
-void X11Driver::ClipboardChanged() {
+void Clipboard::ClipboardChanged() {
     const bool hasContent = !host::ClipboardFormats().empty();
     if (!hasContent) {
         if (m_ownClipboard)
@@ -160,7 +160,7 @@ void X11Driver::ClipboardChanged() {
     m_ownClipboard = XGetSelectionOwner(m_display, m_atoms->clipboard) == m_helper;
 }
 
-void X11Driver::PrimaryChanged(bool owned) {
+void Clipboard::PrimaryChanged(bool owned) {
     if (!owned) {
         if (m_ownPrimary)
             XSetSelectionOwner(m_display, XA_PRIMARY, None, ServerTime());
@@ -173,13 +173,13 @@ void X11Driver::PrimaryChanged(bool owned) {
     m_ownPrimary = XGetSelectionOwner(m_display, XA_PRIMARY) == m_helper;
 }
 
-std::optional<std::u16string> X11Driver::ReadForeignPrimary() {
+std::optional<std::u16string> Clipboard::ReadForeignPrimary() {
     if (m_ownPrimary)
         return std::nullopt;
     return ReadForeignText(XA_PRIMARY);
 }
 
-void X11Driver::OnSelectionClear(const XEvent& event) {
+void Clipboard::OnSelectionClear(const XEvent& event) {
     if (event.xselectionclear.selection == XA_PRIMARY && event.xselectionclear.window == m_helper &&
         m_ownPrimary) {
         m_ownPrimary = false;
@@ -193,7 +193,7 @@ void X11Driver::OnSelectionClear(const XEvent& event) {
     }
 }
 
-void X11Driver::OnSelectionRequest(const XEvent& event) {
+void Clipboard::OnSelectionRequest(const XEvent& event) {
     const XSelectionRequestEvent& request = event.xselectionrequest;
     // Obsolete clients name no property: the target doubles as one.
     const XId property = request.property != None ? request.property : request.target;
@@ -240,7 +240,7 @@ void X11Driver::OnSelectionRequest(const XEvent& event) {
     XFlush(m_display);
 }
 
-bool X11Driver::ServeTarget(XId selection, XId requestor, XId property, XId target) {
+bool Clipboard::ServeTarget(XId selection, XId requestor, XId property, XId target) {
     // PRIMARY holds the selected text, asked of its owner only now.
     const bool primary = selection == XA_PRIMARY;
     const std::optional<std::u16string> primaryText = primary ? host::PrimaryText() : std::nullopt;
@@ -287,7 +287,7 @@ bool X11Driver::ServeTarget(XId selection, XId requestor, XId property, XId targ
 }
 
 // Data into the requestor's property; large data goes in pieces that each fit one request.
-void X11Driver::WriteSelectionData(XId requestor, XId property, XId type,
+void Clipboard::WriteSelectionData(XId requestor, XId property, XId type,
                                    std::vector<std::uint8_t> data) {
     const long maxRequest =
         std::max(XExtendedMaxRequestSize(m_display), XMaxRequestSize(m_display));
@@ -308,7 +308,7 @@ void X11Driver::WriteSelectionData(XId requestor, XId property, XId type,
                     static_cast<int>(data.size()));
 }
 
-bool X11Driver::IsTransferProperty(const XEvent& event) const {
+bool Clipboard::IsTransferProperty(const XEvent& event) const {
     if (event.type != PropertyNotify || event.xproperty.state != PropertyDelete)
         return false;
     return std::any_of(m_incr.begin(), m_incr.end(), [&](const IncrTransfer& t) {
@@ -316,7 +316,7 @@ bool X11Driver::IsTransferProperty(const XEvent& event) const {
     });
 }
 
-void X11Driver::OnIncrProperty(const XEvent& event) {
+void Clipboard::OnIncrProperty(const XEvent& event) {
     auto it = std::find_if(m_incr.begin(), m_incr.end(), [&](const IncrTransfer& t) {
         return t.requestor == event.xproperty.window && t.property == event.xproperty.atom;
     });
@@ -339,7 +339,7 @@ void X11Driver::OnIncrProperty(const XEvent& event) {
     XFlush(m_display);
 }
 
-void X11Driver::ExpireTransfers() {
+void Clipboard::ExpireTransfers() {
     const std::uint64_t now = NowMs();
     std::erase_if(m_incr, [&](const IncrTransfer& t) {
         const bool expired = now - t.startedMs > kTransferExpiryMs;
@@ -349,7 +349,7 @@ void X11Driver::ExpireTransfers() {
     });
 }
 
-std::optional<std::vector<std::uint8_t>> X11Driver::ConvertForeign(XId selection, XId target,
+std::optional<std::vector<std::uint8_t>> Clipboard::ConvertForeign(XId selection, XId target,
                                                                    XId* type) {
     const XId owner = XGetSelectionOwner(m_display, selection);
     // An owner that let one conversion go unanswered is not waited for again until it answers:
@@ -395,7 +395,7 @@ std::optional<std::vector<std::uint8_t>> X11Driver::ConvertForeign(XId selection
     }
 }
 
-bool X11Driver::IsSilentOwner(XId selection, XId owner) {
+bool Clipboard::IsSilentOwner(XId selection, XId owner) {
     // Another owner since, or the owner gone, ends the wait for it.
     std::erase_if(m_silentOwners, [&](const SilentOwner& silent) {
         return XGetSelectionOwner(m_display, silent.selection) != silent.owner;
@@ -407,18 +407,18 @@ bool X11Driver::IsSilentOwner(XId selection, XId owner) {
 
 // An owner that went away while it was asked is not silent: its window's id may soon name another
 // program's window.
-void X11Driver::MarkSilentOwner(XId selection, XId owner) {
+void Clipboard::MarkSilentOwner(XId selection, XId owner) {
     if (XGetSelectionOwner(m_display, selection) == owner)
         m_silentOwners.push_back({selection, owner});
 }
 
-void X11Driver::ForgetSilentOwner(XId window) {
+void Clipboard::ForgetSilentOwner(XId window) {
     std::erase_if(m_silentOwners,
                   [&](const SilentOwner& silent) { return silent.owner == window; });
 }
 
 // A late answer to a conversion given up on: the owner answers again.
-void X11Driver::OnSelectionNotify(const XEvent& event) {
+void Clipboard::OnSelectionNotify(const XEvent& event) {
     if (event.xselection.requestor != m_helper)
         return;
     std::erase_if(m_silentOwners, [&](const SilentOwner& silent) {
@@ -428,7 +428,7 @@ void X11Driver::OnSelectionNotify(const XEvent& event) {
         XDeleteProperty(m_display, m_helper, event.xselection.property);
 }
 
-std::optional<std::vector<std::uint8_t>> X11Driver::ReadForeignClipboard(UINT format) {
+std::optional<std::vector<std::uint8_t>> Clipboard::ReadForeignClipboard(UINT format) {
     // Asked once: an owner that appears between two conversions must not answer only the
     // later, poorer one.
     if (m_ownClipboard || XGetSelectionOwner(m_display, m_atoms->clipboard) == None)
@@ -448,7 +448,7 @@ std::optional<std::vector<std::uint8_t>> X11Driver::ReadForeignClipboard(UINT fo
     return std::nullopt;
 }
 
-std::vector<UINT> X11Driver::ForeignClipboardFormats() {
+std::vector<UINT> Clipboard::ForeignClipboardFormats() {
     std::vector<UINT> formats;
     if (m_ownClipboard)
         return formats;
@@ -468,7 +468,7 @@ std::vector<UINT> X11Driver::ForeignClipboardFormats() {
     return formats;
 }
 
-bool X11Driver::HandClipboardToManager() {
+bool Clipboard::HandClipboardToManager() {
     if (!m_ownClipboard || XGetSelectionOwner(m_display, m_atoms->clipboardManager) == None)
         return false;
     // The manager asks us for every target while we wait, then owns copies of them.

@@ -1,7 +1,9 @@
 // The clipboard after the program: a child process that keeps serving what the program copied
 // until another program takes the clipboard or the display goes away.
 #include "platform/drivers/x11/X11Atoms.h"
+#include "platform/drivers/x11/X11Clipboard.h"
 #include "platform/drivers/x11/X11Driver.h"
+#include "platform/drivers/x11/X11Util.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -33,9 +35,15 @@ void X11Driver::ServeClipboardUntilTaken() {
     // Nothing of the program stays on the screen; only the clipboard's helper window is kept.
     for (const auto& [id, window] : m_windows)
         XDestroyWindow(m_display, id);
-    for (const auto& [number, box] : m_messageBoxes)
-        if (box.window != 0)
-            XDestroyWindow(m_display, box.window);
+    m_messageBoxes->DestroyWindows();
+    m_clipboard->ServeUntilTaken();
+}
+
+std::uint64_t Clipboard::NowMs() {
+    return MonotonicMs();
+}
+
+void Clipboard::ServeUntilTaken() {
     if (m_ownPrimary)
         XSetSelectionOwner(m_display, XA_PRIMARY, None, CurrentTime);
     m_ownPrimary = false;

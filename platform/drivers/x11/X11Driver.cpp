@@ -126,7 +126,8 @@ struct EventMatcher {
     X11Driver* driver;
 };
 
-// The atoms the driver names, or null when the server does not answer.
+} // namespace
+
 std::unique_ptr<Atoms> InternAtoms(Display* display, int screen) {
     auto result = std::make_unique<Atoms>();
     constexpr int kCount = static_cast<int>(std::size(kAtomNames));
@@ -142,6 +143,8 @@ std::unique_ptr<Atoms> InternAtoms(Display* display, int screen) {
     result->compositor = XInternAtom(display, compositorName.c_str(), False);
     return result;
 }
+
+namespace {
 
 // A 32-bit TrueColor visual with the alpha byte on top, or null.
 const Visual* ArgbVisual(Display* display, int screen) {
@@ -208,11 +211,17 @@ bool Initialise(X11Driver& driver, std::string* error) {
     XSelectInput(display, driver.m_root,
                  PropertyChangeMask | StructureNotifyMask | SubstructureNotifyMask);
     driver.m_helper = CreateHelperWindow(display, driver.m_root);
+    EventWaiter& waiter = driver;
+    driver.m_clipboard = std::make_unique<Clipboard>(display, *driver.m_atoms, driver.m_helper,
+                                                     driver.m_lastTime, waiter);
 
     Bool supported = False;
     XkbSetDetectableAutoRepeat(display, True, &supported);
-    driver.SetUpLocale();
+    InputMethod::SetUpLocale();
     driver.RefreshWindowManager();
+    MessageBoxOwners& owners = driver;
+    driver.m_messageBoxes =
+        std::make_unique<MessageBoxes>(display, *driver.m_atoms, driver.m_scale, owners);
     driver.m_saveDialog = std::make_unique<SaveDialog>(
         display, [&driver](XId window) { return driver.Owns(window); }, driver.m_scale.factor);
     // The launcher's startup sequence, ended when our first window maps; programs we start
@@ -242,8 +251,7 @@ X11Driver::~X11Driver() {
     }
     for (auto& [shape, cursor] : m_cursors)
         XFreeCursor(m_display, cursor);
-    if (m_inputMethod)
-        XCloseIM(m_inputMethod);
+    m_inputMethod.Close();
     if (m_helper)
         XDestroyWindow(m_display, m_helper);
     XCloseDisplay(m_display);
@@ -424,11 +432,11 @@ bool X11Driver::DispatchPending() {
 void X11Driver::Wait(std::optional<std::uint64_t> deadlineMs) {
     MapPendingWindows();
     ReapChildren();
-    ExpireTransfers();
+    m_clipboard->ExpireTransfers();
     for (;;) {
         if (DispatchPending())
             return;
-        if (m_shown && !m_inputMethodTried) {
+        if (m_shown && !m_inputMethod.Tried()) {
             OpenInputMethod(); // idle with the first frame on the screen
             continue;
         }
@@ -447,7 +455,7 @@ void X11Driver::Wait(std::optional<std::uint64_t> deadlineMs) {
                 return;
             timeout = static_cast<int>(std::min<std::uint64_t>(*deadlineMs - now, INT_MAX));
         }
-        if (!m_incr.empty() || !m_children.empty())
+        if (m_clipboard->HasTransfers() || !m_children.empty())
             timeout = timeout < 0 ? 1000 : std::min(timeout, 1000);
         std::vector<pollfd> fds{{ConnectionNumber(m_display), POLLIN, 0}};
         if (m_saveDialog)
@@ -464,7 +472,7 @@ void X11Driver::Wait(std::optional<std::uint64_t> deadlineMs) {
             return;
         if (ready == 0) {
             ReapChildren();
-            ExpireTransfers();
+            m_clipboard->ExpireTransfers();
             if (deadlineMs && NowMs() >= *deadlineMs)
                 return;
         }
@@ -534,7 +542,7 @@ bool X11Driver::IsQueued(bool (*match)(const XEvent&, void*), void* context) {
 }
 
 void X11Driver::HandleEvent(XEvent& event) {
-    if (OnMessageBoxEvent(event) || HandleRootEvent(event))
+    if (m_messageBoxes->OnEvent(event) || HandleRootEvent(event))
         return;
     using Handler = void (X11Driver::*)(const XEvent&);
     struct Route {
@@ -559,9 +567,9 @@ void X11Driver::HandleEvent(XEvent& event) {
         {LeaveNotify, &X11Driver::HandleCrossing},
         {FocusIn, &X11Driver::HandleFocus},
         {FocusOut, &X11Driver::HandleFocus},
-        {SelectionRequest, &X11Driver::OnSelectionRequest},
-        {SelectionClear, &X11Driver::OnSelectionClear},
-        {SelectionNotify, &X11Driver::OnSelectionNotify},
+        {SelectionRequest, &X11Driver::HandleSelection},
+        {SelectionClear, &X11Driver::HandleSelection},
+        {SelectionNotify, &X11Driver::HandleSelection},
         {MappingNotify, &X11Driver::HandleKeyboardMapping},
     };
     for (const Route& route : kRoutes) {
@@ -584,7 +592,7 @@ bool X11Driver::HandleRootEvent(XEvent& event) {
     if (event.type == MapNotify || event.type == ConfigureNotify) {
         const Window changed =
             event.type == MapNotify ? event.xmap.window : event.xconfigure.window;
-        if (!m_windowManager && !Owns(changed) && !IsMessageBox(changed) &&
+        if (!m_windowManager && !Owns(changed) && !m_messageBoxes->IsMessageBox(changed) &&
             !m_saveDialog->IsDialogWindow(changed))
             RaiseTopmost();
         m_saveDialog->OnEvent(event);
@@ -593,7 +601,7 @@ bool X11Driver::HandleRootEvent(XEvent& event) {
     }
     if (event.type == UnmapNotify || event.type == DestroyNotify) {
         if (event.type == DestroyNotify)
-            ForgetSilentOwner(event.xdestroywindow.window);
+            m_clipboard->ForgetSilentOwner(event.xdestroywindow.window);
         m_saveDialog->OnEvent(event);
         MarkBackdropsStaleAround(event.type == UnmapNotify ? event.xunmap.window
                                                            : event.xdestroywindow.window);
@@ -642,7 +650,7 @@ void X11Driver::HandleProperty(const XEvent& event) {
             host::MonitorsChanged();
         m_saveDialog->OnEvent(event);
     } else if (IsTransferProperty(event)) {
-        OnIncrProperty(event);
+        m_clipboard->OnIncrProperty(event);
     } else if (XWindow* window = Find(event.xproperty.window)) {
         if (event.xproperty.atom == m_atoms->wmState)
             OnWmState(*window, event);
@@ -690,13 +698,22 @@ void X11Driver::HandleFocus(const XEvent& event) {
         OnFocus(*window, event);
 }
 
+void X11Driver::HandleSelection(const XEvent& event) {
+    if (event.type == SelectionRequest)
+        m_clipboard->OnSelectionRequest(event);
+    else if (event.type == SelectionClear)
+        m_clipboard->OnSelectionClear(event);
+    else
+        m_clipboard->OnSelectionNotify(event);
+}
+
 void X11Driver::HandleKeyboardMapping(const XEvent& event) {
     XMappingEvent mapping = event.xmapping;
     XRefreshKeyboardMapping(&mapping);
 }
 
 void X11Driver::OnClientMessage(XWindow& window, const XEvent& event) {
-    if (OnDropMessage(window, event))
+    if (m_dropTarget.OnMessage(window.window, window.hwnd, event))
         return;
     if (event.xclient.message_type != m_atoms->wmProtocols || event.xclient.format != 32)
         return;
@@ -712,13 +729,46 @@ void X11Driver::OnClientMessage(XWindow& window, const XEvent& event) {
     }
 }
 
+int X11Driver::OpenMessageBox(HWND owner, const std::u16string& text, const std::u16string& caption,
+                              UINT type) {
+    return m_messageBoxes->Open(owner, text, caption, type);
+}
+
+std::optional<int> X11Driver::MessageBoxEnded(int box) {
+    return m_messageBoxes->Ended(box);
+}
+
+void X11Driver::CloseMessageBox(int box) {
+    m_messageBoxes->Close(box);
+}
+
+void X11Driver::RaiseModalDialog() {
+    if (!m_messageBoxes->RaiseNewest())
+        m_saveDialog->Raise();
+}
+
+XId X11Driver::OwnerWindow(HWND owner) {
+    const XWindow* window = Find(owner);
+    return window ? window->window : 0;
+}
+
+RECT X11Driver::PlaceAround(HWND owner) {
+    const XWindow* ownerWindow = owner ? Find(owner) : nullptr;
+    if (ownerWindow && ownerWindow->mapped)
+        return ownerWindow->bounds;
+    auto monitors = Monitors();
+    auto primary = std::find_if(monitors.begin(), monitors.end(),
+                                [](const MonitorDesc& m) { return m.primary; });
+    return m_scale.ToScreen(primary != monitors.end() ? primary->work : monitors.front().work);
+}
+
 void X11Driver::ExitProcess(UINT code) {
     const bool handed = HandClipboardToManager();
     XSync(m_display, False);
     std::fflush(nullptr);
     // What the program copied stays on the clipboard after it ends, as on the system it comes
     // from: served by a process of its own where no manager took it.
-    if (!handed && m_ownClipboard && ServeClipboardInBackground())
+    if (!handed && m_clipboard->OwnsClipboard() && ServeClipboardInBackground())
         std::_Exit(static_cast<int>(code)); // the connection is the server's now
     std::exit(static_cast<int>(code));
 }

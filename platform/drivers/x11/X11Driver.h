@@ -2,10 +2,15 @@
 #pragma once
 
 #include "platform/Driver.h"
-#include "platform/drivers/common/MessageBoxDrawing.h"
 #include "platform/drivers/x11/X11.h"
 #include "platform/drivers/x11/X11Blend.h"
+#include "platform/drivers/x11/X11Clipboard.h"
+#include "platform/drivers/x11/X11Drop.h"
+#include "platform/drivers/x11/X11Events.h"
+#include "platform/drivers/x11/X11InputMethod.h"
+#include "platform/drivers/x11/X11MessageBox.h"
 #include "platform/drivers/x11/X11Scale.h"
+#include "platform/drivers/x11/X11Stacking.h"
 
 #include <cstdint>
 #include <map>
@@ -61,27 +66,10 @@ struct XWindow {
     std::optional<bool> maximizeAsked;     // until the manager's state shows it
 };
 
-// A message box open beside the program's loop, drawn by the driver.
-struct XMessageBox : drivers::MessageBoxLayout {
-    XId window = 0; // 0 once it has ended
-    HWND owner = nullptr;
-    std::optional<int> result;
-};
-
-// The clipboard content another program reads in pieces (the INCR protocol of the ICCCM).
-struct IncrTransfer {
-    XId requestor = 0;
-    XId property = 0;
-    XId type = 0;
-    std::vector<std::uint8_t> data;
-    std::size_t offset = 0;
-    std::uint64_t startedMs = 0;
-};
-
 struct Atoms;
 class SaveDialog;
 
-class X11Driver final : public Driver {
+class X11Driver final : public Driver, private MessageBoxOwners, private EventWaiter {
 public:
     X11Driver(_XDisplay* display, X11Program program);
     ~X11Driver() override;
@@ -105,11 +93,17 @@ public:
     void CaptureChanged(HWND hwnd) override;
     bool BeginMoveSize(HWND hwnd, MoveSizeKind kind, LRESULT hitCode, POINT screen) override;
 
-    void ClipboardChanged() override;
-    std::optional<std::vector<std::uint8_t>> ReadForeignClipboard(UINT format) override;
-    std::vector<UINT> ForeignClipboardFormats() override;
-    void PrimaryChanged(bool owned) override;
-    std::optional<std::u16string> ReadForeignPrimary() override;
+    void ClipboardChanged() override { m_clipboard->ClipboardChanged(); }
+    std::optional<std::vector<std::uint8_t>> ReadForeignClipboard(UINT format) override {
+        return m_clipboard->ReadForeignClipboard(format);
+    }
+    std::vector<UINT> ForeignClipboardFormats() override {
+        return m_clipboard->ForeignClipboardFormats();
+    }
+    void PrimaryChanged(bool owned) override { m_clipboard->PrimaryChanged(owned); }
+    std::optional<std::u16string> ReadForeignPrimary() override {
+        return m_clipboard->ReadForeignPrimary();
+    }
 
     int OpenMessageBox(HWND owner, const std::u16string& text, const std::u16string& caption,
                        UINT type) override;
@@ -123,7 +117,9 @@ public:
     [[noreturn]] void ExitProcess(UINT code) override;
 
     // A PropertyNotify that belongs to a clipboard transfer in progress.
-    bool IsTransferProperty(const _XEvent& event) const;
+    bool IsTransferProperty(const _XEvent& event) const {
+        return m_clipboard->IsTransferProperty(event);
+    }
     // Whether the X window is one of ours.
     bool Owns(XId window) const;
 
@@ -194,7 +190,7 @@ private:
     void StartAccessibility();
     bool AccessibilityBusRuns() const;
     // WM_CLASS of the program.
-    void SetClassHint(XId window);
+    void SetClassHint(XId window) override;
     void OnConfigure(XWindow& window, const _XEvent& event);
     // The core takes the geometry the server reports, or reads now.
     void Follow(XWindow& window, const RECT& bounds);
@@ -219,54 +215,27 @@ private:
     void GiveFocus(XWindow& window);
     void GrabPointerFor(XWindow& window);
     void CreateInputContext(XWindow& window);
-    void SetUpLocale();
     // Opens the input method once, on the first key or once the first frame is on the screen:
     // it reads the whole Compose table, which would delay that frame.
     void OpenInputMethod();
 
-    // X11Clipboard.cpp
-    void OnSelectionRequest(const _XEvent& event);
-    void OnSelectionClear(const _XEvent& event);
-    void OnIncrProperty(const _XEvent& event);
-    void ExpireTransfers();
-    unsigned long ServerTime();
-    bool ServeTarget(XId selection, XId requestor, XId property, XId target);
-    void WriteSelectionData(XId requestor, XId property, XId type, std::vector<std::uint8_t> data);
-    std::optional<std::vector<std::uint8_t>> ConvertForeign(XId selection, XId target, XId* type);
-    bool IsTextTarget(XId target) const;
-    std::string TextForTarget(std::u16string_view text, XId target, XId* type) const;
-    // Text another program holds in the selection, with the program's line breaks.
-    std::optional<std::u16string> ReadForeignText(XId selection);
-    // The targets the selection's owner lists, or nothing when it lists none.
-    std::optional<std::vector<XId>> ForeignTargets(XId selection);
-    bool IsSilentOwner(XId selection, XId owner);
-    void MarkSilentOwner(XId selection, XId owner);
-    void ForgetSilentOwner(XId window);
-    void OnSelectionNotify(const _XEvent& event);
-    bool HandClipboardToManager() override;
+    // The selection events, handed to the clipboard.
+    void HandleSelection(const _XEvent& event);
+    bool HandClipboardToManager() override { return m_clipboard->HandClipboardToManager(); }
     // X11ClipboardServer.cpp: true in the program once a child process serves the clipboard
     // (it never returns there); false when none could be started.
     bool ServeClipboardInBackground();
     [[noreturn]] void ServeClipboardUntilTaken();
 
-    // X11MessageBox.cpp: true when the event was a message box's.
-    bool OnMessageBoxEvent(const _XEvent& event);
-    void OnMessageBoxPointer(XMessageBox& box, const _XEvent& event);
-    void OnMessageBoxKey(XMessageBox& box, const _XEvent& event);
-    void SetMessageBoxProperties(const XMessageBox& box, const RECT& place);
-    void EndMessageBox(XMessageBox& box, int result);
-    void DrawMessageBox(const XMessageBox& box);
-    bool IsMessageBox(XId window) const;
-    // Without a manager: our message boxes stand above our other windows.
-    void RaiseMessageBoxes();
-
-    // X11Drop.cpp
-    void ApplyDropTarget(XWindow& window, const WindowDesc& desc);
-    bool OnDropMessage(XWindow& window, const _XEvent& event);
+    // What the message boxes ask of their owners.
+    XId OwnerWindow(HWND owner) override;
+    RECT PlaceAround(HWND owner) override;
+    void ReturnFocus(HWND owner) override { Activated(owner); }
+    bool WindowManagerRuns() const override { return m_windowManager; }
 
     // Waits for an event that matches, handling the clipboard requests that arrive meanwhile.
     bool WaitForEvent(bool (*match)(const _XEvent&, void*), void* context, int timeoutMs,
-                      _XEvent& out);
+                      _XEvent& out) override;
 
     _XDisplay* m_display;
     X11Program m_program;
@@ -286,38 +255,24 @@ private:
     bool m_xwayland = false; // the server is XWayland: a Wayland compositor shows our windows
     std::map<XId, XWindow> m_windows;
     std::map<HWND, XId> m_byHandle;
-    std::vector<XId> m_lastStack; // our mapped windows as last stacked, top first
+    WindowStack m_stack{m_display};
     HWND m_captured = nullptr;
     bool m_popupGrab = false;
-    _XIM* m_inputMethod = nullptr;
-    bool m_inputMethodTried = false;
+    InputMethod m_inputMethod{m_display};
     bool m_shown = false; // the server has shown a window of ours and its pixels
     unsigned long m_focusSerial = 0;
     CursorShape m_cursorShape = CursorShape::Arrow;
     std::map<CursorShape, XId> m_cursors;
     std::vector<int> m_children; // processes started by ShellOpen, reaped in Wait
-    unsigned long m_clipboardTime = 0;
-    bool m_ownClipboard = false;
-    unsigned long m_primaryTime = 0;
-    bool m_ownPrimary = false;
-    std::vector<IncrTransfer> m_incr;
-    // Owners of a selection that left a conversion unanswered, until they answer or change.
-    struct SilentOwner {
-        XId selection;
-        XId owner;
-    };
-    std::vector<SilentOwner> m_silentOwners;
+    std::unique_ptr<Clipboard> m_clipboard;
     unsigned long m_lastTime = 0;  // server time of the latest input event
     HWND m_pendingFocus = nullptr; // activated before it was mapped
-    XId m_dropSource = 0;          // the window dragging over ours, between enter and drop
-    bool m_dropOffersFiles = false;
-    POINT m_dropPoint{};
+    DropTarget m_dropTarget{m_display, m_scale, *this};
     std::unique_ptr<SaveDialog> m_saveDialog;
     bool m_accessibilityTried = false;
     std::unique_ptr<AccessibilityBridge> m_accessibility;
-    std::string m_startupId;                   // DESKTOP_STARTUP_ID, until the first window maps
-    std::map<int, XMessageBox> m_messageBoxes; // by number, the newest last
-    int m_lastMessageBox = 0;
+    std::string m_startupId; // DESKTOP_STARTUP_ID, until the first window maps
+    std::unique_ptr<MessageBoxes> m_messageBoxes;
 };
 
 } // namespace x11

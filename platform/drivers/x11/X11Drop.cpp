@@ -1,6 +1,6 @@
 // Files dropped on our windows by other programs: the target side of the XDND protocol
 // (freedesktop.org XDND, version 5), taking text/uri-list and handing local paths to the core.
-#include "platform/drivers/x11/X11Driver.h"
+#include "platform/drivers/x11/X11Drop.h"
 #include "platform/drivers/x11/X11Util.h"
 
 #include <X11/Xatom.h>
@@ -132,18 +132,18 @@ bool MatchSelectionReply(const XEvent& event, void* context) {
 
 } // namespace
 
-void X11Driver::ApplyDropTarget(XWindow& window, const WindowDesc& desc) {
+void DropTarget::Apply(XId window, bool acceptsFiles) {
     const DropAtoms& atoms = AtomsOf(m_display);
-    if (desc.exStyle & WS_EX_ACCEPTFILES) {
+    if (acceptsFiles) {
         const long version = kXdndVersion;
-        XChangeProperty(m_display, window.window, atoms.aware, XA_ATOM, 32, PropModeReplace,
+        XChangeProperty(m_display, window, atoms.aware, XA_ATOM, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(&version), 1);
     } else {
-        XDeleteProperty(m_display, window.window, atoms.aware);
+        XDeleteProperty(m_display, window, atoms.aware);
     }
 }
 
-bool X11Driver::OnDropMessage(XWindow& window, const XEvent& event) {
+bool DropTarget::OnMessage(XId window, HWND hwnd, const XEvent& event) {
     const DropAtoms& atoms = AtomsOf(m_display);
     const Atom type = event.xclient.message_type;
     const auto source = static_cast<Window>(event.xclient.data.l[0]);
@@ -159,7 +159,7 @@ bool X11Driver::OnDropMessage(XWindow& window, const XEvent& event) {
     } else if (type == atoms.position) {
         const bool accept = source == m_dropSource && m_dropOffersFiles;
         SendToSource(m_display, source, atoms.status,
-                     {static_cast<long>(window.window), accept ? 1L : 0L, 0, 0,
+                     {static_cast<long>(window), accept ? 1L : 0L, 0, 0,
                       accept ? static_cast<long>(atoms.actionCopy) : 0L});
         if (accept)
             m_dropPoint =
@@ -170,24 +170,24 @@ bool X11Driver::OnDropMessage(XWindow& window, const XEvent& event) {
     } else if (type == atoms.drop) {
         std::vector<std::u16string> paths;
         if (source == m_dropSource && m_dropOffersFiles) {
-            XDeleteProperty(m_display, window.window, atoms.property);
-            XConvertSelection(m_display, atoms.selection, atoms.uriList, atoms.property,
-                              window.window, static_cast<Time>(event.xclient.data.l[2]));
-            SelectionReply wanted{window.window, atoms.selection};
+            XDeleteProperty(m_display, window, atoms.property);
+            XConvertSelection(m_display, atoms.selection, atoms.uriList, atoms.property, window,
+                              static_cast<Time>(event.xclient.data.l[2]));
+            SelectionReply wanted{window, atoms.selection};
             XEvent reply;
-            if (WaitForEvent(MatchSelectionReply, &wanted, kConversionWaitMs, reply) &&
+            if (m_waiter.WaitForEvent(MatchSelectionReply, &wanted, kConversionWaitMs, reply) &&
                 reply.xselection.property != None) {
-                if (auto list = ReadAnyProperty(m_display, window.window, atoms.property, true))
+                if (auto list = ReadAnyProperty(m_display, window, atoms.property, true))
                     paths = PathsOfUriList(
                         {reinterpret_cast<const char*>(list->bytes.data()), list->bytes.size()});
             }
         }
         m_dropSource = 0;
         SendToSource(m_display, source, atoms.finished,
-                     {static_cast<long>(window.window), paths.empty() ? 0L : 1L,
+                     {static_cast<long>(window), paths.empty() ? 0L : 1L,
                       paths.empty() ? 0L : static_cast<long>(atoms.actionCopy), 0, 0});
         if (!paths.empty())
-            host::FilesDropped(window.hwnd, std::move(paths), m_dropPoint);
+            host::FilesDropped(hwnd, std::move(paths), m_dropPoint);
     } else {
         return false;
     }

@@ -8,7 +8,6 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include <clocale>
 #include <cstring>
 #include <string>
 
@@ -20,13 +19,6 @@ constexpr unsigned int kPointerMask =
 
 constexpr int kWheelDelta = 120;
 
-bool IsUtf8Locale(const char* locale) {
-    if (locale == nullptr)
-        return false;
-    const std::string name(locale);
-    return name.find("UTF-8") != std::string::npos || name.find("utf8") != std::string::npos;
-}
-
 struct OurWindows {
     X11Driver* driver;
     int type;
@@ -34,26 +26,8 @@ struct OurWindows {
 
 } // namespace
 
-void X11Driver::SetUpLocale() {
-    // The input method hands out text in the locale's encoding: make that UTF-8.
-    if (!IsUtf8Locale(std::setlocale(LC_CTYPE, "")))
-        std::setlocale(LC_CTYPE, "C.UTF-8");
-}
-
 void X11Driver::OpenInputMethod() {
-    if (m_inputMethodTried)
-        return;
-    m_inputMethodTried = true;
-    if (!XSupportsLocale())
-        return;
-    XSetLocaleModifiers("");
-    m_inputMethod = XOpenIM(m_display, nullptr, nullptr, nullptr);
-    if (m_inputMethod == nullptr) {
-        // A configured input method that is not running: fall back to the built-in one.
-        XSetLocaleModifiers("@im=none");
-        m_inputMethod = XOpenIM(m_display, nullptr, nullptr, nullptr);
-    }
-    if (m_inputMethod == nullptr)
+    if (!m_inputMethod.Open())
         return;
     ::Window focus = None;
     int revert = 0;
@@ -66,18 +40,8 @@ void X11Driver::OpenInputMethod() {
 }
 
 void X11Driver::CreateInputContext(XWindow& window) {
-    if (m_inputMethod == nullptr || window.inputContext != nullptr)
-        return;
-    window.inputContext =
-        XCreateIC(m_inputMethod, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow,
-                  window.window, XNFocusWindow, window.window, nullptr);
     if (window.inputContext == nullptr)
-        return;
-    long filterMask = 0;
-    XGetICValues(window.inputContext, XNFilterEvents, &filterMask, nullptr);
-    XWindowAttributes attributes{};
-    XGetWindowAttributes(m_display, window.window, &attributes);
-    XSelectInput(m_display, window.window, attributes.your_event_mask | filterMask);
+        window.inputContext = m_inputMethod.CreateContext(window.window);
 }
 
 void X11Driver::OnKey(XWindow& window, XEvent& event) {
@@ -98,36 +62,7 @@ void X11Driver::OnKey(XWindow& window, XEvent& event) {
     if (!down || Find(id) == nullptr) // the key may have closed the window
         return;
 
-    std::string text;
-    if (window.inputContext) {
-        char buffer[64];
-        KeySym keysym = 0;
-        Status status = 0;
-        int length = Xutf8LookupString(window.inputContext, &event.xkey, buffer, sizeof buffer,
-                                       &keysym, &status);
-        if (status == XBufferOverflow) {
-            std::string large(static_cast<std::size_t>(length), '\0');
-            length = Xutf8LookupString(window.inputContext, &event.xkey, large.data(), length,
-                                       &keysym, &status);
-            text.assign(large.data(), static_cast<std::size_t>(std::max(length, 0)));
-        } else if (status == XLookupChars || status == XLookupBoth) {
-            text.assign(buffer, static_cast<std::size_t>(std::max(length, 0)));
-        }
-    } else {
-        // Without an input method, Latin-1 from the plain lookup.
-        char buffer[32];
-        KeySym keysym = 0;
-        const int length = XLookupString(&event.xkey, buffer, sizeof buffer, &keysym, nullptr);
-        for (int i = 0; i < length; ++i) {
-            const auto c = static_cast<unsigned char>(buffer[i]);
-            if (c < 0x80) {
-                text.push_back(static_cast<char>(c));
-            } else {
-                text.push_back(static_cast<char>(0xC0 | (c >> 6)));
-                text.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-            }
-        }
-    }
+    const std::string text = InputMethod::TextOf(window.inputContext, event);
     // With Alt held the system makes menu keys, not text.
     const bool altOnly = (event.xkey.state & Mod1Mask) != 0 &&
                          (event.xkey.state & ControlMask) == 0 && event.xkey.keycode != 0;

@@ -1,8 +1,7 @@
 // The x11 driver's message boxes: small windows drawn with cairo and pango, open beside the
 // program's loop.
+#include "platform/drivers/x11/X11MessageBox.h"
 #include "platform/drivers/x11/X11Atoms.h"
-#include "platform/drivers/x11/X11Driver.h"
-#include "platform/drivers/x11/X11SaveDialog.h"
 #include "platform/drivers/x11/X11Util.h"
 
 #include "platform/core/Translation.h"
@@ -39,7 +38,18 @@ using drivers::Measure;
 
 } // namespace
 
-std::optional<int> X11Driver::MessageBoxEnded(int number) {
+MessageBoxes::MessageBoxes(Display* display, const Atoms& atoms, const ScreenScale& scale,
+                           MessageBoxOwners& owners)
+    : m_display(display), m_atoms(&atoms), m_scale(scale), m_owners(owners),
+      m_screen(DefaultScreen(display)), m_root(RootWindow(display, m_screen)) {}
+
+void MessageBoxes::DestroyWindows() {
+    for (const auto& [number, box] : m_messageBoxes)
+        if (box.window != 0)
+            XDestroyWindow(m_display, box.window);
+}
+
+std::optional<int> MessageBoxes::Ended(int number) {
     const auto it = m_messageBoxes.find(number);
     if (it == m_messageBoxes.end() || !it->second.result)
         return std::nullopt;
@@ -48,13 +58,13 @@ std::optional<int> X11Driver::MessageBoxEnded(int number) {
     return result;
 }
 
-void X11Driver::CloseMessageBox(int number) {
+void MessageBoxes::Close(int number) {
     const auto it = m_messageBoxes.find(number);
     if (it != m_messageBoxes.end() && !it->second.result)
         EndMessageBox(it->second, CancelResult(it->second.type));
 }
 
-bool X11Driver::IsMessageBox(XId window) const {
+bool MessageBoxes::IsMessageBox(XId window) const {
     return window != 0 &&
            std::any_of(m_messageBoxes.begin(), m_messageBoxes.end(),
                        [window](auto& entry) { return entry.second.window == window; });
@@ -62,8 +72,8 @@ bool X11Driver::IsMessageBox(XId window) const {
 
 #ifndef VELLORA_X11_DRAWN_MESSAGE_BOX
 
-int X11Driver::OpenMessageBox(HWND owner, const std::u16string& text, const std::u16string& caption,
-                              UINT type) {
+int MessageBoxes::Open(HWND owner, const std::u16string& text, const std::u16string& caption,
+                       UINT type) {
     // Built without pango: the message still reaches the user, on standard error.
     std::fprintf(stderr, "%s: %s\n", ToUtf8(caption).c_str(), ToUtf8(text).c_str());
     XMessageBox& box = m_messageBoxes[++m_lastMessageBox];
@@ -73,20 +83,20 @@ int X11Driver::OpenMessageBox(HWND owner, const std::u16string& text, const std:
     return m_lastMessageBox;
 }
 
-bool X11Driver::OnMessageBoxEvent(const XEvent&) {
+bool MessageBoxes::OnEvent(const XEvent&) {
     return false;
 }
 
-void X11Driver::EndMessageBox(XMessageBox& box, int result) {
+void MessageBoxes::EndMessageBox(XMessageBox& box, int result) {
     box.result = result;
 }
 
-void X11Driver::DrawMessageBox(const XMessageBox&) {}
+void MessageBoxes::DrawMessageBox(const XMessageBox&) {}
 
-void X11Driver::RaiseMessageBoxes() {}
+void MessageBoxes::RaiseAll() {}
 
-void X11Driver::RaiseModalDialog() {
-    m_saveDialog->Raise();
+bool MessageBoxes::RaiseNewest() {
+    return false;
 }
 
 #else
@@ -104,12 +114,12 @@ RECT PlaceAround(const RECT& around, int width, int height) {
 
 // A dialog of a fixed size at its place, with its caption, that closes through the manager and
 // stays above everything.
-void X11Driver::SetMessageBoxProperties(const XMessageBox& box, const RECT& place) {
+void MessageBoxes::SetMessageBoxProperties(const XMessageBox& box, const RECT& place) {
     for (XId property : {m_atoms->netWmName, static_cast<XId>(XA_WM_NAME)})
         XChangeProperty(m_display, box.window, property, m_atoms->utf8String, 8, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(box.caption.data()),
                         static_cast<int>(box.caption.size()));
-    SetClassHint(box.window);
+    m_owners.SetClassHint(box.window);
     Atom protocols[] = {m_atoms->wmDeleteWindow};
     XSetWMProtocols(m_display, box.window, protocols, 1);
     XSizeHints size{};
@@ -132,8 +142,8 @@ void X11Driver::SetMessageBoxProperties(const XMessageBox& box, const RECT& plac
                     reinterpret_cast<const unsigned char*>(states), 2);
 }
 
-int X11Driver::OpenMessageBox(HWND owner, const std::u16string& text, const std::u16string& caption,
-                              UINT type) {
+int MessageBoxes::Open(HWND owner, const std::u16string& text, const std::u16string& caption,
+                       UINT type) {
     XMessageBox box;
     box.owner = owner;
     box.type = type;
@@ -141,17 +151,8 @@ int X11Driver::OpenMessageBox(HWND owner, const std::u16string& text, const std:
     box.caption = ToUtf8(caption);
     Measure(box, ButtonsFor(type).size());
 
-    RECT around{};
-    XWindow* ownerWindow = owner ? Find(owner) : nullptr;
-    if (ownerWindow && ownerWindow->mapped) {
-        around = ownerWindow->bounds;
-    } else {
-        auto monitors = Monitors();
-        auto primary = std::find_if(monitors.begin(), monitors.end(),
-                                    [](const MonitorDesc& m) { return m.primary; });
-        around =
-            m_scale.ToScreen(primary != monitors.end() ? primary->work : monitors.front().work);
-    }
+    const RECT around = m_owners.PlaceAround(owner);
+    const XId ownerWindow = owner ? m_owners.OwnerWindow(owner) : 0;
     // Laid out in units, shown at the desktop's scale.
     const int width = box.width * m_scale.factor;
     const int height = box.height * m_scale.factor;
@@ -169,14 +170,14 @@ int X11Driver::OpenMessageBox(HWND owner, const std::u16string& text, const std:
         return 0;
     SetMessageBoxProperties(box, place);
     if (ownerWindow)
-        XSetTransientForHint(m_display, box.window, ownerWindow->window);
+        XSetTransientForHint(m_display, box.window, ownerWindow);
     XMapRaised(m_display, box.window);
     XFlush(m_display);
     m_messageBoxes[++m_lastMessageBox] = std::move(box);
     return m_lastMessageBox;
 }
 
-void X11Driver::DrawMessageBox(const XMessageBox& box) {
+void MessageBoxes::DrawMessageBox(const XMessageBox& box) {
     const int scale = m_scale.factor;
     const int width = box.width * scale;
     const int height = box.height * scale;
@@ -204,17 +205,17 @@ void X11Driver::DrawMessageBox(const XMessageBox& box) {
     XFlush(m_display);
 }
 
-void X11Driver::EndMessageBox(XMessageBox& box, int result) {
+void MessageBoxes::EndMessageBox(XMessageBox& box, int result) {
     box.result = result;
     XDestroyWindow(m_display, box.window);
     box.window = 0;
     XSync(m_display, False);
     // The keyboard goes back to the owner, which the box took it from.
-    if (box.owner && Find(box.owner))
-        Activated(box.owner);
+    if (box.owner && m_owners.OwnerWindow(box.owner))
+        m_owners.ReturnFocus(box.owner);
 }
 
-bool X11Driver::OnMessageBoxEvent(const XEvent& event) {
+bool MessageBoxes::OnEvent(const XEvent& event) {
     const auto it = std::find_if(m_messageBoxes.begin(), m_messageBoxes.end(), [&](auto& entry) {
         return entry.second.window != 0 && entry.second.window == event.xany.window;
     });
@@ -250,7 +251,7 @@ bool X11Driver::OnMessageBoxEvent(const XEvent& event) {
 }
 
 // The button under the pointer is lit; a press and release on the same one ends the box.
-void X11Driver::OnMessageBoxPointer(XMessageBox& box, const XEvent& event) {
+void MessageBoxes::OnMessageBoxPointer(XMessageBox& box, const XEvent& event) {
     const int scale = m_scale.factor;
     if (event.type == MotionNotify || event.type == LeaveNotify) {
         const int now =
@@ -271,7 +272,7 @@ void X11Driver::OnMessageBoxPointer(XMessageBox& box, const XEvent& event) {
 }
 
 // Enter and space press the focused button, Escape cancels, Tab and the arrows move the focus.
-void X11Driver::OnMessageBoxKey(XMessageBox& box, const XEvent& event) {
+void MessageBoxes::OnMessageBoxKey(XMessageBox& box, const XEvent& event) {
     XKeyEvent key = event.xkey;
     const KeySym symbol = XLookupKeysym(&key, 0);
     const std::vector<BoxButton> buttons = ButtonsFor(box.type);
@@ -288,21 +289,19 @@ void X11Driver::OnMessageBoxKey(XMessageBox& box, const XEvent& event) {
     }
 }
 
-void X11Driver::RaiseMessageBoxes() {
+void MessageBoxes::RaiseAll() {
     for (auto& [number, box] : m_messageBoxes)
         if (box.window != 0)
             XRaiseWindow(m_display, box.window);
 }
 
-void X11Driver::RaiseModalDialog() {
+bool MessageBoxes::RaiseNewest() {
     const auto open = std::find_if(m_messageBoxes.rbegin(), m_messageBoxes.rend(),
                                    [](auto& entry) { return entry.second.window != 0; });
-    if (open == m_messageBoxes.rend()) {
-        m_saveDialog->Raise();
-        return;
-    }
+    if (open == m_messageBoxes.rend())
+        return false;
     const XId box = open->second.window;
-    if (m_windowManager) {
+    if (m_owners.WindowManagerRuns()) {
         XEvent event{};
         event.xclient.type = ClientMessage;
         event.xclient.window = box;
@@ -313,10 +312,11 @@ void X11Driver::RaiseModalDialog() {
         XSendEvent(m_display, m_root, False, SubstructureRedirectMask | SubstructureNotifyMask,
                    &event);
     } else {
-        RaiseMessageBoxes();
+        RaiseAll();
         XSetInputFocus(m_display, box, RevertToParent, CurrentTime);
     }
     XFlush(m_display);
+    return true;
 }
 
 #endif

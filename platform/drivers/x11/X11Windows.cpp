@@ -66,19 +66,6 @@ std::span<const std::uint8_t> IconImage(std::span<const std::uint8_t> bytes) {
     return {};
 }
 
-// X carries positions as 16-bit signed and sizes as 16-bit unsigned numbers, never 0.
-struct XGeometry {
-    int x;
-    int y;
-    unsigned width;
-    unsigned height;
-};
-XGeometry GeometryOf(const RECT& r) {
-    auto position = [](LONG v) { return static_cast<int>(std::clamp<LONG>(v, -32768, 32767)); };
-    auto extent = [](LONG v) { return static_cast<unsigned>(std::clamp<LONG>(v, 1, 32767)); };
-    return {position(r.left), position(r.top), extent(r.right - r.left), extent(r.bottom - r.top)};
-}
-
 RECT Clip(const RECT& area, int width, int height) {
     return {std::max<LONG>(area.left, 0), std::max<LONG>(area.top, 0),
             std::min<LONG>(area.right, width), std::min<LONG>(area.bottom, height)};
@@ -179,7 +166,7 @@ void X11Driver::WindowCreated(const WindowDesc& desc) {
     XDefineCursor(m_display, window.window, CursorFor(m_cursorShape));
     ApplyTitle(window, desc);
     ApplyHints(window, desc);
-    ApplyDropTarget(window, desc);
+    m_dropTarget.Apply(window.window, (desc.exStyle & WS_EX_ACCEPTFILES) != 0);
     // A large property, for the windows a taskbar shows: set once a window of ours is on the
     // screen, so that a manager does not read it before it maps the first one.
     window.iconPending = !window.overrideRedirect;
@@ -209,7 +196,7 @@ void X11Driver::WindowChanged(const WindowDesc& desc, unsigned changes) {
     else if (moved && (desc.style & WS_THICKFRAME) == 0)
         ApplySizeHints(*window, desc);
     if (changes & kChangeStyle)
-        ApplyDropTarget(*window, desc);
+        m_dropTarget.Apply(window->window, (desc.exStyle & WS_EX_ACCEPTFILES) != 0);
     // Before the new bounds: the manager keeps the size it had before maximising for restoring.
     if (changes & kChangeShow)
         ApplyMaximizedState(*window, desc);
@@ -485,11 +472,9 @@ void X11Driver::ApplyTopmostState(XWindow& window) {
         SendNetWmState(window, window.topmost, m_atoms->stateAbove);
 }
 
-// Restacking every window of ours costs the server work for each of them; most changes only put
-// one window on top of an order it already has, which one raise does.
 void X11Driver::Restack() {
-    std::vector<Window> order;
-    std::vector<Window> popups;
+    std::vector<XId> order;
+    std::vector<XId> popups;
     for (HWND hwnd : host::WindowsInZOrder()) {
         XWindow* window = Find(hwnd);
         // A minimised window stays below the others when there is no manager.
@@ -499,44 +484,20 @@ void X11Driver::Restack() {
         if (window->overrideRedirect)
             popups.push_back(window->window);
     }
-    std::vector<Window> kept;
-    for (Window window : m_lastStack)
-        if (std::find(order.begin(), order.end(), window) != order.end())
-            kept.push_back(window);
-    const bool onlyTopChanged =
-        !order.empty() &&
-        (kept == order || std::equal(order.begin() + 1, order.end(), kept.begin(), kept.end()));
-    m_lastStack = order;
-    if (!m_windowManager) {
-        // Nobody else keeps the order: the top of ours goes above every other program's window.
-        if (!order.empty()) {
-            XRaiseWindow(m_display, order.front());
-            if (!onlyTopChanged)
-                XRestackWindows(m_display, order.data(), static_cast<int>(order.size()));
-        }
-        RaiseMessageBoxes();
-        return;
-    }
-    // The manager stacks its windows; ours that it does not manage are raised above them.
-    if (onlyTopChanged) {
-        if (!popups.empty() && popups.front() == order.front())
-            XRaiseWindow(m_display, order.front());
-        return;
-    }
-    for (auto it = popups.rbegin(); it != popups.rend(); ++it)
-        XRaiseWindow(m_display, *it);
+    m_stack.Restack(order, popups, m_windowManager);
+    if (!m_windowManager)
+        m_messageBoxes->RaiseAll();
 }
 
 void X11Driver::RaiseTopmost() {
-    std::vector<Window> topmost;
+    std::vector<XId> topmost;
     for (HWND hwnd : host::WindowsInZOrder()) {
         XWindow* window = Find(hwnd);
         if (window && window->mapped && window->topmost && window->show != ShowState::Minimized)
             topmost.push_back(window->window);
     }
-    for (auto it = topmost.rbegin(); it != topmost.rend(); ++it)
-        XRaiseWindow(m_display, *it);
-    RaiseMessageBoxes();
+    m_stack.RaiseTopmost(topmost);
+    m_messageBoxes->RaiseAll();
     XFlush(m_display);
 }
 

@@ -16,7 +16,7 @@ protected:
     MessageLog log;
 };
 
-LRESULT CALLBACK_Default(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+LRESULT DefaultWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
@@ -24,7 +24,7 @@ LRESULT CALLBACK_Default(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 TEST_F(WindowsTest, ClassIsRegisteredOncePerProcess) {
     WNDCLASSW wc{};
-    wc.lpfnWndProc = &CALLBACK_Default;
+    wc.lpfnWndProc = &DefaultWindowProc;
     wc.lpszClassName = u"OnceWnd";
     EXPECT_NE(RegisterClassW(&wc), 0);
     wc.lpszClassName = u"ONCEWND"; // class names ignore case
@@ -32,7 +32,7 @@ TEST_F(WindowsTest, ClassIsRegisteredOncePerProcess) {
     EXPECT_EQ(GetLastError(), ERROR_CLASS_ALREADY_EXISTS);
     WNDCLASSW found{};
     ASSERT_TRUE(GetClassInfoW(nullptr, u"oncewnd", &found));
-    EXPECT_EQ(found.lpfnWndProc, &CALLBACK_Default);
+    EXPECT_EQ(found.lpfnWndProc, &DefaultWindowProc);
     EXPECT_EQ(std::u16string(found.lpszClassName), u"OnceWnd");
 }
 

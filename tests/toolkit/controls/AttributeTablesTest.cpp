@@ -102,14 +102,11 @@ template <class K> Walk<K> WalkOf() {
 template <class T> std::string Field(const T& value) {
     if constexpr (std::is_same_v<T, std::u16string>)
         return Utf16ToUtf8(value);
-    else if constexpr (std::is_same_v<T, RECT>)
+    else if constexpr (std::is_same_v<T, RECT> || std::is_same_v<T, FloatFractions>)
         return std::to_string(value.left) + "," + std::to_string(value.top) + "," +
                std::to_string(value.right) + "," + std::to_string(value.bottom);
     else if constexpr (std::is_same_v<T, SIZE>)
         return std::to_string(value.cx) + "," + std::to_string(value.cy);
-    else if constexpr (std::is_same_v<T, FloatFractions>)
-        return std::to_string(value.left) + "," + std::to_string(value.top) + "," +
-               std::to_string(value.right) + "," + std::to_string(value.bottom);
     else
         return std::to_string(static_cast<long long>(value));
 }

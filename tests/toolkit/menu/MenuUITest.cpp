@@ -44,11 +44,9 @@ std::unique_ptr<CMenuUI> Build(std::u16string_view markup) {
     const std::u16string document = u"<Window>" + std::u16string(markup) + u"</Window>";
     std::unique_ptr<CControlUI> root =
         builder.Create(CDialogBuilder::Source::Markup(document), &hook);
-    auto* menu = dynamic_cast<CMenuUI*>(root.get());
-    if (menu == nullptr)
+    if (dynamic_cast<CMenuUI*>(root.get()) == nullptr)
         return nullptr;
-    root.release();
-    return std::unique_ptr<CMenuUI>(menu);
+    return std::unique_ptr<CMenuUI>(static_cast<CMenuUI*>(root.release()));
 }
 
 TEST(MenuUITest, MenuAttributesSetTheItemLook) {

@@ -37,7 +37,7 @@ TEST_P(TextAlignment, PlacesTheTextInTheRectangle) {
         EXPECT_GE(ink.right, GetParam().expectedRight - 2);
     }
     if (GetParam().expectedCentre >= 0) {
-        EXPECT_NEAR((ink.left + ink.right) / 2, GetParam().expectedCentre, 2);
+        EXPECT_NEAR((ink.left + ink.right) / 2.0, GetParam().expectedCentre, 2);
     }
 }
 
@@ -58,7 +58,7 @@ TEST(DrawText, VerticalFlagsPlaceTheLineAtTopMiddleOrBottom) {
     const win32::RECT middle = inkOf(DT_VCENTER);
     const win32::RECT bottom = inkOf(DT_BOTTOM);
     EXPECT_LT(top.top, 8);
-    EXPECT_NEAR((middle.top + middle.bottom) / 2, 30, 3);
+    EXPECT_NEAR((middle.top + middle.bottom) / 2.0, 30, 3);
     EXPECT_GT(bottom.bottom, 52);
 }
 
