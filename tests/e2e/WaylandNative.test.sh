@@ -290,8 +290,10 @@ detect() {
     qrencode -s 6 -m 4 -o "$work/desktop.png" "$desktop_text"
     swaybg -i "$work/desktop.png" -m center -c '#406080' >/dev/null 2>&1 &
     pids+=("$!")
-    # The window stands clear of the code in the middle of the output.
+    # The window stands clear of the code in the middle of the output, once sway has moved it.
     swaymsg '[title="^Vellora$"] move position 20 20' >/dev/null
+    at_corner() { read -r X Y W H _ < <(window_rect) && [ "$X" -le 40 ] && [ "$Y" -le 40 ]; }
+    wait_for 5 at_corner || { fail "sway did not move the window: $(window_rect)"; return; }
     # swaybg draws its colour and the code in one frame: a corner in its colour means both show.
     desktop_shows() {
         grim -g "1900,1060 1x1" "$work/corner.png" 2>/dev/null &&
@@ -301,11 +303,12 @@ detect() {
     read -r X Y W H _ < <(window_rect)
     click $((X + 62)) $((Y + 490))
     # The window goes while the decoder reads the screen, and comes back.
-    wait_for 5 sh -c "! swaymsg -t get_tree | grep -q '\"app_id\": \"vellora\"'"
+    local went=no
+    wait_for 5 sh -c "! swaymsg -t get_tree | grep -q '\"app_id\": \"vellora\"'" && went=yes
     wait_for 20 window_mapped || { fail "the window did not come back after detecting"; return; }
     read -r X Y W H _ < <(window_rect)
     field_holds "$desktop_text" && pass "detect reads the code shown by swaybg, not its own" ||
-        fail "after detecting the field holds '$(wl-paste -n)'"
+        fail "after detecting (the window went away: $went) the field holds '$(wl-paste -n)'"
 }
 
 # sway keeps a floating window's size when asked to maximise it: the button must show that.

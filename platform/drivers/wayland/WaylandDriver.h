@@ -213,6 +213,7 @@ private:
     WlWindow* Find(HWND hwnd);
     void ShowSurface(WlWindow& window, const WindowDesc& desc);
     void HideSurface(WlWindow& window);
+    void AwaitCompositor();
     void CreateToplevel(WlWindow& window, const WindowDesc& desc);
     void CreatePopup(WlWindow& window, bool grab);
     void CreateLayer(WlWindow& window);

@@ -181,6 +181,8 @@ void WaylandDriver::WindowChanged(const WindowDesc& desc, unsigned changes) {
         const bool wasShown = window->show != ShowState::Hidden;
         if (desc.show == ShowState::Hidden) {
             HideSurface(*window);
+            if (window->role == Role::Toplevel)
+                AwaitCompositor();
         } else if (!wasShown) {
             ShowSurface(*window, desc);
         } else {
@@ -257,6 +259,14 @@ void WaylandDriver::ShowSurface(WlWindow& window, const WindowDesc& desc) {
     }
     wl_surface_commit(window.surface);
     wl_display_flush(m_display);
+}
+
+// The compositor has taken every request sent so far: a window hidden is then off the next frame
+// (a screenshot taken next does not show it). Only the sync's own queue is dispatched here.
+void WaylandDriver::AwaitCompositor() {
+    wl_event_queue* queue = wl_display_create_queue(m_display);
+    wl_display_roundtrip_queue(m_display, queue);
+    wl_event_queue_destroy(queue);
 }
 
 void WaylandDriver::HideSurface(WlWindow& window) {
