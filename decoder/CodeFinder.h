@@ -45,6 +45,10 @@ private:
 // The codes of the first reading, or where it finds none those of the retries.
 std::vector<FoundCode> FindQrCodes(const LumImage& image);
 
+// Each code of the formats (CodeFormat bits) once, the largest first: QR codes as FindQrCodes
+// finds them, the others by zxing-cpp alone.
+std::vector<FoundCode> FindCodes(const LumImage& image, unsigned formats = kQrCodeOnly);
+
 // The UTF-8 text of the largest code, or the empty string when there is none.
 std::string LargestQrCodeText(const LumImage& image);
 std::string LargestQrCodeText(const ScreenImage& screen);

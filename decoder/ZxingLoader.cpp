@@ -37,6 +37,14 @@ std::vector<FoundCode> ReadBitmapWithZxing(const LumImage& bitmap, double scale)
     return Read(bitmap, bitmap.Whole(), scale, ZxingInput::Bitmap);
 }
 
+std::vector<FoundCode> ReadFormatsWithZxing(const LumImage& image, unsigned formats) {
+    static const auto read = Entry<ReadZxingFormatsFunction>("VelloraReadZxingFormats");
+    std::vector<FoundCode> codes;
+    if (read != nullptr)
+        read(image, formats, codes);
+    return codes;
+}
+
 std::string CodeText(std::string_view bytes) {
     static const auto text = Entry<ZxingTextFunction>("VelloraZxingText");
     std::string result(bytes);

@@ -14,6 +14,10 @@ enum class ZxingInput : int { Grey, Bitmap };
 extern "C" void VelloraReadZxing(const LumImage& image, const Area& area, double scale,
                                  ZxingInput input, std::vector<FoundCode>& codes);
 using ReadZxingFunction = decltype(&VelloraReadZxing);
+// ReadFormatsWithZxing(image, formats).
+extern "C" void VelloraReadZxingFormats(const LumImage& image, unsigned formats,
+                                        std::vector<FoundCode>& codes);
+using ReadZxingFormatsFunction = decltype(&VelloraReadZxingFormats);
 // CodeText(bytes).
 extern "C" void VelloraZxingText(std::string_view bytes, std::string& text);
 using ZxingTextFunction = decltype(&VelloraZxingText);

@@ -202,6 +202,41 @@ done
 grep -q 'larger than 64 MiB' <(unset DISPLAY; "$exe" --scan - <"$work/huge.png" 2>&1) ||
     fail "--scan - of more than 64 MiB does not say so"
 
+# --all, --null and --json on a picture of three codes of different sizes, one text of two lines.
+qrencode -s 2 -m 4 -o "$work/two-lines.png" "$(printf 'first line\nsecond line')"
+convert -size 700x400 xc:white "$work/large.png" -geometry +10+10 -composite \
+    "$work/small.png" -geometry +400+20 -composite "$work/two-lines.png" -geometry +450+250 \
+    -composite "$work/three.png"
+run --scan --all "$work/three.png"
+printf 'the large code 大\nthe small code\nfirst line\nsecond line\n' >"$work/want"
+[ "$code" = 0 ] && cmp -s "$out" "$work/want" && pass "--scan --all prints every code, largest first" ||
+    fail "--scan --all: exit $code, printed '$(cat "$out")', $(cat "$err")"
+run --scan --all -0 "$work/three.png" "$work/small.png"
+printf 'the large code 大\0the small code\0first line\nsecond line\0the small code\0' >"$work/want"
+[ "$code" = 0 ] && cmp -s "$out" "$work/want" && pass "--null ends each text with a NUL" ||
+    fail "--scan --all -0: exit $code, printed '$(od -c "$out" | head -5)', $(cat "$err")"
+run --scan --all --json "$work/three.png"
+python3 - "$out" "$work/three.png" <<'PY' && pass "--json gives each code's file, text, corners and module" ||
+import json, sys
+codes = [json.loads(line) for line in open(sys.argv[1], encoding="utf-8")]
+# name, left, top, side of the code without its quiet zone, pixels a module
+want = [("the large code 大", 42, 42, 8), ("the small code", 412, 32, 3),
+        ("first line\nsecond line", 458, 258, 2)]
+assert len(codes) == 3, codes
+for code, (text, left, top, module) in zip(codes, want):
+    assert code["file"] == sys.argv[2] and code["format"] == "QRCode", code
+    assert code["text"] == text and "bytes" not in code, code
+    assert abs(code["module_size"] - module) < 0.2, code
+    xs = [x for x, _ in code["corners"]]
+    ys = [y for _, y in code["corners"]]
+    assert abs(min(xs) - left) <= 2 * module and abs(min(ys) - top) <= 2 * module, code
+PY
+    fail "--scan --all --json printed: $(cat "$out")"
+printf '\xff\xfeA' | qrencode -8 -s 4 -o "$work/binary.png"
+run --scan --json "$work/binary.png"
+grep -q '"bytes":"fffe41"' "$out" && pass "--json gives the bytes in hex where they are not UTF-8" ||
+    fail "--scan --json of bytes that are not UTF-8 printed: $(cat "$out")"
+
 # --scan of the screen without a display: DISPLAY unset, or naming no server.
 for display in "" "$work/no-server/X0:0"; do
     out=$work/out err=$work/err
@@ -247,6 +282,22 @@ for _ in $(seq 100); do
 done
 [ "$(cat "$work/out")" = "the large code 大" ] && pass "--scan reads the code on the screen" ||
     fail "--scan of the screen printed '$(cat "$work/out")', $(cat "$work/err")"
+
+# --all and --json on the screen: every code the screen decoder finds, as for a picture.
+display -geometry +0+0 "$work/three.png" >/dev/null 2>&1 &
+pids+=("$!")
+for _ in $(seq 100); do
+    timeout 30 "$exe" --scan --all >"$work/out" 2>"$work/err" &&
+        [ "$(wc -l <"$work/out")" -ge 4 ] && break
+    sleep 0.1
+done
+printf 'the large code 大\nthe small code\nfirst line\nsecond line\n' >"$work/want"
+cmp -s "$work/out" "$work/want" && pass "--scan --all reads every code on the screen" ||
+    fail "--scan --all of the screen printed '$(cat "$work/out")', $(cat "$work/err")"
+timeout 30 "$exe" --scan --json >"$work/out" 2>"$work/err"
+grep -q '^{"file":null,"format":"QRCode","text":"the large code 大",' "$work/out" &&
+    pass "--scan --json of the screen gives the largest code" ||
+    fail "--scan --json of the screen printed '$(cat "$work/out")', $(cat "$err")"
 
 # Pictures named on the command line, as "Open with" gives them: the window opens with the code's
 # text in its field ("copy_text" then hands it to another program).
