@@ -183,6 +183,17 @@ run --scan "$work/two.png" "$work/large.jpg" "$work/small.bmp" "$work/small.gif"
 printf 'the large code 大\nthe large code 大\nthe small code\nthe small code\n' >"$work/want"
 [ "$code" = 0 ] && cmp -s "$out" "$work/want" && pass "--scan prints the largest code of each file" ||
     fail "--scan: exit $code, printed '$(cat "$out")', $(cat "$err")"
+# The other forms of pictures that other readers take: WebP, TIFF, run-length encoded and OS/2 BMP.
+convert "$work/small.png" "$work/small.webp"
+convert "$work/small.png" -compress lzw "$work/small-lzw.tiff"
+convert "$work/small.png" -compress zip "$work/small-zip.tiff"
+convert "$work/small.png" -type palette -compress RLE bmp3:"$work/small-rle8.bmp"
+convert "$work/small.png" bmp2:"$work/small-os2.bmp"
+for picture in small.webp small-lzw.tiff small-zip.tiff small-rle8.bmp small-os2.bmp; do
+    run --scan "$work/$picture"
+    [ "$code" = 0 ] && [ "$(cat "$out")" = "the small code" ] && pass "--scan reads $picture" ||
+        fail "--scan of $picture: exit $code, printed '$(cat "$out")', $(cat "$err")"
+done
 run --scan "$work/small.png" "$work/none.png"
 expect "--scan of a picture without a code exits 1" 1 1
 [ "$(cat "$out")" = "the small code" ] || fail "--scan lost the other file's text"
