@@ -1,11 +1,8 @@
 // BMPs that stb_image does not read: run-length encoded rows and OS/2 2.x headers.
 #include "decoder/PictureDecoders.h"
 
-#include <stb_image.h>
-
 #include <algorithm>
 #include <cstdlib>
-#include <memory>
 
 namespace {
 
@@ -121,12 +118,7 @@ LumImage LoadOs2(std::span<const std::uint8_t> file) {
         windows[10 + i] = static_cast<std::uint8_t>(newOffset >> (8 * i));
         windows[kFileHeader + i] = static_cast<std::uint8_t>(kWindowsInfoBytes >> (8 * i));
     }
-    int width = 0, height = 0, components = 0;
-    std::unique_ptr<stbi_uc, void (*)(void*)> pixels(
-        stbi_load_from_memory(windows.data(), static_cast<int>(windows.size()), &width, &height,
-                              &components, 4),
-        stbi_image_free);
-    return pixels != nullptr ? FromRgba(pixels.get(), width, height) : LumImage();
+    return LoadByStb(windows);
 }
 
 } // namespace

@@ -20,8 +20,6 @@ LumImage FromRgba(const std::uint8_t* pixels, int width, int height) {
     return ToLum(view);
 }
 
-namespace {
-
 LumImage LoadByStb(std::span<const std::uint8_t> bytes) {
     int width = 0, height = 0, components = 0;
     std::unique_ptr<stbi_uc, void (*)(void*)> pixels(
@@ -30,8 +28,6 @@ LumImage LoadByStb(std::span<const std::uint8_t> bytes) {
         stbi_image_free);
     return pixels != nullptr ? FromRgba(pixels.get(), width, height) : LumImage();
 }
-
-} // namespace
 
 LumImage LoadImage(std::span<const std::uint8_t> bytes) {
     const auto header = pictures::CheckPicture(bytes);

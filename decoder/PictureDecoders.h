@@ -17,5 +17,8 @@ LumImage LoadOtherBmp(std::span<const std::uint8_t> file);
 LumImage LoadWebp(std::span<const std::uint8_t> file);
 LumImage LoadTiff(std::span<const std::uint8_t> file);
 
+// A PNG, JPEG, BMP, GIF or PSD through stb_image.
+LumImage LoadByStb(std::span<const std::uint8_t> file);
+
 // The grey image of RGBA rows, top down.
 LumImage FromRgba(const std::uint8_t* pixels, int width, int height);
