@@ -3,6 +3,7 @@
 
 #include "decoder/ModuleSize.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -63,12 +64,16 @@ std::string JsonObject(const FoundCode& code, const LumImage& image,
     json += ",\"text\":" + JsonString(code.text);
     if (!IsUtf8(code.bytes))
         json += ",\"bytes\":\"" + Hex(code.bytes) + "\"";
-    json += ",\"corners\":[";
-    for (std::size_t i = 0; i < code.corners.size(); ++i)
+    // Null where the reader gives no place (zxing-cpp has none for MaxiCode).
+    const bool placed = std::any_of(code.corners.begin(), code.corners.end(),
+                                    [](const CornerPoint& c) { return c.x != 0 || c.y != 0; });
+    json += placed ? ",\"corners\":[" : ",\"corners\":null";
+    for (std::size_t i = 0; placed && i < code.corners.size(); ++i)
         json += (i == 0 ? "[" : ",[") + Number(code.corners[i].x) + "," +
                 Number(code.corners[i].y) + "]";
+    json += placed ? "]" : "";
     const double module = code.format == CodeFormat::QrCode ? ModuleSize(image, code) : 0;
-    json += "],\"module_size\":" + (module > 0 ? Number(module) : "null") + "}";
+    json += ",\"module_size\":" + (module > 0 ? Number(module) : "null") + "}";
     return json;
 }
 

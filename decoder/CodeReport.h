@@ -17,7 +17,8 @@ struct ReportStyle {
 
 // The codes (the largest first) as printed for one picture; `file` is its name, none for the
 // screen. A JSON object holds the file, the format, the text, the bytes in hex where they are not
-// UTF-8, the four corners and the size of a module (null where it is not measured).
+// UTF-8, the four corners (null where the reader gives none) and the size of a module (null
+// where it is not measured).
 std::string CodeReport(std::span<const FoundCode> codes, const LumImage& image,
                        const std::optional<std::string>& file, const ReportStyle& style);
 

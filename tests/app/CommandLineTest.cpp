@@ -156,6 +156,9 @@ TEST(CommandLineTexts, HelpAndCompletionsNameEveryOption) {
         end = usage.find('\n', start);
         EXPECT_LE(end - start, 79u) << usage.substr(start, end - start);
     }
+    // The help's list of formats, written out for its wrapping, names each one.
+    for (const CodeFormatName& format : CodeFormatNames())
+        EXPECT_NE(usage.find(format.name), std::string::npos) << format.name;
     EXPECT_EQ(CompletionScript("ksh"), "");
     EXPECT_TRUE(VersionText().starts_with("vellora ")) << VersionText();
 }

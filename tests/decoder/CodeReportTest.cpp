@@ -100,7 +100,7 @@ TEST(CodeReport, TextsOrJsonObjectsEachWithItsEnd) {
          "{\"file\":null,\"format\":\"QRCode\",\"text\":\"line\\u000aone \\\"q\\\"\","
          "\"corners\":[[10,20],[30,20],[30,40.25],[10,40]],\"module_size\":null}\n"
          "{\"file\":null,\"format\":\"DataMatrix\",\"text\":\"\xC3\xBF\",\"bytes\":\"ff\","
-         "\"corners\":[[0,0],[0,0],[0,0],[0,0]],\"module_size\":null}\n"},
+         "\"corners\":null,\"module_size\":null}\n"},
         {{.json = true},
          "b\xFF.png",
          "{\"file\":\"b\\ufffd.png\",\"format\":\"QRCode\",\"text\":\"line\\u000aone "

@@ -248,6 +248,40 @@ run --scan --json "$work/binary.png"
 grep -q '"bytes":"fffe41"' "$out" && pass "--json gives the bytes in hex where they are not UTF-8" ||
     fail "--scan --json of bytes that are not UTF-8 printed: $(cat "$out")"
 
+# --format: each symbology on a sample of its own, read only where it is asked for; "any" reads
+# every one, the default none but QR codes.
+zint -b MAXICODE -d "maxi code" --scale=4 -o "$work/format-MaxiCode.png"
+while IFS=: read -r format text read; do
+    [ "$format" = MaxiCode ] ||
+        ZXingWriter -size 400x200 -margin 20 "$format" "$text" "$work/format-$format.png"
+    run --scan --format "$format" --json "$work/format-$format.png"
+    grep -q "^{\"file\":\"[^\"]*\",\"format\":\"$format\",\"text\":\"$read\"," "$out" &&
+        pass "--format $format reads its sample" ||
+        fail "--format $format: exit $code, printed '$(cat "$out")', $(cat "$err")"
+    run --scan --format=any "$work/format-$format.png"
+    [ "$(cat "$out")" = "$read" ] || fail "--format any does not read $format: '$(cat "$out")'"
+    run --scan "$work/format-$format.png"
+    expect "--scan without --format leaves $format alone" 1 1
+done <<'FORMATS'
+DataMatrix:data matrix:data matrix
+Aztec:aztec text:aztec text
+PDF417:pdf four one seven:pdf four one seven
+MaxiCode:maxi code:maxi code
+EAN-8:9638507:96385074
+EAN-13:978020137962:9780201379624
+UPC-A:03600029145:036000291452
+UPC-E:0123456:01234565
+Code39:CODE39:CODE39
+Code93:CODE93:CODE93
+Code128:code 128:code 128
+ITF:12345678:12345678
+Codabar:A123456B:123456
+FORMATS
+run --scan --all --format qrcode,ean-13 "$work/small.png" "$work/format-EAN-13.png"
+printf 'the small code\n9780201379624\n' >"$work/want"
+[ "$code" = 0 ] && cmp -s "$out" "$work/want" && pass "--format takes a list of names" ||
+    fail "--format qrcode,ean-13: exit $code, printed '$(cat "$out")', $(cat "$err")"
+
 # --scan of the screen without a display: DISPLAY unset, or naming no server.
 for display in "" "$work/no-server/X0:0"; do
     out=$work/out err=$work/err
