@@ -138,18 +138,20 @@ std::vector<FoundCode> ReadSideBySide(const Reads& reads) {
 
 } // namespace
 
-CodeSearch::CodeSearch(const LumImage& image)
+CodeSearch::CodeSearch(const LumImage& image, RetryStart start)
     : m_image(image), m_levels(image), m_contrast(m_levels.Contrast()),
       m_bitmap(m_levels.Binarized(m_contrast)),
       m_sheet(CountFinderPatterns(m_bitmap) >= kSheetFinderPatterns) {
     // A flat image holds no code.
-    if (m_contrast.Empty())
+    if (m_contrast.Empty() || start == RetryStart::WhenAsked)
         return;
-    m_retries = std::thread([this] {
-        m_retryCodes =
-            ReadSideBySide(m_sheet ? SheetReads(m_image, m_contrast)
-                                   : RetryReads(m_image, m_levels, m_contrast, m_bitmap));
-    });
+    m_retries = std::thread([this] { m_retryCodes = ReadRetries(); });
+    m_started = true;
+}
+
+std::vector<FoundCode> CodeSearch::ReadRetries() const {
+    return ReadSideBySide(m_sheet ? SheetReads(m_image, m_contrast)
+                                  : RetryReads(m_image, m_levels, m_contrast, m_bitmap));
 }
 
 CodeSearch::~CodeSearch() {
@@ -166,6 +168,10 @@ std::vector<FoundCode> CodeSearch::FirstReading() const {
 }
 
 std::vector<FoundCode> CodeSearch::Retries() {
+    if (!m_started && !m_contrast.Empty()) {
+        m_retryCodes = ReadRetries();
+        m_started = true;
+    }
     if (m_retries.joinable())
         m_retries.join();
     return m_retryCodes;
@@ -177,10 +183,14 @@ std::vector<FoundCode> FindQrCodes(const LumImage& image) {
     return codes.empty() ? search.Retries() : codes;
 }
 
-std::vector<FoundCode> FindCodes(const LumImage& image, unsigned formats) {
+std::vector<FoundCode> FindCodes(const LumImage& image, unsigned formats, RetryStart start) {
     std::vector<FoundCode> codes;
-    if ((formats & kQrCodeOnly) != 0)
-        codes = FindQrCodes(image);
+    if ((formats & kQrCodeOnly) != 0) {
+        CodeSearch search(image, start);
+        codes = search.FirstReading();
+        if (codes.empty())
+            codes = search.Retries();
+    }
     std::vector<FoundCode> others = ReadFormatsWithZxing(image, formats & ~kQrCodeOnly);
     codes.insert(codes.end(), others.begin(), others.end());
     return DistinctCodes(std::move(codes));

@@ -8,6 +8,10 @@
 // The module's file name, beside the tool.
 constexpr const char* kZxingModule = "VelloraZxing" VELLORA_MODULE_SUFFIX;
 
+// The folder the loader takes the module from, with its trailing "/", for an executable that
+// does not lie beside it; before the first reading. By default the executable's own.
+void SetZxingModuleFolder(const std::string& folder);
+
 enum class ZxingInput : int { Grey, Bitmap };
 
 // ReadWithZxing(image, area, scale) for Grey, ReadBitmapWithZxing(image, scale) for Bitmap.

@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ParsedCommandLine parsed = ParseCommandLine(Words(bytes.substr(0, split)));
     const std::string_view input =
         split == bytes.npos ? std::string_view() : bytes.substr(split + 2, kMaxQrTextBytes + 1);
-    const std::string_view picture =
+    const std::string_view scanned =
         split == bytes.npos ? std::string_view() : bytes.substr(split + 2);
     if (!parsed.error.empty()) {
         // A usage error is one line.
@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const CommandLine& line = parsed.line;
     if (line.command == Command::Scan)
-        Scan(line, picture);
+        Scan(line, scanned);
     if (line.command != Command::Png && line.command != Command::Copy)
         return 0;
     const std::size_t index = line.command == Command::Png ? 1 : 0;
