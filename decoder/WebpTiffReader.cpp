@@ -1,6 +1,16 @@
 // WebP through libwebp, TIFF through libtiff, each loaded on its first picture: with the
-// libraries they bring, they would slow the start of every run that reads neither.
+// libraries they bring, they would slow the start of every run that reads neither. A build
+// without them (Windows) reads neither format.
 #include "decoder/PictureDecoders.h"
+
+#ifndef VELLORA_WEBP_LIBRARY
+LumImage LoadWebp(std::span<const std::uint8_t>) {
+    return {};
+}
+LumImage LoadTiff(std::span<const std::uint8_t>) {
+    return {};
+}
+#else
 #include "decoder/SharedModule.h"
 
 #include "platform/pictures/PictureLimits.h"
@@ -149,3 +159,4 @@ LumImage LoadTiff(std::span<const std::uint8_t> file) {
     return FromRgba(reinterpret_cast<const std::uint8_t*>(raster.data()), static_cast<int>(width),
                     static_cast<int>(height));
 }
+#endif
