@@ -67,10 +67,13 @@ PictureFile PictureFromBytes(std::span<const std::uint8_t> bytes, const std::str
     PictureFile picture{LoadImage(bytes), {}};
     if (!picture.image.Empty())
         return picture;
-    picture.error = pictures::PictureFormatOf(bytes)
-                        ? "'" + name + "' is a damaged picture or one past the limits (" +
-                              std::to_string(pictures::kMaxImagePixels) + " pixels)"
-                        : "not a picture: '" + name + "'";
+    const auto format = pictures::PictureFormatOf(bytes);
+    if (const std::string_view library = MissingLibraryFor(format); !library.empty())
+        picture.error = "cannot read '" + name + "': " + std::string(library) + " is missing";
+    else
+        picture.error = format ? "'" + name + "' is a damaged picture or one past the limits (" +
+                                     std::to_string(pictures::kMaxImagePixels) + " pixels)"
+                               : "not a picture: '" + name + "'";
     return picture;
 }
 

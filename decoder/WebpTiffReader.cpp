@@ -10,6 +10,11 @@ LumImage LoadWebp(std::span<const std::uint8_t>) {
 LumImage LoadTiff(std::span<const std::uint8_t>) {
     return {};
 }
+std::string_view MissingLibraryFor(std::optional<pictures::PictureFormat> format) {
+    return format == pictures::PictureFormat::Webp   ? "libwebp"
+           : format == pictures::PictureFormat::Tiff ? "libtiff"
+                                                     : "";
+}
 #else
 #include "decoder/SharedModule.h"
 
@@ -117,8 +122,30 @@ int Quiet(TIFF*, void*, const char*, const char*, va_list) {
 
 } // namespace
 
-LumImage LoadWebp(std::span<const std::uint8_t> file) {
+namespace {
+
+const Webp* WebpLibrary() {
     static const std::unique_ptr<Webp> webp = LoadFunctions<Webp>(VELLORA_WEBP_LIBRARY);
+    return webp.get();
+}
+
+const Tiff* TiffLibrary() {
+    static const std::unique_ptr<Tiff> tiff = LoadFunctions<Tiff>(VELLORA_TIFF_LIBRARY);
+    return tiff.get();
+}
+
+} // namespace
+
+std::string_view MissingLibraryFor(std::optional<pictures::PictureFormat> format) {
+    if (format == pictures::PictureFormat::Webp && WebpLibrary() == nullptr)
+        return "libwebp";
+    if (format == pictures::PictureFormat::Tiff && TiffLibrary() == nullptr)
+        return "libtiff";
+    return "";
+}
+
+LumImage LoadWebp(std::span<const std::uint8_t> file) {
+    const Webp* webp = WebpLibrary();
     if (webp == nullptr)
         return {};
     int width = 0, height = 0;
@@ -128,7 +155,7 @@ LumImage LoadWebp(std::span<const std::uint8_t> file) {
 }
 
 LumImage LoadTiff(std::span<const std::uint8_t> file) {
-    static const std::unique_ptr<Tiff> tiff = LoadFunctions<Tiff>(VELLORA_TIFF_LIBRARY);
+    const Tiff* tiff = TiffLibrary();
     if (tiff == nullptr)
         return {};
     MemoryFile memory{file};
