@@ -1,6 +1,8 @@
 // GNU-style options: long names, the short -h and -v, --name=VALUE and "--" before operands.
 #include "app/CommandLine.h"
 
+#include "decoder/CodeFormats.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -14,6 +16,7 @@ namespace {
 
 constexpr unsigned kPictureOutputs = CommandBit(Command::Png) | CommandBit(Command::Svg);
 constexpr unsigned kCodeOutputs = kPictureOutputs | CommandBit(Command::Terminal);
+constexpr unsigned kScanOnly = CommandBit(Command::Scan);
 constexpr int kMostSide = 4096;
 constexpr int kMostMargin = 100;
 
@@ -45,9 +48,26 @@ constexpr std::array kOptions{
     OptionSpec{"--scan", "", Command::Scan, Setting::None, 0, -1, "[FILE...]",
                OperandKind::Pictures,
                "print the text of the largest QR code in each picture (PNG, JPEG, "
-               "BMP, GIF, or - for standard input), or on the screen when no FILE "
-               "is named; each text is followed by a newline",
+               "BMP, GIF, WebP, TIFF, or - for standard input), or on the screen when "
+               "no FILE is named; each text is followed by a newline",
                0},
+    OptionSpec{"--all", "", Command::Window, Setting::All, 0, 0, "", OperandKind::None,
+               "--scan prints every code of each picture, the largest first, one a line",
+               kScanOnly},
+    OptionSpec{"--null", "-0", Command::Window, Setting::Null, 0, 0, "", OperandKind::None,
+               "--scan ends each text with a NUL instead of a newline, for texts that "
+               "hold line breaks",
+               kScanOnly},
+    OptionSpec{"--json", "", Command::Window, Setting::Json, 0, 0, "", OperandKind::None,
+               "--scan prints a JSON object a code: file, format, text, bytes in hex "
+               "where they are not UTF-8, the four corners and the module size",
+               kScanOnly},
+    OptionSpec{"--format", "", Command::Window, Setting::Format, 1, 1, "NAME[,NAME...]",
+               OperandKind::Formats,
+               "--scan reads these symbologies instead of QR codes only: QRCode, "
+               "DataMatrix, Aztec, PDF417, MaxiCode, EAN-8, EAN-13, UPC-A, UPC-E, "
+               "Code39, Code93, Code128, ITF, Codabar, or any",
+               kScanOnly},
     OptionSpec{"--copy", "", Command::Copy, Setting::None, 0, 1, "[TEXT]", OperandKind::Text,
                "put TEXT (or standard input) and its QR code picture on the "
                "clipboard; the content stays after the command returns",
@@ -107,6 +127,18 @@ std::string StoreSetting(const OptionSpec& spec, std::string_view value, Command
     case Setting::Margin:
         line.margin = NumberIn(value, 0, kMostMargin);
         return line.margin ? "" : "a number of modules from 0 to " + std::to_string(kMostMargin);
+    case Setting::Format:
+        line.formats = CodeFormatsNamed(value);
+        return line.formats ? "" : "names of formats separated by commas";
+    case Setting::All:
+        line.all = true;
+        break;
+    case Setting::Null:
+        line.null = true;
+        break;
+    case Setting::Json:
+        line.json = true;
+        break;
     case Setting::None:
         break;
     }
@@ -121,6 +153,14 @@ bool IsSet(const CommandLine& line, Setting setting) {
         return line.size.has_value();
     case Setting::Margin:
         return line.margin.has_value();
+    case Setting::Format:
+        return line.formats.has_value();
+    case Setting::All:
+        return line.all;
+    case Setting::Null:
+        return line.null;
+    case Setting::Json:
+        return line.json;
     case Setting::None:
         break;
     }
@@ -185,6 +225,12 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& argv) {
         if (spec->setting != Setting::None) {
             if (IsSet(parsed.line, spec->setting))
                 return UsageError({"option '", word, "' is given twice"});
+            if (spec->maxOperands == 0) {
+                if (hasValue)
+                    return UsageError({"option '", word, "' takes no value"});
+                StoreSetting(*spec, value, parsed.line);
+                continue;
+            }
             if (!hasValue && i + 1 == argv.size())
                 return UsageError({"option '", word, "' needs ", spec->operandsName});
             if (!hasValue)

@@ -18,15 +18,20 @@ struct CommandLine {
     Command command = Command::Window;
     std::vector<std::string> arguments; // the operands of the command, in order
     std::optional<QrLevel> level;
-    std::optional<int> size;   // pixels on a side
-    std::optional<int> margin; // modules of white border
+    std::optional<int> size;         // pixels on a side
+    std::optional<int> margin;       // modules of white border
+    bool all = false;                // every code, not only the largest
+    bool null = false;               // a NUL after each text instead of a newline
+    bool json = false;               // a JSON object for each code
+    std::optional<unsigned> formats; // the symbologies read, as CodeFormat bits
 };
 
 // What follows an option on the command line, for the shells' completions.
-enum class OperandKind { None, Files, Pictures, Text, Level, Number, Shell };
+enum class OperandKind { None, Files, Pictures, Text, Level, Number, Shell, Formats };
 
 // An option that modifies the commands in `appliesTo` instead of being one.
-enum class Setting { None, Level, Size, Margin };
+// All, Null and Json are flags, which take no value.
+enum class Setting { None, Level, Size, Margin, All, Null, Json, Format };
 
 struct OptionSpec {
     std::string_view longName;

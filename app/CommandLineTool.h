@@ -19,6 +19,9 @@ using DriverFactory = std::function<std::unique_ptr<win32::Driver>(std::string* 
 bool IsPictureCommand(Command command);
 int RunPictureCommand(const CommandLine& line);
 
+// --scan of picture files, which needs neither a display nor the window's libraries.
+int RunScanFiles(const CommandLine& line);
+
 // Runs a command other than Command::Window and returns the process's exit code.
 int RunCommand(const CommandLine& line, const DriverFactory& openDisplay);
 

@@ -51,3 +51,6 @@ QrStyle StyleOf(const CommandLine& line);
 
 int RunCopyCommand(const CommandLine& line, const DriverFactory& openDisplay);
 int RunScanCommand(const CommandLine& line, const DriverFactory& openDisplay);
+
+// The symbologies --scan reads: those of --format, or QR codes.
+unsigned ScanFormats(const CommandLine& line);

@@ -1,18 +1,26 @@
 // The shells' completion scripts, made from the table of options.
 #include "app/CommandLine.h"
 
+#include "decoder/CodeFormats.h"
+
 #include <array>
 #include <utility>
 
 namespace {
 
 // The words a value may be, for the options whose values are a short list.
-std::string_view ChoicesOf(OperandKind kind) {
+std::string ChoicesOf(OperandKind kind) {
     switch (kind) {
     case OperandKind::Level:
         return "L M Q H";
     case OperandKind::Shell:
         return "bash zsh fish";
+    case OperandKind::Formats: {
+        std::string names;
+        for (const CodeFormatName& format : CodeFormatNames())
+            names += std::string(format.name) + " ";
+        return names + "any";
+    }
     default:
         return "";
     }
@@ -23,7 +31,8 @@ bool TakesFiles(OperandKind kind) {
 }
 
 bool IsSettingWithValue(const OptionSpec& option) {
-    return option.setting != Setting::None || option.command == Command::Completion;
+    return (option.setting != Setting::None && option.maxOperands > 0) ||
+           option.command == Command::Completion;
 }
 
 // The option's help up to its first "; ".
@@ -51,7 +60,7 @@ std::string BashScript() {
             names += " " + std::string(option.shortName);
         if (!IsSettingWithValue(option))
             continue;
-        const std::string_view choices = ChoicesOf(option.operands);
+        const std::string choices = ChoicesOf(option.operands);
         valueCases += "    " + std::string(option.longName) + ")\n        " +
                       (choices.empty() ? std::string("COMPREPLY=()")
                                        : "mapfile -t COMPREPLY < <(compgen -W '" +
@@ -88,7 +97,7 @@ std::string ZshScript() {
             names = "{" + std::string(option.shortName) + "," + names + "}";
         std::string value;
         if (IsSettingWithValue(option)) {
-            const std::string_view choices = ChoicesOf(option.operands);
+            const std::string choices = ChoicesOf(option.operands);
             value = ":" + std::string(option.operandsName) + ":" +
                     (choices.empty() ? std::string() : "(" + std::string(choices) + ")");
         } else if (TakesFiles(option.operands)) {
@@ -111,7 +120,7 @@ std::string FishScript() {
         if (!option.shortName.empty())
             line += " -s " + std::string(option.shortName.substr(1));
         if (IsSettingWithValue(option)) {
-            const std::string_view choices = ChoicesOf(option.operands);
+            const std::string choices = ChoicesOf(option.operands);
             line += " -x";
             if (!choices.empty())
                 line += " -a '" + std::string(choices) + "'";

@@ -1,30 +1,36 @@
-// --scan: the text of the largest QR code in each picture file, or on the screen.
+// --scan of the screen: the text of the largest QR code on it, or what the command line asks for,
+// through the screen decoder.
 #include "app/CommandSupport.h"
 #include "app/DecoderRunner.h"
 #include "app/QrImage.h"
 
-#include "decoder/CodeFinder.h"
-#include "decoder/ImageFile.h"
+#include "decoder/CodeFormats.h"
 #include "decoder/WaylandSession.h"
 
 #include "platform/Driver.h"
-#include "platform/pictures/PictureLimits.h"
 
 #include <cstdio>
 
 namespace {
 
-void PrintText(const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fputc('\n', stdout);
+// Whether the decoder's output is the text alone, to which the newline is added here.
+bool PlainText(const CommandLine& line) {
+    return !line.all && !line.json && !line.null && ScanFormats(line) == kQrCodeOnly;
 }
 
 // The screen decoder beside the executable, through the window's runner: bounded in time and
 // output, and only from the program's own folder. Its output is taken byte for byte.
-std::optional<std::string> ScreenText() {
+std::optional<std::string> ScreenText(const CommandLine& line) {
     std::u16string commandLine = DecoderCommandLine();
     if (commandLine.empty())
         return std::nullopt;
+    if (!PlainText(line)) {
+        commandLine += line.all ? u" --all" : u"";
+        commandLine += line.json ? u" --json" : u"";
+        commandLine += line.null ? u" --null" : u"";
+        const std::string formats = std::to_string(ScanFormats(line));
+        commandLine += u" --formats=" + std::u16string(formats.begin(), formats.end());
+    }
     return CaptureProcessBytes(commandLine.data());
 }
 
@@ -32,17 +38,6 @@ std::optional<std::string> ScreenText() {
 bool ScreenReachable(const DriverFactory& openDisplay) {
     std::string error;
     return OnWaylandSession() || openDisplay(&error) != nullptr;
-}
-
-// The picture on standard input, for "-": at most as many bytes as a picture file may have.
-PictureFile StandardInputPicture() {
-    const std::string bytes = ReadStandardInput(pictures::kMaxPictureBytes);
-    if (bytes.size() > pictures::kMaxPictureBytes)
-        return {{},
-                "standard input is larger than " +
-                    std::to_string(pictures::kMaxPictureBytes >> 20) + " MiB"};
-    return PictureFromBytes({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()},
-                            "-");
 }
 
 } // namespace
@@ -53,31 +48,16 @@ int RunScanCommand(const CommandLine& line, const DriverFactory& openDisplay) {
             Fail("no display: cannot read the screen");
             return kUsage;
         }
-        const std::optional<std::string> text = ScreenText();
+        const std::optional<std::string> text = ScreenText(line);
         if (!text) {
             Fail("cannot start the screen decoder");
             return kUsage;
         }
         if (text->empty())
             return kFailed;
-        PrintText(*text);
+        const std::string printed = PlainText(line) ? *text + '\n' : *text;
+        std::fwrite(printed.data(), 1, printed.size(), stdout);
         return kDone;
     }
-    int code = kDone;
-    for (const std::string& path : line.arguments) {
-        const PictureFile picture = path == "-" ? StandardInputPicture() : ReadPictureFile(path);
-        if (picture.image.Empty()) {
-            Fail(picture.error);
-            code = kUsage;
-            continue;
-        }
-        const std::string text = LargestQrCodeText(picture.image);
-        if (text.empty()) {
-            Fail("no QR code in '" + path + "'");
-            code = std::max<int>(code, kFailed);
-            continue;
-        }
-        PrintText(text);
-    }
-    return code;
+    return RunScanFiles(line);
 }

@@ -22,6 +22,12 @@ constexpr long kSmallContrast = 512L * 512L;
 constexpr std::size_t kMostCloseUps = 8;
 constexpr long kLargestCloseUp = 600L * 600L;
 
+// Codes read in a copy of the area, moved to the image.
+std::vector<FoundCode> Placed(std::vector<FoundCode> codes, const Area& area) {
+    PlaceCodes(codes, area.left, area.top);
+    return codes;
+}
+
 long Pixels(const Area& area) {
     return static_cast<long>(area.width) * area.height;
 }
@@ -30,7 +36,7 @@ long Pixels(const Area& area) {
 void AddZbarReads(Reads& reads, const LumImage& image, const Area& area, int density) {
     for (const Polarity polarity : {Polarity::DarkOnLight, Polarity::LightOnDark})
         reads.push_back([&image, area, polarity, density] {
-            return ReadWithZbar(Cropped(image, area, polarity), density);
+            return Placed(ReadWithZbar(Cropped(image, area, polarity), density), area);
         });
 }
 
@@ -48,7 +54,7 @@ std::vector<FoundCode> ReadCloseUps(const LumImage& image, const LumImage& bitma
         area.left += contrast.left;
         area.top += contrast.top;
         const LumImage twice = Doubled(image, area, polarity);
-        std::vector<FoundCode> found = ReadWithZxing(twice, twice.Whole(), 2);
+        std::vector<FoundCode> found = Placed(ReadWithZxing(twice, twice.Whole(), 2), area);
         if (found.empty()) {
             for (FinderPattern& pattern : candidate.patterns) {
                 pattern.x += contrast.left;
@@ -56,8 +62,10 @@ std::vector<FoundCode> ReadCloseUps(const LumImage& image, const LumImage& bitma
             }
             const SampledCode sampled = SampleModulesOf(image, candidate.patterns, polarity);
             found = ReadBitmapWithZxing(sampled.modules);
-            for (FoundCode& code : found)
+            for (FoundCode& code : found) {
                 code.area = sampled.area;
+                code.corners = sampled.corners;
+            }
         }
         codes.insert(codes.end(), found.begin(), found.end());
     }
@@ -81,18 +89,21 @@ Reads RetryReads(const LumImage& image, const BlockLevels& levels, const Area& c
         AddZbarReads(reads, image, contrast, 1);
         for (const Polarity polarity : {Polarity::DarkOnLight, Polarity::LightOnDark})
             reads.push_back([&image, contrast, polarity] {
-                return ReadBitmapWithZxing(WithQuietZone(image, contrast, polarity));
+                const QuietZoned zoned = WithQuietZone(image, contrast, polarity);
+                std::vector<FoundCode> codes = ReadBitmapWithZxing(zoned.image);
+                PlaceCodes(codes, zoned.left, zoned.top);
+                return codes;
             });
         // Salt-and-pepper noise over it.
         reads.push_back([&image, contrast] {
             const LumImage smooth = Median3x3(image, contrast);
-            return ReadWithZxing(smooth, smooth.Whole());
+            return Placed(ReadWithZxing(smooth, smooth.Whole()), contrast);
         });
     }
     // Light on dark (zxing-cpp 1.4 has no inversion of its own), and its close-ups.
     reads.push_back([&image, &levels, contrast] {
         const LumImage inverted = levels.Binarized(contrast, Polarity::LightOnDark);
-        std::vector<FoundCode> codes = ReadBitmapWithZxing(inverted);
+        std::vector<FoundCode> codes = Placed(ReadBitmapWithZxing(inverted), contrast);
         return codes.empty() ? ReadCloseUps(image, inverted, contrast, Polarity::LightOnDark)
                              : codes;
     });
@@ -102,7 +113,7 @@ Reads RetryReads(const LumImage& image, const BlockLevels& levels, const Area& c
     // Large codes with soft edges.
     reads.push_back([&image, contrast] {
         const LumImage half = Halved(image, contrast);
-        return ReadWithZxing(half, half.Whole(), 0.5);
+        return Placed(ReadWithZxing(half, half.Whole(), 0.5), contrast);
     });
     return reads;
 }
@@ -127,18 +138,20 @@ std::vector<FoundCode> ReadSideBySide(const Reads& reads) {
 
 } // namespace
 
-CodeSearch::CodeSearch(const LumImage& image)
+CodeSearch::CodeSearch(const LumImage& image, RetryStart start)
     : m_image(image), m_levels(image), m_contrast(m_levels.Contrast()),
       m_bitmap(m_levels.Binarized(m_contrast)),
       m_sheet(CountFinderPatterns(m_bitmap) >= kSheetFinderPatterns) {
     // A flat image holds no code.
-    if (m_contrast.Empty())
+    if (m_contrast.Empty() || start == RetryStart::WhenAsked)
         return;
-    m_retries = std::thread([this] {
-        m_retryCodes =
-            ReadSideBySide(m_sheet ? SheetReads(m_image, m_contrast)
-                                   : RetryReads(m_image, m_levels, m_contrast, m_bitmap));
-    });
+    m_retries = std::thread([this] { m_retryCodes = ReadRetries(); });
+    m_started = true;
+}
+
+std::vector<FoundCode> CodeSearch::ReadRetries() const {
+    return ReadSideBySide(m_sheet ? SheetReads(m_image, m_contrast)
+                                  : RetryReads(m_image, m_levels, m_contrast, m_bitmap));
 }
 
 CodeSearch::~CodeSearch() {
@@ -149,10 +162,16 @@ CodeSearch::~CodeSearch() {
 std::vector<FoundCode> CodeSearch::FirstReading() const {
     if (m_contrast.Empty())
         return {};
-    return m_sheet ? ReadWithZbar(Cropped(m_image, m_contrast)) : ReadBitmapWithZxing(m_bitmap);
+    return Placed(m_sheet ? ReadWithZbar(Cropped(m_image, m_contrast))
+                          : ReadBitmapWithZxing(m_bitmap),
+                  m_contrast);
 }
 
 std::vector<FoundCode> CodeSearch::Retries() {
+    if (!m_started && !m_contrast.Empty()) {
+        m_retryCodes = ReadRetries();
+        m_started = true;
+    }
     if (m_retries.joinable())
         m_retries.join();
     return m_retryCodes;
@@ -162,6 +181,19 @@ std::vector<FoundCode> FindQrCodes(const LumImage& image) {
     CodeSearch search(image);
     std::vector<FoundCode> codes = search.FirstReading();
     return codes.empty() ? search.Retries() : codes;
+}
+
+std::vector<FoundCode> FindCodes(const LumImage& image, unsigned formats, RetryStart start) {
+    std::vector<FoundCode> codes;
+    if ((formats & kQrCodeOnly) != 0) {
+        CodeSearch search(image, start);
+        codes = search.FirstReading();
+        if (codes.empty())
+            codes = search.Retries();
+    }
+    std::vector<FoundCode> others = ReadFormatsWithZxing(image, formats & ~kQrCodeOnly);
+    codes.insert(codes.end(), others.begin(), others.end());
+    return DistinctCodes(std::move(codes));
 }
 
 std::string LargestQrCodeText(const LumImage& image) {

@@ -18,10 +18,13 @@
 // The retries start at once, side by side on threads, so that they are done soon after the first
 // reading where it finds nothing; a caller that has its codes from the first reading need not
 // wait for them when it ends the process.
+// When the retries start: with the first reading, or only once they are asked for.
+enum class RetryStart { AtOnce, WhenAsked };
+
 class CodeSearch {
 public:
     // The image must outlive the search.
-    explicit CodeSearch(const LumImage& image);
+    explicit CodeSearch(const LumImage& image, RetryStart start = RetryStart::AtOnce);
     // Waits for the retries.
     ~CodeSearch();
     CodeSearch(const CodeSearch&) = delete;
@@ -31,6 +34,8 @@ public:
     std::vector<FoundCode> Retries();
 
 private:
+    std::vector<FoundCode> ReadRetries() const;
+
     const LumImage& m_image;
     const BlockLevels m_levels;
     const Area m_contrast;
@@ -39,11 +44,17 @@ private:
     static constexpr int kSheetFinderPatterns = 60;
     const bool m_sheet;
     std::thread m_retries;
+    bool m_started = false; // the retries, at once or once asked for
     std::vector<FoundCode> m_retryCodes;
 };
 
 // The codes of the first reading, or where it finds none those of the retries.
 std::vector<FoundCode> FindQrCodes(const LumImage& image);
+
+// Each code of the formats (CodeFormat bits) once, the largest first: QR codes as FindQrCodes
+// finds them, the others by zxing-cpp alone.
+std::vector<FoundCode> FindCodes(const LumImage& image, unsigned formats = kQrCodeOnly,
+                                 RetryStart start = RetryStart::AtOnce);
 
 // The UTF-8 text of the largest code, or the empty string when there is none.
 std::string LargestQrCodeText(const LumImage& image);

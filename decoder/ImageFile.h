@@ -1,5 +1,5 @@
 // The picture reader for every picture from outside (files named on the command line, dropped
-// files, images on the clipboard): PNG, JPEG, BMP and GIF within the limits of
+// files, images on the clipboard): PNG, JPEG, BMP, GIF, WebP and TIFF within the limits of
 // platform/pictures/PictureLimits.h, as grey images.
 #pragma once
 

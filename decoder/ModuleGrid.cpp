@@ -78,6 +78,12 @@ SampledCode SampleModules(const LumImage& image, const FinderPattern (&patterns)
                             kModulePixels, 0);
         }
     const double scale = dimension / span;
+    const auto at = [&](double u, double v) {
+        const double a = (u - 3.5) / span, b = (v - 3.5) / span;
+        return CornerPoint{topLeft.x + a * right.x + b * down.x,
+                           topLeft.y + a * right.y + b * down.y};
+    };
+    code.corners = {at(0, 0), at(dimension, 0), at(dimension, dimension), at(0, dimension)};
     code.area = std::abs(right.x * down.y - right.y * down.x) * scale * scale;
     return code;
 }

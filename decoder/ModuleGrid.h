@@ -3,11 +3,14 @@
 #pragma once
 
 #include "decoder/FinderPatterns.h"
+#include "decoder/LargestCode.h"
 #include "decoder/LumImage.h"
 
 struct SampledCode {
     LumImage modules; // 4 x 4 pixels a module, black 0, with a quiet zone of four modules
     double area = 0;  // pixels of the image the code covers
+    // The code's corners in the image: top left, top right, bottom right, bottom left.
+    std::array<CornerPoint, 4> corners{};
 };
 
 // The modules at the centres of the grid that the patterns (the top-left one, the other two in

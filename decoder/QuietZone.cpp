@@ -12,7 +12,7 @@ int Border(const Area& code) {
 
 } // namespace
 
-LumImage WithQuietZone(const LumImage& image, const Area& area, Polarity polarity) {
+QuietZoned WithQuietZone(const LumImage& image, const Area& area, Polarity polarity) {
     const LumImage piece = Cropped(image, area, polarity);
     if (piece.Empty())
         return {};
@@ -39,5 +39,5 @@ LumImage WithQuietZone(const LumImage& image, const Area& area, Polarity polarit
         for (int x = 0; x < code.width; ++x)
             row[x] = in[x] < middle ? 0 : 255;
     }
-    return out;
+    return {std::move(out), area.left + code.left - border, area.top + code.top - border};
 }

@@ -8,4 +8,10 @@
 // between the area's darkest and lightest, which a code's outermost rows and columns all hold
 // (the light separators of its finder patterns). LightOnDark reads the area inverted. Empty
 // where the area is flat.
-LumImage WithQuietZone(const LumImage& image, const Area& area, Polarity polarity);
+// `left` and `top` are where the copy's top-left pixel lies in the image.
+struct QuietZoned {
+    LumImage image;
+    int left = 0;
+    int top = 0;
+};
+QuietZoned WithQuietZone(const LumImage& image, const Area& area, Polarity polarity);

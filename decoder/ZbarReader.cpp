@@ -98,8 +98,12 @@ std::vector<FoundCode> ReadWithZbar(const LumImage& image, int density, double s
         const auto corners = Corners(*z, symbol);
         // In binary mode libzbar gives the bytes as they are, or UTF-8 where an ECI names their
         // character set.
-        codes.push_back({CodeText({z->symbolData(symbol), z->symbolDataLength(symbol)}),
-                         PolygonArea(corners) / (scale * scale)});
+        const std::string bytes(z->symbolData(symbol), z->symbolDataLength(symbol));
+        FoundCode code{CodeText(bytes), PolygonArea(corners) / (scale * scale), bytes};
+        for (std::size_t i = 0; i < code.corners.size() && i < corners.size(); ++i)
+            code.corners[i] = corners[i];
+        codes.push_back(std::move(code));
     }
+    PlaceCodes(codes, 0, 0, scale);
     return codes;
 }

@@ -7,9 +7,14 @@
 
 namespace {
 
+std::string& ModuleFolder() {
+    static std::string folder = OwnFolder();
+    return folder;
+}
+
 // Null where the module or the entry is missing. The module stays loaded until the process ends.
 void* Module() {
-    static void* const module = LoadSharedModule(OwnFolder() + kZxingModule);
+    static void* const module = LoadSharedModule(ModuleFolder() + kZxingModule);
     return module;
 }
 
@@ -29,12 +34,24 @@ std::vector<FoundCode> Read(const LumImage& image, const Area& area, double scal
 
 } // namespace
 
+void SetZxingModuleFolder(const std::string& folder) {
+    ModuleFolder() = folder;
+}
+
 std::vector<FoundCode> ReadWithZxing(const LumImage& image, const Area& area, double scale) {
     return Read(image, area, scale, ZxingInput::Grey);
 }
 
 std::vector<FoundCode> ReadBitmapWithZxing(const LumImage& bitmap, double scale) {
     return Read(bitmap, bitmap.Whole(), scale, ZxingInput::Bitmap);
+}
+
+std::vector<FoundCode> ReadFormatsWithZxing(const LumImage& image, unsigned formats) {
+    static const auto read = Entry<ReadZxingFormatsFunction>("VelloraReadZxingFormats");
+    std::vector<FoundCode> codes;
+    if (read != nullptr)
+        read(image, formats, codes);
+    return codes;
 }
 
 std::string CodeText(std::string_view bytes) {

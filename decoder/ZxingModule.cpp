@@ -8,6 +8,11 @@ VelloraReadZxing(const LumImage& image, const Area& area, double scale, ZxingInp
                                         : ReadWithZxing(image, area, scale);
 }
 
+extern "C" __attribute__((visibility("default"))) void
+VelloraReadZxingFormats(const LumImage& image, unsigned formats, std::vector<FoundCode>& codes) {
+    codes = ReadFormatsWithZxing(image, formats);
+}
+
 extern "C" __attribute__((visibility("default"))) void VelloraZxingText(std::string_view bytes,
                                                                         std::string& text) {
     text = CodeText(bytes);

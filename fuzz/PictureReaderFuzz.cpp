@@ -1,6 +1,7 @@
 // Fuzzes the picture reader behind --scan, dropped files and pasted images: the limits, every
-// format it takes (PNG, JPEG, BMP, GIF), and the code search on what it decodes. The limits
-// bound what it may allocate, which the fuzzer's malloc limit holds it to.
+// format it takes (PNG, JPEG, BMP with its run-length and OS/2 forms, GIF, WebP, TIFF), and the
+// code search on what it decodes. The limits bound what it may allocate, which the fuzzer's malloc
+// limit holds it to.
 #include "decoder/CodeFinder.h"
 #include "decoder/ImageFile.h"
 

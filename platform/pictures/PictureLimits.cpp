@@ -1,6 +1,7 @@
 // The limits of pictures from outside, checked on the file's own structure: the PNG chunk layout
-// (W3C PNG, "Datastream structure"), its IHDR and Adam7 passes; the BMP info header; stb_image
-// for the measures of the other formats.
+// (W3C PNG, "Datastream structure"), its IHDR and Adam7 passes; the BMP info header; the WebP
+// RIFF chunks (VP8, VP8L and VP8X headers); the TIFF first image file directory; stb_image for
+// the measures of the other formats.
 #include "platform/pictures/PictureLimits.h"
 
 #include <stb_image.h>
@@ -27,11 +28,21 @@ constexpr std::array kSignatures{
     Signature{PictureFormat::Gif, "GIF87a"},
     Signature{PictureFormat::Gif, "GIF89a"},
     Signature{PictureFormat::Psd, "8BPS"},
+    Signature{PictureFormat::Tiff, std::string_view("II*\0", 4)},
+    Signature{PictureFormat::Tiff, std::string_view("MM\0*", 4)},
 };
+
+// "RIFF", the size, then "WEBP".
+bool IsWebp(std::span<const std::uint8_t> file) {
+    return file.size() >= 12 && std::memcmp(file.data(), "RIFF", 4) == 0 &&
+           std::memcmp(file.data() + 8, "WEBP", 4) == 0;
+}
 
 } // namespace
 
 std::optional<PictureFormat> PictureFormatOf(std::span<const std::uint8_t> file) {
+    if (IsWebp(file))
+        return PictureFormat::Webp;
     for (const Signature& signature : kSignatures)
         if (file.size() >= signature.bytes.size() &&
             std::memcmp(file.data(), signature.bytes.data(), signature.bytes.size()) == 0)
@@ -172,6 +183,8 @@ std::optional<PictureHeader> CheckPng(std::span<const std::uint8_t> file) {
     return std::nullopt;
 }
 
+constexpr std::uint32_t kOs2InfoBytes = 64;
+
 std::optional<PictureHeader> CheckBmp(std::span<const std::uint8_t> file) {
     constexpr std::size_t kFileHeader = 14;
     if (file.size() < kFileHeader + 16)
@@ -186,7 +199,7 @@ std::optional<PictureHeader> CheckBmp(std::span<const std::uint8_t> file) {
         width = Little16(info + 4);
         height = Little16(info + 6);
         bits = Little16(info + 10);
-    } else if (infoBytes >= 40 && file.size() >= kFileHeader + 40) {
+    } else if (infoBytes >= 40 && file.size() >= kFileHeader + 40) { // Windows, or OS/2 2.x
         width = static_cast<std::int32_t>(Little32(info + 4));
         height = std::llabs(static_cast<std::int32_t>(Little32(info + 8)));
         bits = Little16(info + 14);
@@ -194,10 +207,15 @@ std::optional<PictureHeader> CheckBmp(std::span<const std::uint8_t> file) {
     } else {
         return std::nullopt;
     }
-    // Rows as they are or in bit fields, the forms stb_image reads: all of them must be in the
-    // file, as nothing inflates them.
-    constexpr std::uint32_t kRgb = 0, kBitFields = 3;
-    if (!WithinPixels(width, height) || (compression != kRgb && compression != kBitFields))
+    // Run-length encoded rows: each code writes within the rows, whatever the bytes say.
+    constexpr std::uint32_t kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3;
+    if (!WithinPixels(width, height))
+        return std::nullopt;
+    if ((compression == kRle8 && bits == 8) || (compression == kRle4 && bits == 4))
+        return PictureHeader{PictureFormat::Bmp, static_cast<int>(width), static_cast<int>(height)};
+    // Rows as they are or in bit fields: all of them must be in the file, as nothing inflates
+    // them. OS/2 2.x headers use 3 for Huffman coding, which is not read.
+    if (compression != kRgb && (compression != kBitFields || infoBytes == kOs2InfoBytes))
         return std::nullopt;
     const unsigned long long rowBytes =
         (static_cast<unsigned long long>(width) * bits + 31) / 32 * 4;
@@ -205,6 +223,80 @@ std::optional<PictureHeader> CheckBmp(std::span<const std::uint8_t> file) {
     if (offset + rowBytes * static_cast<unsigned long long>(height) > file.size())
         return std::nullopt;
     return PictureHeader{PictureFormat::Bmp, static_cast<int>(width), static_cast<int>(height)};
+}
+
+std::uint32_t Little24(const std::uint8_t* p) {
+    return p[0] | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16);
+}
+
+// The canvas of a VP8X header, or the frame of a lone VP8 or VP8L bitstream.
+std::optional<PictureHeader> CheckWebp(std::span<const std::uint8_t> file) {
+    constexpr std::size_t kChunk = 12; // after "RIFF", the size and "WEBP"
+    if (file.size() < kChunk + 8 + 10)
+        return std::nullopt;
+    const std::string_view chunk(reinterpret_cast<const char*>(&file[kChunk]), 4);
+    const std::uint8_t* data = &file[kChunk + 8];
+    long long width = 0, height = 0;
+    if (chunk == "VP8X") {
+        width = Little24(data + 4) + 1LL;
+        height = Little24(data + 7) + 1LL;
+    } else if (chunk == "VP8L") {
+        if (data[0] != 0x2F)
+            return std::nullopt;
+        const std::uint32_t bits = Little32(data + 1);
+        width = (bits & 0x3FFF) + 1LL;
+        height = ((bits >> 14) & 0x3FFF) + 1LL;
+    } else if (chunk == "VP8 ") {
+        if (data[3] != 0x9D || data[4] != 0x01 || data[5] != 0x2A)
+            return std::nullopt;
+        width = Little16(data + 6) & 0x3FFF;
+        height = Little16(data + 8) & 0x3FFF;
+    } else {
+        return std::nullopt;
+    }
+    if (!WithinPixels(width, height))
+        return std::nullopt;
+    return PictureHeader{PictureFormat::Webp, static_cast<int>(width), static_cast<int>(height)};
+}
+
+// The measures in the first image file directory, and its tiles' where it is tiled.
+std::optional<PictureHeader> CheckTiff(std::span<const std::uint8_t> file) {
+    const bool little = file[0] == 'I';
+    const auto u16 = [&](std::size_t at) -> std::uint32_t {
+        return little ? Little16(&file[at]) : (file[at] << 8 | file[at + 1]);
+    };
+    const auto u32 = [&](std::size_t at) {
+        return little ? Little32(&file[at]) : Big32(&file[at]);
+    };
+    if (file.size() < 8)
+        return std::nullopt;
+    const std::size_t directory = u32(4);
+    if (directory > file.size() || file.size() - directory < 2)
+        return std::nullopt;
+    const std::size_t entries = u16(directory);
+    if ((file.size() - directory - 2) / 12 < entries)
+        return std::nullopt;
+    constexpr std::uint32_t kShort = 3, kLong = 4;
+    constexpr std::uint32_t kWidth = 256, kLength = 257, kTileWidth = 322, kTileLength = 323;
+    long long width = 0, height = 0, tileWidth = 1, tileLength = 1;
+    for (std::size_t i = 0; i < entries; ++i) {
+        const std::size_t at = directory + 2 + 12 * i;
+        const std::uint32_t tag = u16(at), type = u16(at + 2);
+        if (type != kShort && type != kLong)
+            continue;
+        const long long value = type == kShort ? u16(at + 8) : u32(at + 8);
+        if (tag == kWidth)
+            width = value;
+        else if (tag == kLength)
+            height = value;
+        else if (tag == kTileWidth)
+            tileWidth = value;
+        else if (tag == kTileLength)
+            tileLength = value;
+    }
+    if (!WithinPixels(width, height) || !WithinPixels(tileWidth, tileLength))
+        return std::nullopt;
+    return PictureHeader{PictureFormat::Tiff, static_cast<int>(width), static_cast<int>(height)};
 }
 
 // JPEG, GIF and PSD: the measures as stb_image reads them from the header.
@@ -230,6 +322,10 @@ std::optional<PictureHeader> CheckPicture(std::span<const std::uint8_t> file) {
         return CheckPng(file);
     case PictureFormat::Bmp:
         return CheckBmp(file);
+    case PictureFormat::Webp:
+        return CheckWebp(file);
+    case PictureFormat::Tiff:
+        return CheckTiff(file);
     default:
         return CheckByStb(file, *format);
     }

@@ -1,6 +1,8 @@
 // Reading the options: each command with its operands, and the usage errors.
 #include "app/CommandLine.h"
 
+#include "decoder/CodeFormats.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -48,7 +50,11 @@ INSTANTIATE_TEST_SUITE_P(
              {"--size", "300", "--png", "a.png", "--level=q", "x"},
              Command::Png,
              {"a.png", "x"}},
-        Case{"CompletionOfAShell", {"--completion", "bash"}, Command::Completion, {"bash"}}),
+        Case{"CompletionOfAShell", {"--completion", "bash"}, Command::Completion, {"bash"}},
+        Case{"ScanFlagsAround",
+             {"-0", "--scan", "--all", "--json", "--format=ean-13,qrcode", "a.png"},
+             Command::Scan,
+             {"a.png"}}),
     [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
 
 struct ErrorCase {
@@ -99,6 +105,13 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"LevelForScan",
                   {"--scan", "--level", "H"},
                   "option '--level' works only with --png, --svg and --terminal"},
+        ErrorCase{"FlagWithValue", {"--scan", "--all=yes"}, "option '--all' takes no value"},
+        ErrorCase{"FlagTwice", {"--scan", "-0", "--null"}, "option '--null' is given twice"},
+        ErrorCase{"JsonForPng", {"--json", "--png", "a"}, "option '--json' works only with --scan"},
+        ErrorCase{"FormatUnknown",
+                  {"--scan", "--format", "qrcode,bogus"},
+                  "option '--format' takes names of formats separated by commas, not "
+                  "'qrcode,bogus'"},
         ErrorCase{"SettingWithoutCommand",
                   {"--margin", "2", "a.png"},
                   "option '--margin' works only with --png, --svg and --terminal"}),
@@ -113,6 +126,16 @@ TEST(CommandLineSettings, GiveTheLevelSizeAndMargin) {
     EXPECT_EQ(parsed.line.margin, 0);
     const ParsedCommandLine plain = ParseCommandLine({"vellora", "--png", "a.png", "x"});
     EXPECT_FALSE(plain.line.level || plain.line.size || plain.line.margin);
+}
+
+TEST(CommandLineSettings, GiveWhatScanPrints) {
+    const ParsedCommandLine parsed =
+        ParseCommandLine({"vellora", "--scan", "--all", "-0", "--json", "--format", "any"});
+    ASSERT_EQ(parsed.error, "");
+    EXPECT_TRUE(parsed.line.all && parsed.line.null && parsed.line.json);
+    EXPECT_EQ(parsed.line.formats, kEveryFormat);
+    const ParsedCommandLine plain = ParseCommandLine({"vellora", "--scan"});
+    EXPECT_FALSE(plain.line.all || plain.line.null || plain.line.json || plain.line.formats);
 }
 
 // Every option of the table in --help with its operands and in every shell's completion; every
@@ -133,6 +156,9 @@ TEST(CommandLineTexts, HelpAndCompletionsNameEveryOption) {
         end = usage.find('\n', start);
         EXPECT_LE(end - start, 79u) << usage.substr(start, end - start);
     }
+    // The help's list of formats, written out for its wrapping, names each one.
+    for (const CodeFormatName& format : CodeFormatNames())
+        EXPECT_NE(usage.find(format.name), std::string::npos) << format.name;
     EXPECT_EQ(CompletionScript("ksh"), "");
     EXPECT_TRUE(VersionText().starts_with("vellora ")) << VersionText();
 }

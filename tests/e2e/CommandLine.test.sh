@@ -183,6 +183,17 @@ run --scan "$work/two.png" "$work/large.jpg" "$work/small.bmp" "$work/small.gif"
 printf 'the large code 大\nthe large code 大\nthe small code\nthe small code\n' >"$work/want"
 [ "$code" = 0 ] && cmp -s "$out" "$work/want" && pass "--scan prints the largest code of each file" ||
     fail "--scan: exit $code, printed '$(cat "$out")', $(cat "$err")"
+# The other forms of pictures that other readers take: WebP, TIFF, run-length encoded and OS/2 BMP.
+convert "$work/small.png" "$work/small.webp"
+convert "$work/small.png" -compress lzw "$work/small-lzw.tiff"
+convert "$work/small.png" -compress zip "$work/small-zip.tiff"
+convert "$work/small.png" -type palette -compress RLE bmp3:"$work/small-rle8.bmp"
+convert "$work/small.png" bmp2:"$work/small-os2.bmp"
+for picture in small.webp small-lzw.tiff small-zip.tiff small-rle8.bmp small-os2.bmp; do
+    run --scan "$work/$picture"
+    [ "$code" = 0 ] && [ "$(cat "$out")" = "the small code" ] && pass "--scan reads $picture" ||
+        fail "--scan of $picture: exit $code, printed '$(cat "$out")', $(cat "$err")"
+done
 run --scan "$work/small.png" "$work/none.png"
 expect "--scan of a picture without a code exits 1" 1 1
 [ "$(cat "$out")" = "the small code" ] || fail "--scan lost the other file's text"
@@ -201,6 +212,75 @@ for input in "$work/huge.png" "$work/text.png"; do
 done
 grep -q 'larger than 64 MiB' <(unset DISPLAY; "$exe" --scan - <"$work/huge.png" 2>&1) ||
     fail "--scan - of more than 64 MiB does not say so"
+
+# --all, --null and --json on a picture of three codes of different sizes, one text of two lines.
+qrencode -s 2 -m 4 -o "$work/two-lines.png" "$(printf 'first line\nsecond line')"
+convert -size 700x400 xc:white "$work/large.png" -geometry +10+10 -composite \
+    "$work/small.png" -geometry +400+20 -composite "$work/two-lines.png" -geometry +450+250 \
+    -composite "$work/three.png"
+run --scan --all "$work/three.png"
+printf 'the large code 大\nthe small code\nfirst line\nsecond line\n' >"$work/want"
+[ "$code" = 0 ] && cmp -s "$out" "$work/want" && pass "--scan --all prints every code, largest first" ||
+    fail "--scan --all: exit $code, printed '$(cat "$out")', $(cat "$err")"
+run --scan --all -0 "$work/three.png" "$work/small.png"
+printf 'the large code 大\0the small code\0first line\nsecond line\0the small code\0' >"$work/want"
+[ "$code" = 0 ] && cmp -s "$out" "$work/want" && pass "--null ends each text with a NUL" ||
+    fail "--scan --all -0: exit $code, printed '$(od -c "$out" | head -5)', $(cat "$err")"
+run --scan --all --json "$work/three.png"
+python3 - "$out" "$work/three.png" <<'PY' && pass "--json gives each code's file, text, corners and module" ||
+import json, sys
+codes = [json.loads(line) for line in open(sys.argv[1], encoding="utf-8")]
+# name, left, top, side of the code without its quiet zone, pixels a module
+want = [("the large code 大", 42, 42, 8), ("the small code", 412, 32, 3),
+        ("first line\nsecond line", 458, 258, 2)]
+assert len(codes) == 3, codes
+for code, (text, left, top, module) in zip(codes, want):
+    assert code["file"] == sys.argv[2] and code["format"] == "QRCode", code
+    assert code["text"] == text and "bytes" not in code, code
+    assert abs(code["module_size"] - module) < 0.2, code
+    xs = [x for x, _ in code["corners"]]
+    ys = [y for _, y in code["corners"]]
+    assert abs(min(xs) - left) <= 2 * module and abs(min(ys) - top) <= 2 * module, code
+PY
+    fail "--scan --all --json printed: $(cat "$out")"
+printf '\xff\xfeA' | qrencode -8 -s 4 -o "$work/binary.png"
+run --scan --json "$work/binary.png"
+grep -q '"bytes":"fffe41"' "$out" && pass "--json gives the bytes in hex where they are not UTF-8" ||
+    fail "--scan --json of bytes that are not UTF-8 printed: $(cat "$out")"
+
+# --format: each symbology on a sample of its own, read only where it is asked for; "any" reads
+# every one, the default none but QR codes.
+zint -b MAXICODE -d "maxi code" --scale=4 -o "$work/format-MaxiCode.png"
+while IFS=: read -r format text read; do
+    [ "$format" = MaxiCode ] ||
+        ZXingWriter -size 400x200 -margin 20 "$format" "$text" "$work/format-$format.png"
+    run --scan --format "$format" --json "$work/format-$format.png"
+    grep -q "^{\"file\":\"[^\"]*\",\"format\":\"$format\",\"text\":\"$read\"," "$out" &&
+        pass "--format $format reads its sample" ||
+        fail "--format $format: exit $code, printed '$(cat "$out")', $(cat "$err")"
+    run --scan --format=any "$work/format-$format.png"
+    [ "$(cat "$out")" = "$read" ] || fail "--format any does not read $format: '$(cat "$out")'"
+    run --scan "$work/format-$format.png"
+    expect "--scan without --format leaves $format alone" 1 1
+done <<'FORMATS'
+DataMatrix:data matrix:data matrix
+Aztec:aztec text:aztec text
+PDF417:pdf four one seven:pdf four one seven
+MaxiCode:maxi code:maxi code
+EAN-8:9638507:96385074
+EAN-13:978020137962:9780201379624
+UPC-A:03600029145:036000291452
+UPC-E:0123456:01234565
+Code39:CODE39:CODE39
+Code93:CODE93:CODE93
+Code128:code 128:code 128
+ITF:12345678:12345678
+Codabar:A123456B:123456
+FORMATS
+run --scan --all --format qrcode,ean-13 "$work/small.png" "$work/format-EAN-13.png"
+printf 'the small code\n9780201379624\n' >"$work/want"
+[ "$code" = 0 ] && cmp -s "$out" "$work/want" && pass "--format takes a list of names" ||
+    fail "--format qrcode,ean-13: exit $code, printed '$(cat "$out")', $(cat "$err")"
 
 # --scan of the screen without a display: DISPLAY unset, or naming no server.
 for display in "" "$work/no-server/X0:0"; do
@@ -247,6 +327,22 @@ for _ in $(seq 100); do
 done
 [ "$(cat "$work/out")" = "the large code 大" ] && pass "--scan reads the code on the screen" ||
     fail "--scan of the screen printed '$(cat "$work/out")', $(cat "$work/err")"
+
+# --all and --json on the screen: every code the screen decoder finds, as for a picture.
+display -geometry +0+0 "$work/three.png" >/dev/null 2>&1 &
+pids+=("$!")
+for _ in $(seq 100); do
+    timeout 30 "$exe" --scan --all >"$work/out" 2>"$work/err" &&
+        [ "$(wc -l <"$work/out")" -ge 4 ] && break
+    sleep 0.1
+done
+printf 'the large code 大\nthe small code\nfirst line\nsecond line\n' >"$work/want"
+cmp -s "$work/out" "$work/want" && pass "--scan --all reads every code on the screen" ||
+    fail "--scan --all of the screen printed '$(cat "$work/out")', $(cat "$work/err")"
+timeout 30 "$exe" --scan --json >"$work/out" 2>"$work/err"
+grep -q '^{"file":null,"format":"QRCode","text":"the large code 大",' "$work/out" &&
+    pass "--scan --json of the screen gives the largest code" ||
+    fail "--scan --json of the screen printed '$(cat "$work/out")', $(cat "$err")"
 
 # Pictures named on the command line, as "Open with" gives them: the window opens with the code's
 # text in its field ("copy_text" then hands it to another program).

@@ -38,11 +38,11 @@ expect() { # name, wanted exit code, a pattern the one line on stderr holds
 }
 
 # The memory of plain runs, against which the others are measured: the command on the PATH
-# drawing a picture itself, and the program it hands the other commands to.
+# drawing a picture itself, and the program it hands the other commands to (here the screen's
+# --scan, refused without a display).
 run --png "$work/plain.png" "plain"
 plain_front=$kib
-printf 'no picture' >"$work/plain.txt"
-run --scan "$work/plain.txt"
+run --scan
 plain_program=$kib
 within_plain() { # name, KiB allowed above the plain run, the plain run's KiB
     [ "$kib" -gt 0 ] && [ "$kib" -le $(($3 + $2)) ] && pass "$1: $kib KiB against $3" ||

@@ -1,6 +1,6 @@
 #!/bin/bash
 # The bash completion the build writes: loaded by bash, it offers the options, the values of
-# --level and --completion, and file names for the operands.
+# --level, --format and --completion, and file names for the operands.
 # Usage: Completion.test.sh <build dir>
 set -u
 
@@ -36,10 +36,11 @@ while IFS='|' read -r name words wanted; do
     fi
 done <<CASES
 options starting with --s|--s|--scan --size --svg 
-every option for a lone dash|-|$("$build/bin/vellora" --help | grep -oE -- '(^| )-[-a-z]+' | tr -d ' ' | sort -u | tr '\n' ' ')
+every option for a lone dash|-|$("$build/bin/vellora" --help | grep -oE -- '(^| )-[-a-z0-9]+' | tr -d ' ' | sort -u | tr '\n' ' ')
 the levels after --level|--png a.png --level |H L M Q 
 the levels starting with Q|--level Q|Q 
 the shells after --completion|--completion |bash fish zsh 
+the formats starting with EAN|--scan --format EAN|EAN-13 EAN-8 
 no word for a number|--size |
 file names for the operands|--scan $work/pic|$work/picture one.png $work/picture-two.png 
 CASES
