@@ -285,7 +285,7 @@ std::string OptionNames(const OptionSpec& option) {
     std::string names = option.shortName.empty() ? "" : std::string(option.shortName) + ", ";
     names += option.longName;
     if (!option.operandsName.empty())
-        names += " " + std::string(option.operandsName);
+        names.append(" ").append(option.operandsName);
     return names;
 }
 

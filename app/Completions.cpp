@@ -55,9 +55,9 @@ std::string BashScript() {
     std::string names;
     std::string valueCases;
     for (const OptionSpec& option : Options()) {
-        names += " " + std::string(option.longName);
+        names.append(" ").append(option.longName);
         if (!option.shortName.empty())
-            names += " " + std::string(option.shortName);
+            names.append(" ").append(option.shortName);
         if (!IsSettingWithValue(option))
             continue;
         const std::string choices = ChoicesOf(option.operands);
@@ -94,12 +94,13 @@ std::string ZshScript() {
             summary += c == '\'' ? std::string("'\\''") : std::string(1, c);
         std::string names = std::string(option.longName);
         if (!option.shortName.empty())
-            names = "{" + std::string(option.shortName) + "," + names + "}";
+            names = std::string("{").append(option.shortName).append(",").append(names).append("}");
         std::string value;
         if (IsSettingWithValue(option)) {
             const std::string choices = ChoicesOf(option.operands);
-            value = ":" + std::string(option.operandsName) + ":" +
-                    (choices.empty() ? std::string() : "(" + std::string(choices) + ")");
+            value.append(":").append(option.operandsName).append(":");
+            if (!choices.empty())
+                value.append("(").append(choices).append(")");
         } else if (TakesFiles(option.operands)) {
             value = ":file:_files";
         }

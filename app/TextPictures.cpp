@@ -23,8 +23,9 @@ std::string ModulePath(const QRcode& symbol) {
             int run = 1;
             while (Dark(symbol, row, column + run))
                 ++run;
-            path += "M" + std::to_string(column) + " " + std::to_string(row) + "h" +
-                    std::to_string(run) + "v1h-" + std::to_string(run) + "z";
+            path.append("M").append(std::to_string(column)).append(" ");
+            path.append(std::to_string(row)).append("h").append(std::to_string(run));
+            path.append("v1h-").append(std::to_string(run)).append("z");
             column += run;
         }
     return path;
