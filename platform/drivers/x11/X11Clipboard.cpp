@@ -4,12 +4,14 @@
 #include "platform/drivers/x11/X11Atoms.h"
 #include "platform/drivers/x11/X11Driver.h"
 #include "platform/drivers/x11/X11Util.h"
+#include "platform/pictures/PictureLimits.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace win32::x11 {
 namespace {
@@ -28,6 +30,8 @@ constexpr int kConversionWaitMs = 2000;
 constexpr std::uint64_t kTransferExpiryMs = 10000;
 // A clipboard manager saving our content on exit.
 constexpr int kManagerWaitMs = 3000;
+// A list of targets: far more than any owner offers.
+constexpr std::size_t kMostTargetsBytes = 64 * 1024;
 
 // The targets a selection we own offers: these three always, then its text and picture forms.
 std::vector<long> TargetList(const Atoms& atoms, bool hasText, bool hasImage) {
@@ -107,7 +111,7 @@ std::optional<std::u16string> X11Driver::ReadForeignText(XId selection) {
         if (listed && std::find(listed->begin(), listed->end(), target) == listed->end())
             continue;
         XId type = 0;
-        auto bytes = ConvertForeign(selection, target, &type);
+        auto bytes = ConvertForeign(selection, target, &type, kMostForeignTextBytes);
         if (!bytes)
             continue;
         TextEncoding as = encoding;
@@ -121,7 +125,7 @@ std::optional<std::u16string> X11Driver::ReadForeignText(XId selection) {
 }
 
 std::optional<std::vector<XId>> X11Driver::ForeignTargets(XId selection) {
-    auto bytes = ConvertForeign(selection, m_atoms->targets, nullptr);
+    auto bytes = ConvertForeign(selection, m_atoms->targets, nullptr, kMostTargetsBytes);
     if (!bytes)
         return std::nullopt;
     std::vector<XId> targets;
@@ -349,8 +353,8 @@ void X11Driver::ExpireTransfers() {
     });
 }
 
-std::optional<std::vector<std::uint8_t>> X11Driver::ConvertForeign(XId selection, XId target,
-                                                                   XId* type) {
+std::optional<std::vector<std::uint8_t>>
+X11Driver::ConvertForeign(XId selection, XId target, XId* type, std::size_t mostBytes) {
     const XId owner = XGetSelectionOwner(m_display, selection);
     // An owner that let one conversion go unanswered is not waited for again until it answers:
     // a paste asks several questions, and each would wait the whole time.
@@ -366,7 +370,7 @@ std::optional<std::vector<std::uint8_t>> X11Driver::ConvertForeign(XId selection
     }
     if (event.xselection.property == None)
         return std::nullopt;
-    auto first = ReadAnyProperty(m_display, m_helper, m_atoms->transfer, true);
+    auto first = ReadAnyProperty(m_display, m_helper, m_atoms->transfer, true, mostBytes);
     if (!first)
         return std::nullopt;
     if (first->type != m_atoms->incr) {
@@ -381,18 +385,52 @@ std::optional<std::vector<std::uint8_t>> X11Driver::ConvertForeign(XId selection
         XFlush(m_display);
         if (!WaitForEvent(MatchNewProperty, &piece, kConversionWaitMs, event)) {
             MarkSilentOwner(selection, owner);
+            AbandonTransfer();
             return std::nullopt;
         }
-        auto next = ReadAnyProperty(m_display, m_helper, m_atoms->transfer, true);
+        auto next =
+            ReadAnyProperty(m_display, m_helper, m_atoms->transfer, true, mostBytes - data.size());
         if (!next)
             continue;
-        if (next->bytes.empty()) {
-            if (type)
-                *type = next->type;
+        if (type)
+            *type = next->type;
+        if (next->bytes.empty())
+            return data;
+        data.insert(data.end(), next->bytes.begin(), next->bytes.end());
+        if (data.size() >= mostBytes) {
+            DrainTransfer();
             return data;
         }
-        data.insert(data.end(), next->bytes.begin(), next->bytes.end());
     }
+}
+
+// Past what the reader takes, the owner's remaining pieces are deleted unread, so that none
+// lands in a later conversion; an owner that does not end within the wait is left behind.
+void X11Driver::DrainTransfer() {
+    const std::uint64_t deadline = NowMs() + kConversionWaitMs;
+    PropertyWait piece{m_helper, m_atoms->transfer};
+    XEvent event;
+    for (std::uint64_t now = NowMs(); now < deadline; now = NowMs()) {
+        XFlush(m_display);
+        if (!WaitForEvent(MatchNewProperty, &piece, static_cast<int>(deadline - now), event))
+            break;
+        const std::optional<std::size_t> length =
+            PropertyLength(m_display, m_helper, m_atoms->transfer);
+        XDeleteProperty(m_display, m_helper, m_atoms->transfer);
+        if (length == std::size_t{0}) {
+            XFlush(m_display);
+            return;
+        }
+    }
+    AbandonTransfer();
+}
+
+// A transfer given up on may still write its pieces: later conversions use a property of their
+// own, which it does not know.
+void X11Driver::AbandonTransfer() {
+    ++m_abandonedTransfers;
+    const std::string name = "VELLORA_TRANSFER_" + std::to_string(m_abandonedTransfers);
+    m_atoms->transfer = XInternAtom(m_display, name.c_str(), False);
 }
 
 bool X11Driver::IsSilentOwner(XId selection, XId owner) {
@@ -439,10 +477,13 @@ std::optional<std::vector<std::uint8_t>> X11Driver::ReadForeignClipboard(UINT fo
         return std::nullopt;
     }
     if (format == CF_BITMAP) {
-        if (auto png = ConvertForeign(m_atoms->clipboard, m_atoms->imagePng, nullptr);
-            png && IsPng(*png))
+        // One byte past the limit tells a picture too large from one that just fits.
+        constexpr std::size_t kReadBytes = pictures::kMaxPictureBytes + 1;
+        if (auto png = ConvertForeign(m_atoms->clipboard, m_atoms->imagePng, nullptr, kReadBytes);
+            png && png->size() < kReadBytes && IsPng(*png))
             return png;
-        if (auto bmp = ConvertForeign(m_atoms->clipboard, m_atoms->imageBmp, nullptr))
+        if (auto bmp = ConvertForeign(m_atoms->clipboard, m_atoms->imageBmp, nullptr, kReadBytes);
+            bmp && bmp->size() < kReadBytes)
             return ImageToPng(*bmp);
     }
     return std::nullopt;

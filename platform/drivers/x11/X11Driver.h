@@ -232,7 +232,11 @@ private:
     unsigned long ServerTime();
     bool ServeTarget(XId selection, XId requestor, XId property, XId target);
     void WriteSelectionData(XId requestor, XId property, XId type, std::vector<std::uint8_t> data);
-    std::optional<std::vector<std::uint8_t>> ConvertForeign(XId selection, XId target, XId* type);
+    // The selection's data in the target, at most mostBytes of it.
+    std::optional<std::vector<std::uint8_t>> ConvertForeign(XId selection, XId target, XId* type,
+                                                            std::size_t mostBytes);
+    void DrainTransfer();
+    void AbandonTransfer();
     bool IsTextTarget(XId target) const;
     std::string TextForTarget(std::u16string_view text, XId target, XId* type) const;
     // Text another program holds in the selection, with the program's line breaks.
@@ -307,6 +311,7 @@ private:
         XId owner;
     };
     std::vector<SilentOwner> m_silentOwners;
+    int m_abandonedTransfers = 0;  // each moves later conversions to a property of their own
     unsigned long m_lastTime = 0;  // server time of the latest input event
     HWND m_pendingFocus = nullptr; // activated before it was mapped
     XId m_dropSource = 0;          // the window dragging over ours, between enter and drop

@@ -4,6 +4,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace win32::x11 {
@@ -30,20 +31,21 @@ std::vector<unsigned long> ReadWindowProperty(Display* display, XId window, XId 
 }
 
 std::optional<PropertyBytes> ReadAnyProperty(Display* display, XId window, XId property,
-                                             bool remove) {
+                                             bool remove, std::size_t mostBytes) {
     PropertyBytes result;
     long offset = 0;
-    for (;;) {
+    while (result.bytes.size() < mostBytes) {
         Atom actualType = None;
         int format = 0;
         unsigned long count = 0;
         unsigned long left = 0;
         unsigned char* data = nullptr;
         // Read in slices, deleting only after the last one, as the ICCCM allows.
-        constexpr long kSliceLongs = 1 << 18;
-        if (XGetWindowProperty(display, window, property, offset, kSliceLongs, False,
-                               AnyPropertyType, &actualType, &format, &count, &left,
-                               &data) != Success)
+        constexpr std::size_t kSliceLongs = 1 << 18;
+        const std::size_t wanted = (mostBytes - result.bytes.size() + 3) / 4;
+        if (XGetWindowProperty(
+                display, window, property, offset, static_cast<long>(std::min(wanted, kSliceLongs)),
+                False, AnyPropertyType, &actualType, &format, &count, &left, &data) != Success)
             return std::nullopt;
         if (actualType == None) {
             if (data)
@@ -75,9 +77,26 @@ std::optional<PropertyBytes> ReadAnyProperty(Display* display, XId window, XId p
         if (left == 0 || count == 0)
             break;
     }
+    if (result.bytes.size() > mostBytes)
+        result.bytes.resize(mostBytes);
     if (remove)
         XDeleteProperty(display, window, property);
     return result;
+}
+
+std::optional<std::size_t> PropertyLength(Display* display, XId window, XId property) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long left = 0;
+    unsigned char* data = nullptr;
+    const bool read = XGetWindowProperty(display, window, property, 0, 0, False, AnyPropertyType,
+                                         &type, &format, &count, &left, &data) == Success;
+    if (data)
+        XFree(data);
+    if (!read || type == None)
+        return std::nullopt;
+    return left;
 }
 
 std::string ToUtf8(std::u16string_view text) {

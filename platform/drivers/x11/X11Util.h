@@ -17,14 +17,18 @@ std::uint64_t MonotonicMs();
 std::vector<unsigned long> ReadWindowProperty(_XDisplay* display, XId window, XId property,
                                               XId type);
 
-// A property's bytes and type, whatever its type; nothing when it is absent.
+// A property's bytes and type, whatever its type; nothing when it is absent. At most mostBytes
+// are fetched from the server: the rest of a longer property is left unread.
 struct PropertyBytes {
     XId type = 0;
     int format = 0;
     std::vector<std::uint8_t> bytes; // format 32 items as 32-bit values, not longs
 };
 std::optional<PropertyBytes> ReadAnyProperty(_XDisplay* display, XId window, XId property,
-                                             bool remove);
+                                             bool remove,
+                                             std::size_t mostBytes = static_cast<std::size_t>(-1));
+// The length of a property in bytes, read without its data; nothing when it is absent.
+std::optional<std::size_t> PropertyLength(_XDisplay* display, XId window, XId property);
 
 std::string ToUtf8(std::u16string_view text);
 std::u16string FromUtf8(std::string_view text);

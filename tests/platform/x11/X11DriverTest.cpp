@@ -1218,21 +1218,54 @@ TEST_P(X11DriverTest, TextAnotherProgramCopiedIsPastedWithCrLfLineEndsFromEachTe
     }
 }
 
-TEST_P(X11DriverTest, LargeTextAnotherProgramCopiedIsPastedWhole) {
-    // More than xclip puts into one property: it sends the text in pieces (INCR).
-    std::string text;
-    for (int i = 0; text.size() < 5000000; ++i) // past what one request takes
-        text += "row " + std::to_string(i) + "\n";
-    WriteFile(m_work + ".in", text);
-    m_children.push_back(
-        Start({"xclip", "-i", "-selection", "clipboard", "-quiet"}, "", m_work + ".in"));
-    std::u16string pasted;
-    EXPECT_TRUE(WaitFor([&] { return !(pasted = Paste()).empty(); }, 10000));
-    std::u16string expected;
-    for (char c : text)
-        expected += c == '\n' ? u"\r\n" : std::u16string(1, static_cast<char16_t>(c));
-    EXPECT_EQ(pasted.size(), expected.size());
-    EXPECT_TRUE(pasted == expected);
+TEST_P(X11DriverTest, LargeTextAnotherProgramCopiedIsPastedUpToTheReadLimit) {
+    // More than xclip puts into one property: it sends the text in pieces (INCR). Within the
+    // limit the text comes whole; past it, only the limit is read, the rest of the transfer is
+    // drained, and the next paste reads the next text alone.
+    struct Case {
+        std::size_t bytes;
+        std::size_t pasted;
+    };
+    const Case cases[] = {
+        {kMostForeignTextBytes - 1000, kMostForeignTextBytes - 1000},
+        {10 * kMostForeignTextBytes, kMostForeignTextBytes},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        std::string text;
+        for (int i = 0; text.size() < c.bytes; ++i)
+            text += "row " + std::to_string(i) + "\n";
+        text.resize(c.bytes);
+        WriteFile(m_work + ".in", text);
+        pid_t xclip =
+            Start({"xclip", "-i", "-selection", "clipboard", "-quiet"}, "", m_work + ".in");
+        std::u16string pasted;
+        EXPECT_TRUE(WaitFor([&] { return !(pasted = Paste()).empty(); }, 10000));
+        std::u16string expected;
+        for (char ch : text.substr(0, c.pasted))
+            expected += ch == '\n' ? u"\r\n" : std::u16string(1, static_cast<char16_t>(ch));
+        EXPECT_EQ(pasted.size(), expected.size());
+        EXPECT_TRUE(pasted == expected);
+        // Asked again, the owner sends it again from its start.
+        EXPECT_TRUE(Paste() == expected);
+
+        // The first owner stays: a piece it still had to send would land in this conversion.
+        WriteFile(m_work + ".in", "after the long one");
+        pid_t next =
+            Start({"xclip", "-i", "-selection", "clipboard", "-quiet"}, "", m_work + ".in");
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                std::string offered;
+                return RunToEnd({"xclip", "-o", "-selection", "clipboard"}, &offered) == 0 &&
+                       offered == "after the long one";
+            },
+            5000));
+        pasted = Paste();
+        EXPECT_TRUE(pasted == u"after the long one")
+            << "pasted " << pasted.size() << " units: " << ToUtf8ForTest(pasted.substr(0, 40));
+        Stop(next);
+        Stop(xclip);
+    }
 }
 
 TEST_P(X11DriverTest, ClickOutsideOurWindowsTakesTheActivationFromAPopupMenu) {
