@@ -27,19 +27,10 @@ bool MainWnd::CopyTextToClipboard(std::u16string_view text) {
     if (!OpenClipboard(m_hwnd))
         return false;
     EmptyClipboard();
-    const SIZE_T bytes = (text.size() + 1) * sizeof(char16_t);
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes);
-    bool placed = false;
-    if (block != nullptr) {
-        if (auto* chars = static_cast<char16_t*>(GlobalLock(block))) {
-            std::copy(text.begin(), text.end(), chars);
-            chars[text.size()] = u'\0';
-            GlobalUnlock(block);
-            placed = SetClipboardData(CF_UNICODETEXT, block) != nullptr;
-        }
-        if (!placed)
-            GlobalFree(block);
-    }
+    const HGLOBAL block = ClipboardTextBlock(text);
+    const bool placed = block != nullptr && SetClipboardData(CF_UNICODETEXT, block) != nullptr;
+    if (block != nullptr && !placed)
+        GlobalFree(block);
     CloseClipboard();
     return placed;
 }

@@ -1,4 +1,4 @@
-// Small helpers of the x11 driver: properties and text conversion.
+// Small helpers of the x11 driver: properties.
 #include "platform/drivers/x11/X11Util.h"
 
 #include <X11/Xatom.h>
@@ -42,7 +42,8 @@ std::optional<PropertyBytes> ReadAnyProperty(Display* display, XId window, XId p
         unsigned char* data = nullptr;
         // Read in slices, deleting only after the last one, as the ICCCM allows.
         constexpr std::size_t kSliceLongs = 1 << 18;
-        const std::size_t wanted = (mostBytes - result.bytes.size() + 3) / 4;
+        const std::size_t rest = mostBytes - result.bytes.size();
+        const std::size_t wanted = rest / 4 + (rest % 4 != 0 ? 1 : 0);
         if (XGetWindowProperty(
                 display, window, property, offset, static_cast<long>(std::min(wanted, kSliceLongs)),
                 False, AnyPropertyType, &actualType, &format, &count, &left, &data) != Success)
@@ -97,30 +98,6 @@ std::optional<std::size_t> PropertyLength(Display* display, XId window, XId prop
     if (!read || type == None)
         return std::nullopt;
     return left;
-}
-
-std::string ToUtf8(std::u16string_view text) {
-    if (text.empty())
-        return {};
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                         nullptr, 0, nullptr, nullptr);
-    std::string result(static_cast<std::size_t>(std::max(size, 0)), '\0');
-    if (size > 0)
-        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(),
-                            size, nullptr, nullptr);
-    return result;
-}
-
-std::u16string FromUtf8(std::string_view text) {
-    if (text.empty())
-        return {};
-    const int size =
-        MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::u16string result(static_cast<std::size_t>(std::max(size, 0)), u'\0');
-    if (size > 0)
-        MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(),
-                            size);
-    return result;
 }
 
 } // namespace win32::x11

@@ -1,6 +1,8 @@
-// Small helpers of the x11 driver: properties, text conversion, the clock.
+// Small helpers of the x11 driver: properties and the clock; text conversion from the drivers'
+// common part.
 #pragma once
 
+#include "platform/drivers/common/SelectionText.h"
 #include "platform/drivers/x11/X11Driver.h"
 
 #include <cstdint>
@@ -30,7 +32,7 @@ std::optional<PropertyBytes> ReadAnyProperty(_XDisplay* display, XId window, XId
 // The length of a property in bytes, read without its data; nothing when it is absent.
 std::optional<std::size_t> PropertyLength(_XDisplay* display, XId window, XId property);
 
-std::string ToUtf8(std::u16string_view text);
-std::u16string FromUtf8(std::string_view text);
+using drivers::FromUtf8;
+using drivers::ToUtf8;
 
 } // namespace win32::x11
