@@ -2,11 +2,13 @@
 #include "app/DecoderRunner.h"
 
 #include "decoder/OwnFolder.h"
+#include "platform/core/Log.h"
 #include "toolkit/core/UIString.h"
 
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <string>
 #include <vector>
 
 using namespace win32;
@@ -110,8 +112,10 @@ std::optional<std::string> CaptureProcessBytes(LPWSTR commandLine, DWORD timeout
     attributes.bInheritHandle = TRUE;
     HANDLE readEnd = nullptr;
     HANDLE writeEnd = nullptr;
-    if (!CreatePipe(&readEnd, &writeEnd, &attributes, 0))
+    if (!CreatePipe(&readEnd, &writeEnd, &attributes, 0)) {
+        log::Error("decoder", "no pipe for the decoder, error " + std::to_string(GetLastError()));
         return std::nullopt;
+    }
 
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
@@ -124,6 +128,9 @@ std::optional<std::string> CaptureProcessBytes(LPWSTR commandLine, DWORD timeout
     PROCESS_INFORMATION process{};
     if (!CreateProcessW(nullptr, commandLine, nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
                         &process)) {
+        log::Error("decoder", "the decoder could not be started (" +
+                                  DuiLib::Utf16ToUtf8(commandLine) + "), error " +
+                                  std::to_string(GetLastError()));
         CloseHandle(readEnd);
         CloseHandle(writeEnd);
         return std::nullopt;

@@ -3,9 +3,12 @@
 #include "app/ClipboardExport.h"
 #include "app/MainWnd.h"
 
+#include "platform/core/Log.h"
 #include "platform/core/Translation.h"
+#include "toolkit/core/UIString.h"
 
 #include <algorithm>
+#include <string>
 
 using namespace win32;
 using namespace win32::Gdiplus;
@@ -100,10 +103,13 @@ void MainWnd::SavePicture() {
         return;
     GpBitmap* wrapper = nullptr;
     if (GdipCreateBitmapFromHBITMAP(m_currentPicture, nullptr, &wrapper) != Ok ||
-        wrapper == nullptr)
+        wrapper == nullptr) {
+        log::Error("save", "the picture could not be taken for saving");
         return;
+    }
     CLSID png{};
     if (GetPngEncoderClsid(&png) == -1) {
+        log::Error("save", "no PNG encoder");
         GdipDisposeImage(AsImage(wrapper));
         return;
     }
@@ -111,4 +117,7 @@ void MainWnd::SavePicture() {
     GdipDisposeImage(AsImage(wrapper));
     if (saved == Ok)
         PostNotice(translation::Translate(u"保存成功"));
+    else
+        log::Error("save", "the picture could not be written to " + DuiLib::Utf16ToUtf8(file) +
+                               ", status " + std::to_string(static_cast<int>(saved)));
 }

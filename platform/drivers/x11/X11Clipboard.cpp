@@ -1,4 +1,5 @@
 // The x11 driver's clipboard: the CLIPBOARD selection as the ICCCM describes it, text and PNG.
+#include "platform/core/Log.h"
 #include "platform/drivers/common/ClipboardImages.h"
 #include "platform/drivers/common/SelectionText.h"
 #include "platform/drivers/x11/X11Atoms.h"
@@ -365,6 +366,7 @@ X11Driver::ConvertForeign(XId selection, XId target, XId* type, std::size_t most
     XEvent event;
     SelectionWait wait{m_helper, selection, target};
     if (!WaitForEvent(MatchSelectionNotify, &wait, kConversionWaitMs, event)) {
+        log::Warning("clipboard", "the selection's owner did not answer");
         MarkSilentOwner(selection, owner);
         return std::nullopt;
     }
@@ -384,6 +386,7 @@ X11Driver::ConvertForeign(XId selection, XId target, XId* type, std::size_t most
     for (;;) {
         XFlush(m_display);
         if (!WaitForEvent(MatchNewProperty, &piece, kConversionWaitMs, event)) {
+            log::Warning("clipboard", "the owner stopped sending its transfer");
             MarkSilentOwner(selection, owner);
             AbandonTransfer();
             return std::nullopt;
@@ -398,6 +401,8 @@ X11Driver::ConvertForeign(XId selection, XId target, XId* type, std::size_t most
             return data;
         data.insert(data.end(), next->bytes.begin(), next->bytes.end());
         if (data.size() >= mostBytes) {
+            log::Info("clipboard",
+                      "a transfer past " + std::to_string(mostBytes) + " bytes is read no further");
             DrainTransfer();
             return data;
         }
@@ -422,6 +427,7 @@ void X11Driver::DrainTransfer() {
             return;
         }
     }
+    log::Warning("clipboard", "the owner did not end its transfer past the read limit");
     AbandonTransfer();
 }
 
@@ -510,8 +516,12 @@ std::vector<UINT> X11Driver::ForeignClipboardFormats() {
 }
 
 bool X11Driver::HandClipboardToManager() {
-    if (!m_ownClipboard || XGetSelectionOwner(m_display, m_atoms->clipboardManager) == None)
+    if (!m_ownClipboard)
         return false;
+    if (XGetSelectionOwner(m_display, m_atoms->clipboardManager) == None) {
+        log::Info("clipboard", "no clipboard manager runs to take the clipboard");
+        return false;
+    }
     // The manager asks us for every target while we wait, then owns copies of them.
     XConvertSelection(m_display, m_atoms->clipboardManager, m_atoms->saveTargets, m_atoms->transfer,
                       m_helper, ServerTime());
@@ -525,6 +535,8 @@ bool X11Driver::HandClipboardToManager() {
         auto anything = [](const XEvent&, void*) { return false; };
         WaitForEvent(anything, nullptr, 50, event);
     }
+    log::Info("clipboard", saved ? "the clipboard manager took the clipboard"
+                                 : "the clipboard manager did not take the clipboard");
     return saved;
 }
 
