@@ -14,6 +14,7 @@
 #include <X11/extensions/shape.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -1266,6 +1267,81 @@ TEST_P(X11DriverTest, LargeTextAnotherProgramCopiedIsPastedUpToTheReadLimit) {
         Stop(next);
         Stop(xclip);
     }
+}
+
+// An owner that answers UTF8_STRING with its whole text in one property, on a connection and a
+// thread of its own, until it is destroyed.
+class OnePropertyOwner {
+public:
+    OnePropertyOwner(const std::string& display, std::string text)
+        : m_display(XOpenDisplay(display.c_str())), m_text(std::move(text)) {
+        m_window =
+            XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 1, 1, 0, 0, 0);
+        m_clipboard = XInternAtom(m_display, "CLIPBOARD", False);
+        m_utf8 = XInternAtom(m_display, "UTF8_STRING", False);
+        m_targets = XInternAtom(m_display, "TARGETS", False);
+        XSetSelectionOwner(m_display, m_clipboard, m_window, CurrentTime);
+        XSync(m_display, False);
+        m_thread = std::thread([this] { Serve(); });
+    }
+    ~OnePropertyOwner() {
+        m_stop = true;
+        m_thread.join();
+        XDestroyWindow(m_display, m_window);
+        XCloseDisplay(m_display);
+    }
+
+private:
+    void Serve() {
+        while (!m_stop) {
+            while (XPending(m_display) > 0) {
+                XEvent event;
+                XNextEvent(m_display, &event);
+                if (event.type == SelectionRequest)
+                    Answer(event.xselectionrequest);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    void Answer(const XSelectionRequestEvent& request) {
+        XEvent reply{};
+        reply.xselection.type = SelectionNotify;
+        reply.xselection.requestor = request.requestor;
+        reply.xselection.selection = request.selection;
+        reply.xselection.target = request.target;
+        reply.xselection.time = request.time;
+        reply.xselection.property = request.property;
+        if (request.target == m_targets) {
+            const long targets[] = {static_cast<long>(m_targets), static_cast<long>(m_utf8)};
+            XChangeProperty(m_display, request.requestor, request.property, XA_ATOM, 32,
+                            PropModeReplace, reinterpret_cast<const unsigned char*>(targets), 2);
+        } else if (request.target == m_utf8) {
+            XChangeProperty(m_display, request.requestor, request.property, m_utf8, 8,
+                            PropModeReplace, reinterpret_cast<const unsigned char*>(m_text.data()),
+                            static_cast<int>(m_text.size()));
+        } else {
+            reply.xselection.property = None;
+        }
+        XSendEvent(m_display, request.requestor, False, NoEventMask, &reply);
+        XFlush(m_display);
+    }
+
+    Display* m_display;
+    std::string m_text;
+    Window m_window = 0;
+    Atom m_clipboard = 0;
+    Atom m_utf8 = 0;
+    Atom m_targets = 0;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+TEST_P(X11DriverTest, TextInOnePropertyPastTheReadLimitIsReadOnlyUpToIt) {
+    const std::string text(3 * kMostForeignTextBytes, 'b');
+    const OnePropertyOwner owner(m_display, text);
+    const std::u16string pasted = Paste();
+    EXPECT_EQ(pasted.size(), kMostForeignTextBytes);
+    EXPECT_EQ(pasted.find_first_not_of(u'b'), std::u16string::npos);
 }
 
 TEST_P(X11DriverTest, ClickOutsideOurWindowsTakesTheActivationFromAPopupMenu) {
