@@ -1,6 +1,8 @@
-// What the export commands build on: a copy of a bitmap, the PNG encoder, the default file name.
+// What the export commands build on: a text's clipboard block, a copy of a bitmap, the PNG
+// encoder, the default file name.
 #include "app/ClipboardExport.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -12,6 +14,20 @@ namespace {
 constexpr std::size_t kNameChars = 260; // the save dialog's file-name buffer
 
 } // namespace
+
+HGLOBAL ClipboardTextBlock(std::u16string_view text) {
+    const HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(char16_t));
+    auto* chars = block != nullptr ? static_cast<char16_t*>(GlobalLock(block)) : nullptr;
+    if (chars == nullptr) {
+        if (block != nullptr)
+            GlobalFree(block);
+        return nullptr;
+    }
+    std::copy(text.begin(), text.end(), chars);
+    chars[text.size()] = u'\0';
+    GlobalUnlock(block);
+    return block;
+}
 
 HBITMAP DuplicateBitmap(HBITMAP source) {
     BITMAP info{};

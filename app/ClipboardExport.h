@@ -1,9 +1,14 @@
-// Copying the picture and finding the PNG encoder, for the clipboard and export commands.
+// The clipboard's text block, copying the picture and finding the PNG encoder, for the clipboard
+// and export commands.
 #pragma once
 
 #include "platform/win32.h"
 
 #include <string>
+#include <string_view>
+
+// A block of the text and its NUL, as CF_UNICODETEXT holds it; null when there is no memory.
+win32::HGLOBAL ClipboardTextBlock(std::u16string_view text);
 
 // A new bitmap of the same size, format and pixels; null when it cannot be made.
 win32::HBITMAP DuplicateBitmap(win32::HBITMAP source);

@@ -3,6 +3,8 @@
 
 #include "app/QrImage.h"
 
+#include "toolkit/core/UIString.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -14,16 +16,6 @@ using namespace win32::Gdiplus;
 int Fail(const std::string& message) {
     std::fprintf(stderr, "vellora: %s\n", message.c_str());
     return kFailed;
-}
-
-std::u16string FromUtf8(const std::string& bytes) {
-    if (bytes.empty())
-        return {};
-    const int size = static_cast<int>(bytes.size());
-    const int length = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), size, nullptr, 0);
-    std::u16string text(static_cast<std::size_t>(length), u'\0');
-    MultiByteToWideChar(CP_UTF8, 0, bytes.data(), size, text.data(), length);
-    return text;
 }
 
 std::string ReadStandardInput(std::size_t most) {
@@ -49,7 +41,8 @@ std::string TextOperand(const CommandLine& line, std::size_t index) {
 }
 
 bool IsClipboardText(const std::string& bytes) {
-    return bytes.find('\0') == bytes.npos && Utf16ToUtf8(FromUtf8(bytes)) == bytes;
+    return bytes.find('\0') == bytes.npos &&
+           DuiLib::Utf16ToUtf8(DuiLib::Utf8ToUtf16(bytes)) == bytes;
 }
 
 Picture PictureOf(const std::string& bytes, const QrStyle& style) {

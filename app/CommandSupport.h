@@ -14,8 +14,6 @@ enum ExitCode { kDone = 0, kFailed = 1, kUsage = 2 };
 // Prints "vellora: MESSAGE" on standard error and returns kFailed.
 int Fail(const std::string& message);
 
-std::u16string FromUtf8(const std::string& bytes);
-
 // Standard input up to one byte past `most`: a longer input is not read any further.
 std::string ReadStandardInput(std::size_t most);
 

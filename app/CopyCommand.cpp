@@ -1,8 +1,10 @@
 // --copy: the text and its picture on the clipboard, kept there after the command returns.
+#include "app/ClipboardExport.h"
 #include "app/CommandSupport.h"
 #include "app/QrImage.h"
 
 #include "platform/Driver.h"
+#include "toolkit/core/UIString.h"
 
 #include <algorithm>
 
@@ -21,23 +23,15 @@ HWND CreateOwner() {
                            nullptr, nullptr);
 }
 
-HGLOBAL TextBlock(const std::u16string& text) {
-    const HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(char16_t));
-    if (auto* chars = block ? static_cast<char16_t*>(GlobalLock(block)) : nullptr) {
-        std::copy(text.begin(), text.end(), chars);
-        chars[text.size()] = u'\0';
-        GlobalUnlock(block);
-    }
-    return block;
-}
-
 bool PutOnClipboard(HWND owner, const std::u16string& text, HBITMAP picture) {
     if (!OpenClipboard(owner))
         return false;
     EmptyClipboard();
-    const HGLOBAL block = TextBlock(text);
-    const bool placed = block != nullptr && SetClipboardData(CF_UNICODETEXT, block) != nullptr &&
-                        SetClipboardData(CF_BITMAP, picture) != nullptr;
+    const HGLOBAL block = ClipboardTextBlock(text);
+    const bool textPlaced = block != nullptr && SetClipboardData(CF_UNICODETEXT, block) != nullptr;
+    if (block != nullptr && !textPlaced)
+        GlobalFree(block);
+    const bool placed = textPlaced && SetClipboardData(CF_BITMAP, picture) != nullptr;
     CloseClipboard();
     return placed;
 }
@@ -51,7 +45,7 @@ int RunCopyCommand(const CommandLine& line, const DriverFactory& openDisplay) {
     if (!bytes.empty() && bytes.size() <= kMaxQrTextBytes && !IsClipboardText(bytes))
         return Fail("the text holds a NUL byte or bytes that are not UTF-8; the clipboard "
                     "takes only UTF-8 text (--png encodes any bytes)");
-    const std::u16string text = FromUtf8(bytes);
+    const std::u16string text = DuiLib::Utf8ToUtf16(bytes);
     const Picture picture = PictureOf(bytes);
     if (picture.bitmap == nullptr)
         return Fail(picture.error);

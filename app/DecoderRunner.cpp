@@ -1,9 +1,14 @@
 // The screen decoder runner.
 #include "app/DecoderRunner.h"
 
+#include "decoder/OwnFolder.h"
+#include "platform/core/Log.h"
+#include "toolkit/core/UIString.h"
+
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <string>
 #include <vector>
 
 using namespace win32;
@@ -13,7 +18,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr DWORD kReadChunkBytes = 1024;
-constexpr std::size_t kMaxModulePath = 1u << 16;
 // After the child is ended, what it wrote before is still in the pipe.
 constexpr auto kDrainAfterEnd = std::chrono::milliseconds(200);
 
@@ -56,33 +60,12 @@ void CutAtBound(std::string& output) {
 
 } // namespace
 
-std::u16string GetModuleDirectory() {
-    // MAX_PATH first, as the system's callers do; a longer path must not be cut short, since its
-    // cut would name an ancestor folder and start that folder's Dornick.
-    std::vector<WCHAR> buffer(MAX_PATH, u'\0');
-    for (;;) {
-        const DWORD length =
-            GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-        if (length == 0)
-            return {};
-        if (length < buffer.size())
-            break;
-        if (buffer.size() >= kMaxModulePath)
-            return {};
-        buffer.assign(buffer.size() * 2, u'\0');
-    }
-    PathRemoveFileSpecW(buffer.data());
-    return buffer.data();
-}
-
 std::u16string DecoderCommandLine() {
-    std::u16string directory = GetModuleDirectory();
+    const std::u16string folder = DuiLib::Utf8ToUtf16(OwnFolder());
     // Without our folder there is no decoder to start; "/Dornick" would be some other program.
-    if (directory.empty())
+    if (folder.empty())
         return {};
-    if (directory.back() != u'/')
-        directory += u'/';
-    return QuotePath(directory + u"Dornick") + u" qrcode";
+    return QuotePath(folder + u"Dornick") + u" qrcode";
 }
 
 namespace {
@@ -129,8 +112,10 @@ std::optional<std::string> CaptureProcessBytes(LPWSTR commandLine, DWORD timeout
     attributes.bInheritHandle = TRUE;
     HANDLE readEnd = nullptr;
     HANDLE writeEnd = nullptr;
-    if (!CreatePipe(&readEnd, &writeEnd, &attributes, 0))
+    if (!CreatePipe(&readEnd, &writeEnd, &attributes, 0)) {
+        log::Error("decoder", "no pipe for the decoder, error " + std::to_string(GetLastError()));
         return std::nullopt;
+    }
 
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
@@ -143,6 +128,9 @@ std::optional<std::string> CaptureProcessBytes(LPWSTR commandLine, DWORD timeout
     PROCESS_INFORMATION process{};
     if (!CreateProcessW(nullptr, commandLine, nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
                         &process)) {
+        log::Error("decoder", "the decoder could not be started (" +
+                                  DuiLib::Utf16ToUtf8(commandLine) + "), error " +
+                                  std::to_string(GetLastError()));
         CloseHandle(readEnd);
         CloseHandle(writeEnd);
         return std::nullopt;
@@ -159,18 +147,10 @@ std::optional<std::string> CaptureProcessBytes(LPWSTR commandLine, DWORD timeout
 }
 
 std::u16string CaptureProcessOutput(LPWSTR commandLine, DWORD timeoutMs) {
-    return Utf8ToUtf16(CaptureProcessBytes(commandLine, timeoutMs).value_or(std::string()));
+    return DecodedText(CaptureProcessBytes(commandLine, timeoutMs).value_or(std::string()));
 }
 
-std::u16string Utf8ToUtf16(std::string_view bytes) {
-    const int count = static_cast<int>(std::min<std::size_t>(bytes.size(), INT_MAX));
-    if (count == 0)
-        return {};
-    const int n = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), count, nullptr, 0);
-    if (n <= 0)
-        return {};
-    std::u16string wide(static_cast<std::size_t>(n) + 1, u'\0');
-    MultiByteToWideChar(CP_UTF8, 0, bytes.data(), count, wide.data(), n);
-    wide[static_cast<std::size_t>(n)] = u'\0';
-    return wide.substr(0, wide.find(u'\0'));
+std::u16string DecodedText(std::string_view bytes) {
+    const std::u16string text = DuiLib::Utf8ToUtf16(bytes);
+    return text.substr(0, text.find(u'\0'));
 }

@@ -19,9 +19,6 @@ constexpr win32::DWORD kDecoderTimeoutMs = 20000;
 constexpr std::size_t kMostCodesOnScreen = (3840 / 185) * (2160 / 185);
 constexpr std::size_t kMaxDecoderOutputBytes = kMostCodesOnScreen * (7089 + 1);
 
-// The folder of the program's own executable, without a trailing separator (the root keeps it).
-std::u16string GetModuleDirectory();
-
 // `"<folder>/Dornick" qrcode`, to be handed to CaptureProcessOutput as a writable buffer; quotes
 // and backslashes in the folder are escaped by the command-line rules. Empty when the folder is
 // unknown.
@@ -34,10 +31,12 @@ std::optional<std::string> CaptureProcessBytes(win32::LPWSTR commandLine,
                                                win32::DWORD timeoutMs = kDecoderTimeoutMs);
 
 // Runs the command line with one pipe as the child's standard output and standard error and
-// returns what the child wrote, decoded from UTF-8; empty when it cannot be started or writes
-// nothing. A child still writing at the bound is ended and what it wrote until then returned.
+// returns what the child wrote as DecodedText; empty when it cannot
+// be started or writes nothing. A child still writing at the bound is ended and what it wrote until
+// then returned.
 std::u16string CaptureProcessOutput(win32::LPWSTR commandLine,
                                     win32::DWORD timeoutMs = kDecoderTimeoutMs);
 
-// UTF-8 to UTF-16 with replacement characters for ill-formed bytes, cut at the first NUL.
-std::u16string Utf8ToUtf16(std::string_view bytes);
+// A code's text as a decoder gives it, as the field takes it: UTF-8 with replacement characters
+// for ill-formed bytes, cut at the first NUL.
+std::u16string DecodedText(std::string_view bytes);

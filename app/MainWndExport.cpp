@@ -3,9 +3,12 @@
 #include "app/ClipboardExport.h"
 #include "app/MainWnd.h"
 
+#include "platform/core/Log.h"
 #include "platform/core/Translation.h"
+#include "toolkit/core/UIString.h"
 
 #include <algorithm>
+#include <string>
 
 using namespace win32;
 using namespace win32::Gdiplus;
@@ -27,19 +30,10 @@ bool MainWnd::CopyTextToClipboard(std::u16string_view text) {
     if (!OpenClipboard(m_hwnd))
         return false;
     EmptyClipboard();
-    const SIZE_T bytes = (text.size() + 1) * sizeof(char16_t);
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes);
-    bool placed = false;
-    if (block != nullptr) {
-        if (auto* chars = static_cast<char16_t*>(GlobalLock(block))) {
-            std::copy(text.begin(), text.end(), chars);
-            chars[text.size()] = u'\0';
-            GlobalUnlock(block);
-            placed = SetClipboardData(CF_UNICODETEXT, block) != nullptr;
-        }
-        if (!placed)
-            GlobalFree(block);
-    }
+    const HGLOBAL block = ClipboardTextBlock(text);
+    const bool placed = block != nullptr && SetClipboardData(CF_UNICODETEXT, block) != nullptr;
+    if (block != nullptr && !placed)
+        GlobalFree(block);
     CloseClipboard();
     return placed;
 }
@@ -109,10 +103,13 @@ void MainWnd::SavePicture() {
         return;
     GpBitmap* wrapper = nullptr;
     if (GdipCreateBitmapFromHBITMAP(m_currentPicture, nullptr, &wrapper) != Ok ||
-        wrapper == nullptr)
+        wrapper == nullptr) {
+        log::Error("save", "the picture could not be taken for saving");
         return;
+    }
     CLSID png{};
     if (GetPngEncoderClsid(&png) == -1) {
+        log::Error("save", "no PNG encoder");
         GdipDisposeImage(AsImage(wrapper));
         return;
     }
@@ -120,4 +117,7 @@ void MainWnd::SavePicture() {
     GdipDisposeImage(AsImage(wrapper));
     if (saved == Ok)
         PostNotice(translation::Translate(u"保存成功"));
+    else
+        log::Error("save", "the picture could not be written to " + DuiLib::Utf16ToUtf8(file) +
+                               ", status " + std::to_string(static_cast<int>(saved)));
 }

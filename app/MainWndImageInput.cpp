@@ -8,6 +8,7 @@
 #include "decoder/ImageFile.h"
 
 #include "platform/core/Translation.h"
+#include "toolkit/core/UIString.h"
 
 #include <string>
 #include <vector>
@@ -53,7 +54,7 @@ std::vector<std::string> DroppedPaths(HDROP drop) {
     for (UINT i = 0; i < count; ++i) {
         std::u16string path(DragQueryFileW(drop, i, nullptr, 0), u'\0');
         DragQueryFileW(drop, i, path.data(), static_cast<UINT>(path.size() + 1));
-        paths.push_back(Utf16ToUtf8(path));
+        paths.push_back(DuiLib::Utf16ToUtf8(path));
     }
     return paths;
 }
@@ -80,7 +81,7 @@ void MainWnd::TakeDroppedFiles(HDROP drop) {
 }
 
 void MainWnd::TakePictureFiles(const std::vector<std::string>& paths) {
-    TakeDecodedText(Utf8ToUtf16(LargestCodeInFiles(paths)));
+    TakeDecodedText(DecodedText(LargestCodeInFiles(paths)));
 }
 
 bool MainWnd::PasteImage() {
@@ -92,6 +93,6 @@ bool MainWnd::PasteImage() {
         text = LargestCodeInBitmap(reinterpret_cast<HBITMAP>(GetClipboardData(CF_BITMAP)));
         CloseClipboard();
     }
-    TakeDecodedText(Utf8ToUtf16(text));
+    TakeDecodedText(DecodedText(text));
     return true;
 }

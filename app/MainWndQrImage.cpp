@@ -6,6 +6,7 @@
 #include "toolkit/accessibility/ControlAccessible.h"
 
 #include "platform/core/Translation.h"
+#include "toolkit/core/UIString.h"
 
 using namespace win32;
 
@@ -23,7 +24,7 @@ bool MainWnd::FieldTextTooLong() const {
     const std::u16string_view upToNul = std::u16string_view(text).substr(0, text.find(u'\0'));
     if (Utf16TooLongForQr(upToNul))
         return true;
-    const std::string utf8 = Utf16ToUtf8(upToNul);
+    const std::string utf8 = DuiLib::Utf16ToUtf8(upToNul);
     return utf8.size() > kBytesThatAlwaysFit && ExceedsQrCapacity(utf8);
 }
 

@@ -4,6 +4,7 @@
 #include "app/TextPictures.h"
 
 #include "platform/core/FileReplace.h"
+#include "toolkit/core/UIString.h"
 
 #include <array>
 #include <cerrno>
@@ -24,7 +25,7 @@ bool SavePng(HBITMAP picture, const std::string& path) {
     if (GdipCreateBitmapFromHBITMAP(picture, nullptr, &wrapper) != Ok || wrapper == nullptr)
         return false;
     CLSID png{};
-    const std::u16string file = FromUtf8(path);
+    const std::u16string file = DuiLib::Utf8ToUtf16(path);
     errno = 0;
     const bool saved = GetPngEncoderClsid(&png) != -1 &&
                        GdipSaveImageToFile(AsImage(wrapper), file.c_str(), &png, nullptr) == Ok;

@@ -51,19 +51,6 @@ struct Composition {
 
 } // namespace
 
-std::string Utf16ToUtf8(std::u16string_view text) {
-    const int length = static_cast<int>(text.size());
-    const int needed =
-        WideCharToMultiByte(CP_UTF8, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
-    if (needed <= 0)
-        return {};
-    std::string buffer(static_cast<std::size_t>(needed) + 1, '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), length, buffer.data(), needed, nullptr, nullptr);
-    buffer[static_cast<std::size_t>(needed)] = '\0';
-    buffer.resize(std::strlen(buffer.c_str()));
-    return buffer;
-}
-
 QrSymbol EncodeQrSymbol(std::string_view bytes, QRecLevel level) {
     if (bytes.size() > kMaxQrTextBytes) {
         errno = ERANGE;

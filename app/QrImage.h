@@ -13,9 +13,6 @@
 #include <string>
 #include <string_view>
 
-// The text as UTF-8 through the system's two-pass conversion; empty for an empty text.
-std::string Utf16ToUtf8(std::u16string_view text);
-
 struct QrSymbolDeleter {
     void operator()(QRcode* symbol) const { QRcode_free(symbol); }
 };

@@ -2,6 +2,7 @@
 #include "app/QrImage.h"
 
 #include "platform/core/Pixels.h"
+#include "toolkit/core/UIString.h"
 
 #include <algorithm>
 
@@ -11,7 +12,7 @@ HBITMAP BuildQrPicture(std::u16string_view text) {
     text = text.substr(0, text.find(u'\0'));
     if (Utf16TooLongForQr(text))
         return nullptr;
-    return BuildQrPictureFromBytes(Utf16ToUtf8(text));
+    return BuildQrPictureFromBytes(DuiLib::Utf16ToUtf8(text));
 }
 
 HBITMAP BuildQrPictureFromBytes(std::string_view bytes, const QrStyle& style) {

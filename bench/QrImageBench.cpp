@@ -3,6 +3,7 @@
 
 #include "platform/core/Bicubic.h"
 #include "platform/core/Pixels.h"
+#include "toolkit/core/UIString.h"
 
 #include <benchmark/benchmark.h>
 
@@ -51,7 +52,7 @@ void BuildQrImage(benchmark::State& state) {
         return std::u16string(bytes.begin(), bytes.end());
     }();
     for (auto _ : state) {
-        QrSymbol symbol = EncodeQrSymbol(Utf16ToUtf8(text));
+        QrSymbol symbol = EncodeQrSymbol(DuiLib::Utf16ToUtf8(text));
         const QrGeometry geometry = GeometryForWidth(symbol->width);
         auto pixels = BuildPixelArray(*symbol, geometry);
         auto bmp = BuildBmpFile(pixels->bytes(), geometry);

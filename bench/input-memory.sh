@@ -9,7 +9,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../tests/e2e/lib.sh" "$@"
 cmd=$build/bin/vellora
 need_built "$cmd" "$exe"
-need_tools Xvfb xdotool xclip /usr/bin/time
+need_tools Xvfb xdotool xclip xwininfo /usr/bin/time
 mode=bare
 
 kib_of() { awk -v key="$2:" '$1 == key { print $2 }' "/proc/$1/status"; }
@@ -48,7 +48,11 @@ before=$(kib_of "$app" VmRSS)
 geometry "$win"
 xdotool mousemove $((X + 200)) $((Y + 270)) click 1
 xdotool key ctrl+v
-sleep 3
+# Answered once the too-long notice shows.
+for _ in $(seq 100); do
+    xwininfo -root -tree 2>/dev/null | grep -q '"Toast"' && break
+    sleep 0.1
+done
 peak=$(kib_of "$app" VmHWM)
 echo "10 MB paste into the window: peak $peak KiB (from $before), $(ratio "$peak" "$idle") of the idle window"
 end_run

@@ -7,7 +7,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::u16string text =
-        Utf8ToUtf16(std::string_view(reinterpret_cast<const char*>(data), size));
+        DecodedText(std::string_view(reinterpret_cast<const char*>(data), size));
     if (text.size() > size || text.find(u'\0') != std::u16string::npos)
         __builtin_trap();
     return 0;

@@ -24,6 +24,10 @@ struct MonitorDesc {
     bool primary;
 };
 
+// Text another program offers is read up to this many bytes, whatever it offers: no reader in
+// the program takes more, and a longer text cut here is still too long for each of them.
+constexpr std::size_t kMostForeignTextBytes = std::size_t{1} << 20;
+
 enum class ShowState { Hidden, Normal, Minimized, Maximized };
 
 enum class CursorShape {
@@ -135,7 +139,8 @@ public:
     // other programs hold.
     virtual void ClipboardChanged() = 0;
     // The data of a format that another program holds, or nothing. CF_UNICODETEXT comes back as
-    // UTF-16 bytes without NUL, CF_BITMAP as a PNG file.
+    // UTF-16 bytes without NUL, read from at most kMostForeignTextBytes of the other program's
+    // text; CF_BITMAP as a PNG file.
     virtual std::optional<std::vector<std::uint8_t>> ReadForeignClipboard(UINT format) = 0;
     virtual std::vector<UINT> ForeignClipboardFormats() = 0;
     // The program has come to own the primary selection, or has let it go.

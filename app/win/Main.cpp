@@ -6,6 +6,7 @@
 
 #include "platform/Driver.h"
 #include "resources/EmbeddedResources.h"
+#include "toolkit/core/UIString.h"
 
 #include <cstdio>
 #include <fcntl.h>
@@ -32,7 +33,7 @@ int wmain(int argc, wchar_t** argv) {
         _setmode(fd, _O_BINARY);
     std::vector<std::string> arguments;
     for (int i = 0; i < argc; ++i)
-        arguments.push_back(Utf16ToUtf8(reinterpret_cast<const char16_t*>(argv[i])));
+        arguments.push_back(DuiLib::Utf16ToUtf8(reinterpret_cast<const char16_t*>(argv[i])));
     const ParsedCommandLine parsed = ParseCommandLine(arguments);
     if (!parsed.error.empty()) {
         std::fprintf(stderr, "vellora: %s\n", parsed.error.c_str());

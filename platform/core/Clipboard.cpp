@@ -11,6 +11,9 @@ namespace win32 {
 namespace core {
 namespace {
 
+// What kMostForeignTextBytes of text can become: a unit for each byte, two for a LF (CR LF).
+constexpr std::size_t kMostForeignTextUnits = 2 * kMostForeignTextBytes;
+
 void FreeEntry(const ClipboardEntry& entry) {
     if (entry.format == CF_BITMAP)
         DeleteObject(reinterpret_cast<HBITMAP>(entry.data));
@@ -179,9 +182,12 @@ HANDLE GetClipboardData(UINT format) {
     HANDLE data = nullptr;
     if (format == CF_BITMAP)
         data = BitmapFromPng(*bytes);
+    else if (format == CF_UNICODETEXT)
+        data = BlockOf(std::span(bytes->data(), std::min(bytes->size() & ~std::size_t{1},
+                                                         kMostForeignTextUnits * sizeof(char16_t))),
+                       true);
     else
-        data = BlockOf(std::span(bytes->data(), bytes->size() & ~std::size_t{1}),
-                       format == CF_UNICODETEXT);
+        data = BlockOf(*bytes, false);
     if (data != nullptr)
         s.clipboardForeign.push_back({format, data});
     return data;

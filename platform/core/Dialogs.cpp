@@ -1,6 +1,7 @@
 // Message boxes, the save dialog, the shell's open verb and the end of the process: the driver
 // carries them out; the save dialog's loop, its extension rule and its overwrite question are
 // the system's and live here.
+#include "platform/core/Log.h"
 #include "platform/core/SaveFolder.h"
 #include "platform/core/Translation.h"
 #include "platform/core/WindowManager.h"
@@ -139,8 +140,11 @@ SaveDialogResult RunDialog(const SaveDialogRequest& request) {
         if (result.end != SaveDialogEnd::Unavailable)
             return result;
     }
-    if (ownSaveDialog == nullptr)
+    if (ownSaveDialog == nullptr) {
+        log::Warning("save dialog", "no desktop dialog and no own one: nothing to save with");
         return {SaveDialogEnd::Unavailable};
+    }
+    log::Info("save dialog", "no desktop dialog: the program's own one serves");
     std::u16string folder = request.folder;
     std::u16string name = request.fileName;
     if (const std::size_t start = NameStart(name); start > 0) {

@@ -291,13 +291,13 @@ TEST_F(DecoderRunner, FolderPathLongerThanMaxPathStillStartsItsOwnDecoder) {
     EXPECT_EQ(RunTool(folder).text, u"own");
 }
 
-TEST(Utf8ToUtf16, IsExactAndCutAtTheFirstNul) {
-    EXPECT_EQ(Utf8ToUtf16(""), u"");
-    EXPECT_EQ(Utf8ToUtf16(" a\r\n "), u" a\r\n ");
-    EXPECT_EQ(Utf8ToUtf16("\xF0\x9F\x98\x80"), u"\U0001F600");
-    EXPECT_EQ(Utf8ToUtf16(std::string_view("x\0y", 3)), u"x");
-    EXPECT_EQ(Utf8ToUtf16(std::string_view("\0y", 2)), u"");
-    EXPECT_EQ(Utf8ToUtf16("\xE2\x82"), u"\uFFFD");
+TEST(DecodedText, IsExactAndCutAtTheFirstNul) {
+    EXPECT_EQ(DecodedText(""), u"");
+    EXPECT_EQ(DecodedText(" a\r\n "), u" a\r\n ");
+    EXPECT_EQ(DecodedText("\xF0\x9F\x98\x80"), u"\U0001F600");
+    EXPECT_EQ(DecodedText(std::string_view("x\0y", 3)), u"x");
+    EXPECT_EQ(DecodedText(std::string_view("\0y", 2)), u"");
+    EXPECT_EQ(DecodedText("\xE2\x82"), u"\uFFFD");
 }
 
 TEST(CaptureProcessOutput, CommandLineThatCannotStartGivesTheEmptyText) {

@@ -6,6 +6,7 @@
 #include "decoder/CodeFinder.h"
 
 #include "platform/core/GdiInternal.h"
+#include "toolkit/core/UIString.h"
 
 #include <string>
 
@@ -66,7 +67,7 @@ TEST_F(OwnPictureDecodeTest, EveryVersionFromOneToFortyIsReadBackExactly) {
         {40, Jumble(2900)},
     };
     for (const auto& c : cases) {
-        const std::string utf8 = Utf16ToUtf8(c.text);
+        const std::string utf8 = DuiLib::Utf16ToUtf8(c.text);
         const QrSymbol symbol = EncodeQrSymbol(utf8);
         ASSERT_NE(symbol, nullptr);
         ASSERT_EQ(symbol->version, c.version) << utf8.substr(0, 40);

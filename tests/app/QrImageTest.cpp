@@ -3,6 +3,7 @@
 
 #include "platform/core/GdiInternal.h"
 #include "platform/core/Pixels.h"
+#include "toolkit/core/UIString.h"
 
 #define ZX_USE_UTF8
 #include <ZXing/ReadBarcode.h>
@@ -26,30 +27,6 @@ protected:
     void TearDown() override { Gdiplus::GdiplusShutdown(m_token); }
     ULONG_PTR m_token = 0;
 };
-
-// ---- Text to UTF-8 ----
-
-struct Utf8Case {
-    const char* name;
-    std::u16string text;
-    std::string utf8;
-};
-
-class Utf16ToUtf8Conversion : public testing::TestWithParam<Utf8Case> {};
-
-TEST_P(Utf16ToUtf8Conversion, GivesPlainUtf8) {
-    EXPECT_EQ(Utf16ToUtf8(GetParam().text), GetParam().utf8);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Utf16ToUtf8Conversion,
-    testing::Values(Utf8Case{"Empty", u"", ""}, Utf8Case{"Ascii", u"Hello", "Hello"},
-                    Utf8Case{"Chinese", u"二维码", "\xE4\xBA\x8C\xE7\xBB\xB4\xE7\xA0\x81"},
-                    Utf8Case{"Emoji", u"\U0001F600", "\xF0\x9F\x98\x80"},
-                    Utf8Case{"CrLf", u"a\r\nb", "a\r\nb"},
-                    Utf8Case{"UnpairedSurrogate", u"x\xD800y", "x\xEF\xBF\xBDy"},
-                    Utf8Case{"StopsAtNul", std::u16string(u"ab\0cd", 5), "ab"}),
-    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Geometry ----
 
@@ -137,7 +114,7 @@ TEST(QrSymbolEncoding, EmptyTextAndTextOverTheVersion40CapacityGiveNoSymbol) {
 
 // The picture of a text through the same steps as the main window's build.
 HBITMAP PictureOf(std::u16string_view text) {
-    const QrSymbol symbol = EncodeQrSymbol(Utf16ToUtf8(text));
+    const QrSymbol symbol = EncodeQrSymbol(DuiLib::Utf16ToUtf8(text));
     if (!symbol)
         return nullptr;
     const QrGeometry g = GeometryForWidth(symbol->width);
@@ -202,7 +179,7 @@ TEST_P(ComposedPicture, DecodesBackToTheTextsBytesInsideAWhiteBorder) {
     EXPECT_EQ(bm.bmWidth, 500);
     EXPECT_EQ(bm.bmHeight, 500);
     EXPECT_EQ(bm.bmBitsPixel, 32);
-    const std::string utf8 = Utf16ToUtf8(GetParam().text);
+    const std::string utf8 = DuiLib::Utf16ToUtf8(GetParam().text);
     if (GetParam().wholePicture) {
         EXPECT_EQ(Decoded(picture), utf8);
     }

@@ -3,6 +3,7 @@
 
 #include "platform/win32.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace DuiLib {
@@ -38,14 +39,23 @@ std::string Utf16ToUtf8(std::u16string_view text) {
     return bytes;
 }
 
+namespace {
+
+template <typename Char>
+bool EqualsNoCaseOf(std::basic_string_view<Char> a, std::basic_string_view<Char> b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](Char x, Char y) {
+        return ToLowerAscii(static_cast<char16_t>(x)) == ToLowerAscii(static_cast<char16_t>(y));
+    });
+}
+
+} // namespace
+
 bool EqualsNoCase(std::u16string_view a, std::u16string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (ToLowerAscii(a[i]) != ToLowerAscii(b[i]))
-            return false;
-    }
-    return true;
+    return EqualsNoCaseOf(a, b);
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+    return EqualsNoCaseOf(a, b);
 }
 
 void AppendUtf8(std::string& out, char32_t c) {

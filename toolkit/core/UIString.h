@@ -24,6 +24,7 @@ constexpr char16_t ToLowerAscii(char16_t c) {
 
 // Equality with the ASCII letters compared without case; every other unit must be equal.
 bool EqualsNoCase(std::u16string_view a, std::u16string_view b);
+bool EqualsNoCase(std::string_view a, std::string_view b);
 
 inline bool StartsWith(std::u16string_view text, std::u16string_view prefix) {
     return text.starts_with(prefix);

@@ -26,20 +26,6 @@ constexpr std::uint16_t kFlagStrongEncryption = 1 << 6;
 constexpr std::uint16_t kMethodStored = 0;
 constexpr std::uint16_t kMethodDeflated = 8;
 
-char ToLowerAsciiByte(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualsNoCaseBytes(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (ToLowerAsciiByte(a[i]) != ToLowerAsciiByte(b[i]))
-            return false;
-    }
-    return true;
-}
-
 // Little-endian fields at an offset the caller has checked.
 std::uint16_t Read16(std::span<const std::uint8_t> bytes, std::size_t at) {
     return static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8));
@@ -210,7 +196,7 @@ std::optional<std::string> CSkinPackage::NormaliseName(std::u16string_view name)
 
 const CSkinPackage::Entry* CSkinPackage::FindEntry(std::string_view normalisedName) const {
     for (const Entry& entry : m_entries) {
-        if (EqualsNoCaseBytes(entry.name, normalisedName))
+        if (EqualsNoCase(entry.name, normalisedName))
             return &entry;
     }
     return nullptr;

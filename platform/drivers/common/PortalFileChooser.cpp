@@ -3,6 +3,8 @@
 #include "platform/drivers/common/PortalFileChooser.h"
 #include "platform/drivers/common/SelectionText.h"
 
+#include "platform/core/Log.h"
+
 #include <gio/gio.h>
 
 #include <algorithm>
@@ -165,6 +167,7 @@ struct PortalFileChooser::State {
         if (!open || answerDeadlineMs == 0 || NowMs() < answerDeadlineMs)
             return;
         busSilent = busSilent || bus == nullptr;
+        log::Warning("save dialog", "the desktop portal did not answer in time");
         Cancel();
         if (subscription != 0 && bus != nullptr)
             g_dbus_connection_call(bus, kPortal, handle.c_str(), "org.freedesktop.portal.Request",
@@ -177,6 +180,7 @@ struct PortalFileChooser::State {
     void Call() {
         const char* unique = g_dbus_connection_get_unique_name(bus);
         if (unique == nullptr) {
+            log::Warning("save dialog", "the session bus gave no name for the portal's request");
             End({closing ? SaveDialogEnd::Cancelled : SaveDialogEnd::Unavailable});
             return;
         }
@@ -202,6 +206,10 @@ struct PortalFileChooser::State {
         GDBusConnection* connection = g_bus_get_finish(async, &error);
         if (connection == nullptr) {
             const bool cancelled = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+            if (!cancelled)
+                log::Warning("save dialog",
+                             std::string("the session bus refused the connection: ") +
+                                 error->message);
             g_error_free(error);
             if (cancelled)
                 return;
@@ -222,6 +230,10 @@ struct PortalFileChooser::State {
         GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), async, &error);
         if (reply == nullptr) {
             const bool cancelled = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+            if (!cancelled)
+                log::Warning("save dialog",
+                             std::string("the desktop portal refused the file chooser: ") +
+                                 error->message);
             g_error_free(error);
             if (cancelled)
                 return; // the state is gone, or closing: nothing reads it any more
@@ -247,6 +259,8 @@ struct PortalFileChooser::State {
         GVariant* results = nullptr;
         g_variant_get(parameters, "(u@a{sv})", &response, &results);
         state->endedOtherWay = response == kResponseOther;
+        if (state->endedOtherWay)
+            log::Info("save dialog", "the desktop portal ended the request without the user");
         SaveDialogResult ended{SaveDialogEnd::Cancelled};
         const gchar** uris = nullptr;
         if (response == kResponseChosen && g_variant_lookup(results, "uris", "^a&s", &uris)) {
@@ -282,8 +296,11 @@ bool PortalFileChooser::Start(const SaveDialogRequest& request, const std::strin
     s.result.reset();
     s.closing = false;
     s.endedOtherWay = false;
-    if (s.busSilent || (s.bus == nullptr && !SessionBusExists()))
+    if (s.busSilent || (s.bus == nullptr && !SessionBusExists())) {
+        log::Info("save dialog", s.busSilent ? "the session bus stopped answering before: no portal"
+                                             : "no session bus: no portal");
         return false;
+    }
     s.request = request;
     s.parent = parent;
     s.open = true;

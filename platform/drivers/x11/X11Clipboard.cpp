@@ -1,17 +1,25 @@
 // The x11 driver's clipboard: the CLIPBOARD selection as the ICCCM describes it, text and PNG.
 #include "platform/drivers/x11/X11Clipboard.h"
+#include "platform/core/Log.h"
 #include "platform/drivers/common/ClipboardImages.h"
 #include "platform/drivers/common/SelectionText.h"
 #include "platform/drivers/x11/X11Atoms.h"
 #include "platform/drivers/x11/X11Util.h"
+#include "platform/pictures/PictureLimits.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace win32::x11 {
+
+Clipboard::Clipboard(_XDisplay* display, const Atoms& atoms, XId helper, unsigned long& lastTime,
+                     EventWaiter& waiter)
+    : m_display(display), m_atoms(&atoms), m_helper(helper), m_lastTime(lastTime), m_waiter(waiter),
+      m_transfer(atoms.transfer) {}
 namespace {
 
 using drivers::FromSelection;
@@ -28,6 +36,8 @@ constexpr int kConversionWaitMs = 2000;
 constexpr std::uint64_t kTransferExpiryMs = 10000;
 // A clipboard manager saving our content on exit.
 constexpr int kManagerWaitMs = 3000;
+// A list of targets: far more than any owner offers.
+constexpr std::size_t kMostTargetsBytes = 64 * 1024;
 
 // The targets a selection we own offers: these three always, then its text and picture forms.
 std::vector<long> TargetList(const Atoms& atoms, bool hasText, bool hasImage) {
@@ -107,7 +117,7 @@ std::optional<std::u16string> Clipboard::ReadForeignText(XId selection) {
         if (listed && std::find(listed->begin(), listed->end(), target) == listed->end())
             continue;
         XId type = 0;
-        auto bytes = ConvertForeign(selection, target, &type);
+        auto bytes = ConvertForeign(selection, target, &type, kMostForeignTextBytes);
         if (!bytes)
             continue;
         TextEncoding as = encoding;
@@ -121,7 +131,7 @@ std::optional<std::u16string> Clipboard::ReadForeignText(XId selection) {
 }
 
 std::optional<std::vector<XId>> Clipboard::ForeignTargets(XId selection) {
-    auto bytes = ConvertForeign(selection, m_atoms->targets, nullptr);
+    auto bytes = ConvertForeign(selection, m_atoms->targets, nullptr, kMostTargetsBytes);
     if (!bytes)
         return std::nullopt;
     std::vector<XId> targets;
@@ -137,8 +147,7 @@ unsigned long Clipboard::ServerTime() {
     if (m_lastTime != 0)
         return m_lastTime;
     // A zero-length append makes the server stamp a PropertyNotify with its time.
-    XChangeProperty(m_display, m_helper, m_atoms->transfer, XA_STRING, 8, PropModeAppend, nullptr,
-                    0);
+    XChangeProperty(m_display, m_helper, m_transfer, XA_STRING, 8, PropModeAppend, nullptr, 0);
     XEvent event;
     Window helper = m_helper;
     if (WaitForEvent(MatchAnyHelperProperty, &helper, kConversionWaitMs, event))
@@ -349,24 +358,25 @@ void Clipboard::ExpireTransfers() {
     });
 }
 
-std::optional<std::vector<std::uint8_t>> Clipboard::ConvertForeign(XId selection, XId target,
-                                                                   XId* type) {
+std::optional<std::vector<std::uint8_t>>
+Clipboard::ConvertForeign(XId selection, XId target, XId* type, std::size_t mostBytes) {
     const XId owner = XGetSelectionOwner(m_display, selection);
     // An owner that let one conversion go unanswered is not waited for again until it answers:
     // a paste asks several questions, and each would wait the whole time.
     if (owner == None || IsSilentOwner(selection, owner))
         return std::nullopt;
-    XDeleteProperty(m_display, m_helper, m_atoms->transfer);
-    XConvertSelection(m_display, selection, target, m_atoms->transfer, m_helper, ServerTime());
+    XDeleteProperty(m_display, m_helper, m_transfer);
+    XConvertSelection(m_display, selection, target, m_transfer, m_helper, ServerTime());
     XEvent event;
     SelectionWait wait{m_helper, selection, target};
     if (!WaitForEvent(MatchSelectionNotify, &wait, kConversionWaitMs, event)) {
+        log::Warning("clipboard", "the selection's owner did not answer");
         MarkSilentOwner(selection, owner);
         return std::nullopt;
     }
     if (event.xselection.property == None)
         return std::nullopt;
-    auto first = ReadAnyProperty(m_display, m_helper, m_atoms->transfer, true);
+    auto first = ReadAnyProperty(m_display, m_helper, m_transfer, true, mostBytes);
     if (!first)
         return std::nullopt;
     if (first->type != m_atoms->incr) {
@@ -376,23 +386,59 @@ std::optional<std::vector<std::uint8_t>> Clipboard::ConvertForeign(XId selection
     }
     // INCR: each new value is the next piece; an empty one ends the transfer.
     std::vector<std::uint8_t> data;
-    PropertyWait piece{m_helper, m_atoms->transfer};
+    PropertyWait piece{m_helper, m_transfer};
     for (;;) {
         XFlush(m_display);
         if (!WaitForEvent(MatchNewProperty, &piece, kConversionWaitMs, event)) {
+            log::Warning("clipboard", "the owner stopped sending its transfer");
             MarkSilentOwner(selection, owner);
+            AbandonTransfer();
             return std::nullopt;
         }
-        auto next = ReadAnyProperty(m_display, m_helper, m_atoms->transfer, true);
+        auto next = ReadAnyProperty(m_display, m_helper, m_transfer, true, mostBytes - data.size());
         if (!next)
             continue;
-        if (next->bytes.empty()) {
-            if (type)
-                *type = next->type;
+        if (type)
+            *type = next->type;
+        if (next->bytes.empty())
+            return data;
+        data.insert(data.end(), next->bytes.begin(), next->bytes.end());
+        if (data.size() >= mostBytes) {
+            log::Info("clipboard",
+                      "a transfer past " + std::to_string(mostBytes) + " bytes is read no further");
+            DrainTransfer();
             return data;
         }
-        data.insert(data.end(), next->bytes.begin(), next->bytes.end());
     }
+}
+
+// Past what the reader takes, the owner's remaining pieces are deleted unread, so that none
+// lands in a later conversion; an owner that does not end within the wait is left behind.
+void Clipboard::DrainTransfer() {
+    const std::uint64_t deadline = NowMs() + kConversionWaitMs;
+    PropertyWait piece{m_helper, m_transfer};
+    XEvent event;
+    for (std::uint64_t now = NowMs(); now < deadline; now = NowMs()) {
+        XFlush(m_display);
+        if (!WaitForEvent(MatchNewProperty, &piece, static_cast<int>(deadline - now), event))
+            break;
+        const std::optional<std::size_t> length = PropertyLength(m_display, m_helper, m_transfer);
+        XDeleteProperty(m_display, m_helper, m_transfer);
+        if (length == std::size_t{0}) {
+            XFlush(m_display);
+            return;
+        }
+    }
+    log::Warning("clipboard", "the owner did not end its transfer past the read limit");
+    AbandonTransfer();
+}
+
+// A transfer given up on may still write its pieces: later conversions use a property of their
+// own, which it does not know.
+void Clipboard::AbandonTransfer() {
+    ++m_abandonedTransfers;
+    const std::string name = "VELLORA_TRANSFER_" + std::to_string(m_abandonedTransfers);
+    m_transfer = XInternAtom(m_display, name.c_str(), False);
 }
 
 bool Clipboard::IsSilentOwner(XId selection, XId owner) {
@@ -439,10 +485,13 @@ std::optional<std::vector<std::uint8_t>> Clipboard::ReadForeignClipboard(UINT fo
         return std::nullopt;
     }
     if (format == CF_BITMAP) {
-        if (auto png = ConvertForeign(m_atoms->clipboard, m_atoms->imagePng, nullptr);
-            png && IsPng(*png))
+        // One byte past the limit tells a picture too large from one that just fits.
+        constexpr std::size_t kReadBytes = pictures::kMaxPictureBytes + 1;
+        if (auto png = ConvertForeign(m_atoms->clipboard, m_atoms->imagePng, nullptr, kReadBytes);
+            png && png->size() < kReadBytes && IsPng(*png))
             return png;
-        if (auto bmp = ConvertForeign(m_atoms->clipboard, m_atoms->imageBmp, nullptr))
+        if (auto bmp = ConvertForeign(m_atoms->clipboard, m_atoms->imageBmp, nullptr, kReadBytes);
+            bmp && bmp->size() < kReadBytes)
             return ImageToPng(*bmp);
     }
     return std::nullopt;
@@ -469,10 +518,14 @@ std::vector<UINT> Clipboard::ForeignClipboardFormats() {
 }
 
 bool Clipboard::HandClipboardToManager() {
-    if (!m_ownClipboard || XGetSelectionOwner(m_display, m_atoms->clipboardManager) == None)
+    if (!m_ownClipboard)
         return false;
+    if (XGetSelectionOwner(m_display, m_atoms->clipboardManager) == None) {
+        log::Info("clipboard", "no clipboard manager runs to take the clipboard");
+        return false;
+    }
     // The manager asks us for every target while we wait, then owns copies of them.
-    XConvertSelection(m_display, m_atoms->clipboardManager, m_atoms->saveTargets, m_atoms->transfer,
+    XConvertSelection(m_display, m_atoms->clipboardManager, m_atoms->saveTargets, m_transfer,
                       m_helper, ServerTime());
     XEvent event;
     SelectionWait wait{m_helper, m_atoms->clipboardManager, m_atoms->saveTargets};
@@ -484,6 +537,8 @@ bool Clipboard::HandClipboardToManager() {
         auto anything = [](const XEvent&, void*) { return false; };
         WaitForEvent(anything, nullptr, 50, event);
     }
+    log::Info("clipboard", saved ? "the clipboard manager took the clipboard"
+                                 : "the clipboard manager did not take the clipboard");
     return saved;
 }
 

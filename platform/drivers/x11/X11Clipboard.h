@@ -34,9 +34,7 @@ public:
     // The helper is the unmapped window that owns our selections and receives conversions;
     // lastTime the server time of the latest input event, which the selections are stamped with.
     Clipboard(_XDisplay* display, const Atoms& atoms, XId helper, unsigned long& lastTime,
-              EventWaiter& waiter)
-        : m_display(display), m_atoms(&atoms), m_helper(helper), m_lastTime(lastTime),
-          m_waiter(waiter) {}
+              EventWaiter& waiter);
 
     // What the driver's contract asks of the clipboard and the primary selection.
     void ClipboardChanged();
@@ -66,7 +64,11 @@ private:
     unsigned long ServerTime();
     bool ServeTarget(XId selection, XId requestor, XId property, XId target);
     void WriteSelectionData(XId requestor, XId property, XId type, std::vector<std::uint8_t> data);
-    std::optional<std::vector<std::uint8_t>> ConvertForeign(XId selection, XId target, XId* type);
+    // The selection's data in the target, at most mostBytes of it.
+    std::optional<std::vector<std::uint8_t>> ConvertForeign(XId selection, XId target, XId* type,
+                                                            std::size_t mostBytes);
+    void DrainTransfer();
+    void AbandonTransfer();
     bool IsTextTarget(XId target) const;
     std::string TextForTarget(std::u16string_view text, XId target, XId* type) const;
     // Text another program holds in the selection, with the program's line breaks.
@@ -86,6 +88,8 @@ private:
     XId m_helper;
     unsigned long& m_lastTime;
     EventWaiter& m_waiter;
+    XId m_transfer;               // the property conversions are read from
+    int m_abandonedTransfers = 0; // each moves later conversions to a property of their own
     unsigned long m_clipboardTime = 0;
     bool m_ownClipboard = false;
     unsigned long m_primaryTime = 0;

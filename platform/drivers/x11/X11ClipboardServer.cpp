@@ -1,5 +1,6 @@
 // The clipboard after the program: a child process that keeps serving what the program copied
 // until another program takes the clipboard or the display goes away.
+#include "platform/core/Log.h"
 #include "platform/drivers/x11/X11Atoms.h"
 #include "platform/drivers/x11/X11Clipboard.h"
 #include "platform/drivers/x11/X11Driver.h"
@@ -17,10 +18,14 @@ namespace win32::x11 {
 
 bool X11Driver::ServeClipboardInBackground() {
     const pid_t child = fork();
-    if (child < 0)
+    if (child < 0) {
+        log::Error("clipboard", "no process could be started to keep the clipboard");
         return false;
-    if (child > 0)
+    }
+    if (child > 0) {
+        log::Info("clipboard", "a process of its own keeps the clipboard");
         return true;
+    }
     // In a session of its own, as a daemon: the terminal and the program's pipes are let go.
     setsid();
     const int null = open("/dev/null", O_RDWR);

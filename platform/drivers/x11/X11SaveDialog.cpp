@@ -1,6 +1,7 @@
 // The desktop's save dialog: the portal first, zenity where no portal answers; its windows
 // found by their transient-for chain to the owner, kept above the owner and given the keyboard.
 #include "platform/drivers/x11/X11SaveDialog.h"
+#include "platform/core/Log.h"
 #include "platform/drivers/x11/X11Util.h"
 
 #include <X11/Xatom.h>
@@ -73,6 +74,7 @@ bool SaveDialog::StartZenity() {
         m_stage = Stage::Zenity;
         return true;
     }
+    log::Info("save dialog", "zenity could not be started");
     m_stage = Stage::Idle;
     return false;
 }
@@ -118,9 +120,11 @@ bool SaveDialog::AfterPoll(const std::vector<pollfd>& fds) {
         // request before any chooser appeared: GTK's chooser through zenity.
         const bool neverShown = result->end == SaveDialogEnd::Cancelled &&
                                 m_portal.EndedOtherWay() && m_windows.empty();
-        if ((result->end == SaveDialogEnd::Unavailable || neverShown) && !m_closing &&
-            StartZenity())
-            return false;
+        if ((result->end == SaveDialogEnd::Unavailable || neverShown) && !m_closing) {
+            log::Info("save dialog", "the portal showed no chooser: zenity's is tried");
+            if (StartZenity())
+                return false;
+        }
         Finish(*result);
         return true;
     }

@@ -1,9 +1,10 @@
-// Small helpers of the x11 driver: properties and text conversion.
+// Small helpers of the x11 driver: properties.
 #include "platform/drivers/x11/X11Util.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace win32::x11 {
@@ -30,20 +31,22 @@ std::vector<unsigned long> ReadWindowProperty(Display* display, XId window, XId 
 }
 
 std::optional<PropertyBytes> ReadAnyProperty(Display* display, XId window, XId property,
-                                             bool remove) {
+                                             bool remove, std::size_t mostBytes) {
     PropertyBytes result;
     long offset = 0;
-    for (;;) {
+    while (result.bytes.size() < mostBytes) {
         Atom actualType = None;
         int format = 0;
         unsigned long count = 0;
         unsigned long left = 0;
         unsigned char* data = nullptr;
         // Read in slices, deleting only after the last one, as the ICCCM allows.
-        constexpr long kSliceLongs = 1 << 18;
-        if (XGetWindowProperty(display, window, property, offset, kSliceLongs, False,
-                               AnyPropertyType, &actualType, &format, &count, &left,
-                               &data) != Success)
+        constexpr std::size_t kSliceLongs = 1 << 18;
+        const std::size_t rest = mostBytes - result.bytes.size();
+        const std::size_t wanted = rest / 4 + (rest % 4 != 0 ? 1 : 0);
+        if (XGetWindowProperty(
+                display, window, property, offset, static_cast<long>(std::min(wanted, kSliceLongs)),
+                False, AnyPropertyType, &actualType, &format, &count, &left, &data) != Success)
             return std::nullopt;
         if (actualType == None) {
             if (data)
@@ -75,33 +78,26 @@ std::optional<PropertyBytes> ReadAnyProperty(Display* display, XId window, XId p
         if (left == 0 || count == 0)
             break;
     }
+    if (result.bytes.size() > mostBytes)
+        result.bytes.resize(mostBytes);
     if (remove)
         XDeleteProperty(display, window, property);
     return result;
 }
 
-std::string ToUtf8(std::u16string_view text) {
-    if (text.empty())
-        return {};
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                         nullptr, 0, nullptr, nullptr);
-    std::string result(static_cast<std::size_t>(std::max(size, 0)), '\0');
-    if (size > 0)
-        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(),
-                            size, nullptr, nullptr);
-    return result;
-}
-
-std::u16string FromUtf8(std::string_view text) {
-    if (text.empty())
-        return {};
-    const int size =
-        MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::u16string result(static_cast<std::size_t>(std::max(size, 0)), u'\0');
-    if (size > 0)
-        MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(),
-                            size);
-    return result;
+std::optional<std::size_t> PropertyLength(Display* display, XId window, XId property) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long left = 0;
+    unsigned char* data = nullptr;
+    const bool read = XGetWindowProperty(display, window, property, 0, 0, False, AnyPropertyType,
+                                         &type, &format, &count, &left, &data) == Success;
+    if (data)
+        XFree(data);
+    if (!read || type == None)
+        return std::nullopt;
+    return left;
 }
 
 } // namespace win32::x11

@@ -1,6 +1,8 @@
-// Small helpers of the x11 driver: properties, text conversion, the clock.
+// Small helpers of the x11 driver: properties and the clock; text conversion from the drivers'
+// common part.
 #pragma once
 
+#include "platform/drivers/common/SelectionText.h"
 #include "platform/drivers/x11/X11Driver.h"
 
 #include <cstdint>
@@ -17,16 +19,20 @@ std::uint64_t MonotonicMs();
 std::vector<unsigned long> ReadWindowProperty(_XDisplay* display, XId window, XId property,
                                               XId type);
 
-// A property's bytes and type, whatever its type; nothing when it is absent.
+// A property's bytes and type, whatever its type; nothing when it is absent. At most mostBytes
+// are fetched from the server: the rest of a longer property is left unread.
 struct PropertyBytes {
     XId type = 0;
     int format = 0;
     std::vector<std::uint8_t> bytes; // format 32 items as 32-bit values, not longs
 };
 std::optional<PropertyBytes> ReadAnyProperty(_XDisplay* display, XId window, XId property,
-                                             bool remove);
+                                             bool remove,
+                                             std::size_t mostBytes = static_cast<std::size_t>(-1));
+// The length of a property in bytes, read without its data; nothing when it is absent.
+std::optional<std::size_t> PropertyLength(_XDisplay* display, XId window, XId property);
 
-std::string ToUtf8(std::u16string_view text);
-std::u16string FromUtf8(std::string_view text);
+using drivers::FromUtf8;
+using drivers::ToUtf8;
 
 } // namespace win32::x11

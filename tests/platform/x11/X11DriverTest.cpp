@@ -14,6 +14,7 @@
 #include <X11/extensions/shape.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -1218,21 +1219,185 @@ TEST_P(X11DriverTest, TextAnotherProgramCopiedIsPastedWithCrLfLineEndsFromEachTe
     }
 }
 
-TEST_P(X11DriverTest, LargeTextAnotherProgramCopiedIsPastedWhole) {
-    // More than xclip puts into one property: it sends the text in pieces (INCR).
-    std::string text;
-    for (int i = 0; text.size() < 5000000; ++i) // past what one request takes
-        text += "row " + std::to_string(i) + "\n";
-    WriteFile(m_work + ".in", text);
-    m_children.push_back(
-        Start({"xclip", "-i", "-selection", "clipboard", "-quiet"}, "", m_work + ".in"));
-    std::u16string pasted;
-    EXPECT_TRUE(WaitFor([&] { return !(pasted = Paste()).empty(); }, 10000));
-    std::u16string expected;
-    for (char c : text)
-        expected += c == '\n' ? u"\r\n" : std::u16string(1, static_cast<char16_t>(c));
-    EXPECT_EQ(pasted.size(), expected.size());
-    EXPECT_TRUE(pasted == expected);
+TEST_P(X11DriverTest, LargeTextAnotherProgramCopiedIsPastedUpToTheReadLimit) {
+    // More than xclip puts into one property: it sends the text in pieces (INCR). Within the
+    // limit the text comes whole; past it, only the limit is read, the rest of the transfer is
+    // drained, and the next paste reads the next text alone.
+    struct Case {
+        std::size_t bytes;
+        std::size_t pasted;
+    };
+    const Case cases[] = {
+        {kMostForeignTextBytes - 1000, kMostForeignTextBytes - 1000},
+        {10 * kMostForeignTextBytes, kMostForeignTextBytes},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        std::string text;
+        for (int i = 0; text.size() < c.bytes; ++i)
+            text += "row " + std::to_string(i) + "\n";
+        text.resize(c.bytes);
+        WriteFile(m_work + ".in", text);
+        pid_t xclip =
+            Start({"xclip", "-i", "-selection", "clipboard", "-quiet"}, "", m_work + ".in");
+        std::u16string pasted;
+        EXPECT_TRUE(WaitFor([&] { return !(pasted = Paste()).empty(); }, 10000));
+        std::u16string expected;
+        for (char ch : text.substr(0, c.pasted))
+            expected += ch == '\n' ? u"\r\n" : std::u16string(1, static_cast<char16_t>(ch));
+        EXPECT_EQ(pasted.size(), expected.size());
+        EXPECT_TRUE(pasted == expected);
+        // Asked again, the owner sends it again from its start.
+        EXPECT_TRUE(Paste() == expected);
+
+        // The first owner stays: a piece it still had to send would land in this conversion.
+        WriteFile(m_work + ".in", "after the long one");
+        pid_t next =
+            Start({"xclip", "-i", "-selection", "clipboard", "-quiet"}, "", m_work + ".in");
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                std::string offered;
+                return RunToEnd({"xclip", "-o", "-selection", "clipboard"}, &offered) == 0 &&
+                       offered == "after the long one";
+            },
+            5000));
+        pasted = Paste();
+        EXPECT_TRUE(pasted == u"after the long one")
+            << "pasted " << pasted.size() << " units: " << ToUtf8ForTest(pasted.substr(0, 40));
+        Stop(next);
+        Stop(xclip);
+    }
+}
+
+// An owner of the clipboard on a connection and a thread of its own, until it is destroyed. It
+// answers UTF8_STRING with its whole text in one property, or, stalling, in pieces (INCR): the
+// first piece, then nothing when that is taken, then a leftover piece at each later deletion of
+// the property.
+class ThreadOwner {
+public:
+    enum class Answer { OneProperty, StalledPieces };
+
+    ThreadOwner(const std::string& display, std::string text, Answer answer)
+        : m_display(XOpenDisplay(display.c_str())), m_text(std::move(text)), m_answer(answer) {
+        m_window =
+            XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 1, 1, 0, 0, 0);
+        m_utf8 = XInternAtom(m_display, "UTF8_STRING", False);
+        m_targets = XInternAtom(m_display, "TARGETS", False);
+        m_incr = XInternAtom(m_display, "INCR", False);
+        XSetSelectionOwner(m_display, XInternAtom(m_display, "CLIPBOARD", False), m_window,
+                           CurrentTime);
+        XSync(m_display, False);
+        m_thread = std::thread([this] { Serve(); });
+    }
+    Window window() const { return m_window; }
+    ~ThreadOwner() {
+        m_stop = true;
+        m_thread.join();
+        XDestroyWindow(m_display, m_window);
+        XCloseDisplay(m_display);
+    }
+
+private:
+    void Serve() {
+        while (!m_stop) {
+            while (XPending(m_display) > 0) {
+                XEvent event;
+                XNextEvent(m_display, &event);
+                if (event.type == SelectionRequest)
+                    Reply(event.xselectionrequest);
+                else if (event.type == PropertyNotify && event.xproperty.state == PropertyDelete &&
+                         event.xproperty.window == m_requestor && event.xproperty.atom == m_into)
+                    NextPiece();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    void Put(const unsigned char* bytes, std::size_t size, Atom type, int format) {
+        XChangeProperty(m_display, m_requestor, m_into, type, format, PropModeReplace, bytes,
+                        static_cast<int>(size));
+        XFlush(m_display);
+    }
+    void NextPiece() {
+        static const std::string kLeftover = "LEFTOVER";
+        if (m_pieces++ == 0)
+            Put(reinterpret_cast<const unsigned char*>(m_text.data()), m_text.size(), m_utf8, 8);
+        else if (m_pieces > 2)
+            Put(reinterpret_cast<const unsigned char*>(kLeftover.data()), kLeftover.size(), m_utf8,
+                8);
+    }
+    void Reply(const XSelectionRequestEvent& request) {
+        XEvent reply{};
+        reply.xselection.type = SelectionNotify;
+        reply.xselection.requestor = request.requestor;
+        reply.xselection.selection = request.selection;
+        reply.xselection.target = request.target;
+        reply.xselection.time = request.time;
+        reply.xselection.property = request.property;
+        m_requestor = request.requestor;
+        m_into = request.property;
+        if (request.target == m_targets) {
+            const long targets[] = {static_cast<long>(m_targets), static_cast<long>(m_utf8)};
+            Put(reinterpret_cast<const unsigned char*>(targets), 2, XA_ATOM, 32);
+        } else if (request.target == m_utf8 && m_answer == Answer::OneProperty) {
+            Put(reinterpret_cast<const unsigned char*>(m_text.data()), m_text.size(), m_utf8, 8);
+        } else if (request.target == m_utf8) {
+            XSelectInput(m_display, request.requestor, PropertyChangeMask);
+            const long size = static_cast<long>(m_text.size()) * 2;
+            Put(reinterpret_cast<const unsigned char*>(&size), 1, m_incr, 32);
+        } else {
+            reply.xselection.property = None;
+        }
+        XSendEvent(m_display, request.requestor, False, NoEventMask, &reply);
+        XFlush(m_display);
+    }
+
+    Display* m_display;
+    std::string m_text;
+    Answer m_answer;
+    Window m_window = 0;
+    Atom m_utf8 = 0;
+    Atom m_targets = 0;
+    Atom m_incr = 0;
+    Window m_requestor = 0; // of the latest request, and the property it named
+    Atom m_into = 0;
+    int m_pieces = 0;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+TEST_P(X11DriverTest, TextInOnePropertyPastTheReadLimitIsReadOnlyUpToIt) {
+    const std::string text(3 * kMostForeignTextBytes, 'b');
+    const ThreadOwner owner(m_display, text, ThreadOwner::Answer::OneProperty);
+    const std::u16string pasted = Paste();
+    EXPECT_EQ(pasted.size(), kMostForeignTextBytes);
+    EXPECT_EQ(pasted.find_first_not_of(u'b'), std::u16string::npos);
+}
+
+TEST_P(X11DriverTest, AnOwnerThatStallsInItsTransferIsLeftBehindAndTheNextPasteIsClean) {
+    {
+        const ThreadOwner owner(m_display, std::string(1000, 'a'),
+                                ThreadOwner::Answer::StalledPieces);
+        EXPECT_EQ(Paste(), u"") << "a transfer that never ends pastes nothing";
+        // Another owner now; the stalled one still sends a piece whenever its property goes.
+        WriteFile(m_work + ".in", "after the stalled one");
+        pid_t next =
+            Start({"xclip", "-i", "-selection", "clipboard", "-quiet"}, "", m_work + ".in");
+        const Atom clipboard = XInternAtom(m_observer, "CLIPBOARD", False);
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                const Window holder = XGetSelectionOwner(m_observer, clipboard);
+                return holder != None && holder != owner.window();
+            },
+            5000));
+        // Each paste deletes the property several times, and a piece of the stalled owner's that
+        // lands after the new owner's answer would be read as it.
+        for (int i = 0; i < 10; ++i) {
+            const std::u16string pasted = Paste();
+            EXPECT_TRUE(pasted == u"after the stalled one")
+                << "paste " << i << ": " << ToUtf8ForTest(pasted.substr(0, 40));
+        }
+        Stop(next);
+    }
 }
 
 TEST_P(X11DriverTest, ClickOutsideOurWindowsTakesTheActivationFromAPopupMenu) {
