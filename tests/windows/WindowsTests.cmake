@@ -38,6 +38,9 @@ add_executable(argv-echo ${CMAKE_CURRENT_LIST_DIR}/ArgvEcho.cpp)
 target_link_options(argv-echo PRIVATE -municode)
 
 function(vellora_windows_script_tests)
+    add_test(NAME CodeSearchOnOneProcessor
+        COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/one-processor.sh ${CMAKE_BINARY_DIR})
+    set_tests_properties(CodeSearchOnOneProcessor PROPERTIES TIMEOUT 240)
     if(VELLORA_LINUX_PROGRAM)
         add_test(NAME SamePicture
             COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/same-picture.sh ${CMAKE_BINARY_DIR}
