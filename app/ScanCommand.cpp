@@ -29,9 +29,14 @@ std::optional<std::string> ScreenText() {
 }
 
 // An X display that opens, or a Wayland session, whose portal the decoder asks for the screen.
-bool ScreenReachable(const DriverFactory& openDisplay) {
+// On Windows the decoder copies the desktop itself, whether or not a window of ours can open.
+bool ScreenReachable([[maybe_unused]] const DriverFactory& openDisplay) {
+#ifdef _WIN32
+    return true;
+#else
     std::string error;
     return OnWaylandSession() || openDisplay(&error) != nullptr;
+#endif
 }
 
 // The picture on standard input, for "-": at most as many bytes as a picture file may have.

@@ -41,6 +41,9 @@ function(vellora_windows_script_tests)
     add_test(NAME CodeSearchOnOneProcessor
         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/one-processor.sh ${CMAKE_BINARY_DIR})
     set_tests_properties(CodeSearchOnOneProcessor PROPERTIES TIMEOUT 240)
+    add_test(NAME ScreenDetection
+        COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/screen-detect.sh ${CMAKE_BINARY_DIR})
+    set_tests_properties(ScreenDetection PROPERTIES TIMEOUT 240)
     if(VELLORA_LINUX_PROGRAM)
         add_test(NAME SamePicture
             COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/same-picture.sh ${CMAKE_BINARY_DIR}
