@@ -35,9 +35,14 @@ std::optional<std::string> ScreenText(const CommandLine& line) {
 }
 
 // An X display that opens, or a Wayland session, whose portal the decoder asks for the screen.
-bool ScreenReachable(const DriverFactory& openDisplay) {
+// On Windows the decoder copies the desktop itself, whether or not a window of ours can open.
+bool ScreenReachable([[maybe_unused]] const DriverFactory& openDisplay) {
+#ifdef _WIN32
+    return true;
+#else
     std::string error;
     return OnWaylandSession() || openDisplay(&error) != nullptr;
+#endif
 }
 
 } // namespace

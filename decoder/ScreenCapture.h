@@ -1,4 +1,5 @@
-// Capture of the whole screen: the desktop portal on Wayland sessions, the X server otherwise.
+// Capture of the whole screen: the desktop portal on Wayland sessions, the X server otherwise;
+// on Windows the virtual screen, every monitor.
 #pragma once
 
 #include "decoder/LumImage.h"
@@ -23,4 +24,5 @@ Capture CapturePortalScreen();
 // The screen as the session offers it: the portal first on Wayland, with the X capture where the
 // portal is missing or fails. A capture the user refused is not tried another way. Writes nothing
 // anywhere: the tool reads whatever this program writes, standard error included, as a text.
+// On Windows: the desktop through the screen's device context (decoder/win).
 Capture CaptureScreen();

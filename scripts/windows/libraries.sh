@@ -120,7 +120,8 @@ build_harfbuzz() {
         -Dbenchmark=disabled
 }
 build_fontconfig() {
-    with_meson "$1" -Ddoc=disabled -Dtests=disabled -Dtools=disabled -Dcache-build=disabled -Dnls=disabled
+    apply_patches fontconfig "$1" &&
+        with_meson "$1" -Ddoc=disabled -Dtests=disabled -Dtools=disabled -Dcache-build=disabled -Dnls=disabled
 }
 # Its warning flags turn on _FORTIFY_SOURCE, whose checks live in libssp on mingw-w64, which
 # libtool does not find as a shared library (and so builds cairo static only): left out.
@@ -201,6 +202,22 @@ fetch_libraries() {
     done
 }
 
+# Our fixes to a library, scripts/windows/patches/NAME/*.patch, each applied once to its source.
+apply_patches() {
+    local patch
+    for patch in "$here/patches/$1"/*.patch; do
+        [ -f "$patch" ] || continue
+        patch -d "$2" -p1 -R --dry-run -s -f <"$patch" >/dev/null 2>&1 && continue
+        patch -d "$2" -p1 -s -f <"$patch" || return 1
+    done
+}
+
+# What a library's patches are, in its stamp: a change to them builds it again.
+patches_sum() {
+    [ -d "$here/patches/$1" ] || return 0
+    echo "+patches-$(cat "$here/patches/$1"/*.patch | sha256sum | cut -c1-12)"
+}
+
 build_libraries() {
     mkdir -p "$prefix/.stamps" "$windows/logs"
     write_cross_file
@@ -215,7 +232,7 @@ build_libraries() {
     local entry name suites options stamp version started
     for entry in "${library_table[@]}"; do
         read -r name suites options <<<"$entry"
-        version=$(cat "$sources/$name.version")
+        version=$(cat "$sources/$name.version")$(patches_sum "$name")
         stamp=$prefix/.stamps/$name
         [ "$(cat "$stamp" 2>/dev/null)" = "$version" ] && continue
         started=$SECONDS

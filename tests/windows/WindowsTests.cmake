@@ -38,6 +38,16 @@ add_executable(argv-echo ${CMAKE_CURRENT_LIST_DIR}/ArgvEcho.cpp)
 target_link_options(argv-echo PRIVATE -municode)
 
 function(vellora_windows_script_tests)
+    add_test(NAME CodeSearchOnOneProcessor
+        COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/one-processor.sh ${CMAKE_BINARY_DIR})
+    set_tests_properties(CodeSearchOnOneProcessor PROPERTIES TIMEOUT 240)
+    add_test(NAME ScreenDetection
+        COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/screen-detect.sh ${CMAKE_BINARY_DIR})
+    set_tests_properties(ScreenDetection PROPERTIES TIMEOUT 240)
+    # The packages scripts/windows-build makes beside the build folder.
+    add_test(NAME WindowsInstaller
+        COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/installer.sh ${CMAKE_BINARY_DIR})
+    set_tests_properties(WindowsInstaller PROPERTIES TIMEOUT 240)
     if(VELLORA_LINUX_PROGRAM)
         add_test(NAME SamePicture
             COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/same-picture.sh ${CMAKE_BINARY_DIR}
