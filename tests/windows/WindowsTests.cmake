@@ -7,6 +7,7 @@ set(vellora_linux_only_tests
     "/x11/"
     "/wayland/"
     "/platform/common/"
+    "/platform/support/Xvfb.cpp$"
     # POSIX signals, process groups and shell scripts as children (a Windows form under win/)
     "/app/DecoderRunnerTest.cpp$"
     "/app/support/RunnerProbe.cpp$"
