@@ -2,6 +2,7 @@
 #include "platform/drivers/wayland/WaylandDriver.h"
 
 #include "primary-selection-unstable-v1-client.h"
+#include "text-input-unstable-v3-client.h"
 #include "wlr-layer-shell-unstable-v1-client.h"
 #include "xdg-activation-v1-client.h"
 #include "xdg-decoration-unstable-v1-client.h"
@@ -122,6 +123,9 @@ void WaylandDriver::OnGlobal(wl_registry* registry, std::uint32_t name, const ch
     } else if (is == zxdg_exporter_v1_interface.name) {
         m_exporter =
             Bind<zxdg_exporter_v1>(registry, name, &zxdg_exporter_v1_interface, version, 1);
+    } else if (is == zwp_text_input_manager_v3_interface.name) {
+        m_textInputManager = Bind<zwp_text_input_manager_v3>(
+            registry, name, &zwp_text_input_manager_v3_interface, version, 1);
     } else if (is == xdg_activation_v1_interface.name) {
         m_activation =
             Bind<xdg_activation_v1>(registry, name, &xdg_activation_v1_interface, version, 1);
@@ -156,6 +160,7 @@ bool WaylandDriver::Initialise(std::string* error) {
         return false;
     }
     CreateDataDevices();
+    CreateTextInput();
     if (const char* token = std::getenv("XDG_ACTIVATION_TOKEN"); token != nullptr) {
         m_startupToken = token;
         unsetenv("XDG_ACTIVATION_TOKEN");

@@ -48,9 +48,12 @@ struct zxdg_exported_v1;
 struct wl_data_device_manager;
 struct wl_data_device;
 struct wl_data_source;
+struct wl_data_offer;
 struct zwp_primary_selection_device_manager_v1;
 struct zwp_primary_selection_device_v1;
 struct zwp_primary_selection_source_v1;
+struct zwp_text_input_manager_v3;
+struct zwp_text_input_v3;
 
 namespace win32::wayland {
 
@@ -90,6 +93,12 @@ struct Output {
 // What another program offers on the clipboard or the primary selection.
 struct ForeignOffer {
     std::vector<std::string> mimes;
+};
+
+// What an input method has sent since its last done.
+struct TextInputState {
+    std::string preedit; // UTF-8
+    std::string commit;
 };
 
 // What the driver keeps about one top-level window.
@@ -206,6 +215,16 @@ public:
     void DropOffer(void* offer);
     void OnSelection(bool primary, void* offer);
     void Serve(bool primary, const char* mime, int fd);
+    // WaylandTextInput.cpp
+    void OnTextInputEnter(wl_surface* surface);
+    void OnTextInputLeave();
+    void OnTextInputDone();
+    TextInputState& TextInputPending() { return m_textInputPending; }
+    void OnDragEnter(std::uint32_t serial, wl_surface* surface, double x, double y,
+                     wl_data_offer* offer);
+    void OnDragMotion(double x, double y);
+    void OnDragLeave();
+    void OnDrop();
     void OnSourceCancelled(bool primary, void* source);
 
 private:
@@ -250,7 +269,15 @@ private:
     // WaylandClipboard.cpp
     void CreateDataDevices();
     std::optional<std::vector<std::uint8_t>> Receive(bool primary, const char* mime);
+    std::optional<std::vector<std::uint8_t>> Receive(void* offer, bool primary, const char* mime);
     std::optional<std::u16string> ReadForeignText(bool primary);
+    // WaylandTextInput.cpp
+    void CreateTextInput();
+    // The focused field of the window with the input method, in its surface's units.
+    std::optional<RECT> FocusedField();
+    void PlaceTextInput();
+    void ShowPreedit(const RECT& field);
+    void HidePreedit();
     // WaylandInput.cpp
     void SetCursor();
     void RepeatDue();
@@ -327,6 +354,22 @@ private:
     std::map<void*, ForeignOffer> m_offers;
     void* m_clipboardOffer = nullptr;
     void* m_primaryOffer = nullptr;
+    // The input method: its text input while the seat has one, the window it enters, what it
+    // sends until done, and the box of its preedit.
+    zwp_text_input_manager_v3* m_textInputManager = nullptr;
+    zwp_text_input_v3* m_textInput = nullptr;
+    WlWindow* m_textInputWindow = nullptr;
+    TextInputState m_textInputPending;
+    std::optional<RECT> m_textInputPlace; // the field last told to the compositor
+    std::string m_preeditText;
+    wl_surface* m_preeditSurface = nullptr;
+    wl_subsurface* m_preeditSubsurface = nullptr;
+    std::unique_ptr<Buffer> m_preeditBuffer;
+    // A drag over our windows, from its entry to its drop or leave.
+    wl_data_offer* m_dragOffer = nullptr;
+    WlWindow* m_dragWindow = nullptr;
+    bool m_dragAccepted = false;
+    POINT m_dropPoint{};
 };
 
 } // namespace win32::wayland

@@ -214,6 +214,12 @@ void WaylandDriver::WindowDestroyed(HWND hwnd) {
         m_pointerWindow = nullptr;
     if (m_keyboardWindow == window)
         m_keyboardWindow = nullptr;
+    if (m_dragWindow == window)
+        m_dragWindow = nullptr;
+    if (m_textInputWindow == window) {
+        HidePreedit();
+        m_textInputWindow = nullptr;
+    }
     if (m_focusReported == hwnd)
         m_focusReported = nullptr;
     m_windows.erase(hwnd);
