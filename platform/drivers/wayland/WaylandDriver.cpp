@@ -66,7 +66,10 @@ const wl_output_listener kOutputListener = {
             OutputOf(data).height = height;
         }
     },
-    [](void*, wl_output*) {},
+    [](void* data, wl_output*) {
+        if (OutputOf(data).driver != nullptr)
+            OutputOf(data).driver->FollowOutputScale();
+    },
     [](void* data, wl_output*, int32_t factor) { OutputOf(data).scale = std::max(factor, 1); },
     [](void*, wl_output*, const char*) {},
     [](void*, wl_output*, const char*) {},
@@ -169,9 +172,13 @@ bool WaylandDriver::Initialise(std::string* error) {
     for (Output& output : m_outputs)
         wl_output_add_listener(output.output, &kOutputListener, &output);
     wl_display_roundtrip(m_display);
-    // The screen's scale is the largest of the outputs': a window drawn at it is sharp on each.
-    for (const Output& output : m_outputs)
+    // Until a window is on an output, the scale is the largest of the outputs': a window drawn at
+    // it is sharp on each.
+    for (Output& output : m_outputs) {
         m_scale = std::max(m_scale, output.scale);
+        output.driver = this;
+    }
+    m_scaleWanted = m_scale;
     return true;
 }
 

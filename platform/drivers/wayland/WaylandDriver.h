@@ -80,7 +80,10 @@ enum class Role {
     Shadow,   // beneath another window: a subsurface of it that takes no input
 };
 
+class WaylandDriver;
+
 struct Output {
+    WaylandDriver* driver = nullptr;
     wl_output* output = nullptr;
     std::uint32_t name = 0;
     int x = 0;
@@ -127,6 +130,7 @@ struct WlWindow {
     bool layered = false;
     BYTE opacity = 255;
     std::u16string title;
+    std::set<wl_output*> outputs; // that the surface is on, as the compositor tells
     int messageBox = 0; // the number of the message box it shows, 0 for the program's windows
 };
 
@@ -194,6 +198,9 @@ public:
     void OnSurfaceConfigured(WlWindow& window, std::uint32_t serial);
     void OnLayerConfigure(WlWindow& window, std::uint32_t serial);
     void OnFrameDone(WlWindow& window);
+    void OnSurfaceOutput(WlWindow& window, wl_output* output, bool entered);
+    // The largest scale of the outputs the toplevels are on; asked again when that changes.
+    void FollowOutputScale();
     void OnSeatCapabilities(std::uint32_t capabilities);
     void OnPointerEnter(std::uint32_t serial, wl_surface* surface, double x, double y);
     void OnPointerLeave(wl_surface* surface);
@@ -303,6 +310,7 @@ private:
     std::uint32_t m_compositorVersion = 0;
     std::vector<Output> m_outputs;
     int m_scale = 1;
+    int m_scaleWanted = 1; // handed to the core, in m_scale once the core has it
     std::map<HWND, std::unique_ptr<WlWindow>> m_windows;
     // What the outside told, for the core one at a time.
     std::deque<std::function<void()>> m_events;

@@ -106,6 +106,15 @@ const xdg_activation_token_v1_listener kTokenListener = {
     },
 };
 
+const wl_surface_listener kSurfaceListener = {
+    [](void* data, wl_surface*, wl_output* output) {
+        g_driver->OnSurfaceOutput(WindowOf(data), output, true);
+    },
+    [](void* data, wl_surface*, wl_output* output) {
+        g_driver->OnSurfaceOutput(WindowOf(data), output, false);
+    },
+};
+
 const wl_buffer_listener kBufferListener = {
     [](void* data, wl_buffer*) { static_cast<Buffer*>(data)->busy = false; },
 };
@@ -154,6 +163,7 @@ void WaylandDriver::WindowCreated(const WindowDesc& desc) {
     window->opacity = desc.opacity;
     window->title = desc.title;
     window->surface = wl_compositor_create_surface(m_compositor);
+    wl_surface_add_listener(window->surface, &kSurfaceListener, window.get());
     WlWindow& state = *window;
     m_windows[desc.hwnd] = std::move(window);
     if (desc.show != ShowState::Hidden)
@@ -266,6 +276,7 @@ void WaylandDriver::ShowSurface(WlWindow& window, const WindowDesc& desc) {
 }
 
 void WaylandDriver::HideSurface(WlWindow& window) {
+    window.outputs.clear();
     if (window.subsurface != nullptr) {
         wl_subsurface_destroy(window.subsurface);
         window.subsurface = nullptr;
@@ -686,6 +697,32 @@ void WaylandDriver::Draw(WlWindow& window, const PixelView& pixels, const RECT& 
     window.framePending = true;
     wl_surface_commit(window.surface);
     wl_display_flush(m_display);
+}
+
+void WaylandDriver::OnSurfaceOutput(WlWindow& window, wl_output* output, bool entered) {
+    if (entered)
+        window.outputs.insert(output);
+    else
+        window.outputs.erase(output);
+    FollowOutputScale();
+}
+
+// A window is drawn at the scale of the outputs it is on, sharp on the finest of them; a window
+// moved wholly to an output of another scale is drawn again at that one.
+void WaylandDriver::FollowOutputScale() {
+    int wanted = 0;
+    for (const auto& [hwnd, window] : m_windows)
+        if (window->toplevel != nullptr)
+            for (wl_output* output : window->outputs)
+                if (const Output* known = FindOutput(output))
+                    wanted = std::max(wanted, known->scale);
+    if (wanted == 0 || wanted == m_scaleWanted)
+        return;
+    m_scaleWanted = wanted;
+    Hand([this, wanted] {
+        m_scale = wanted;
+        host::ScaleChanged();
+    });
 }
 
 // A client cannot take the keyboard on Wayland; it can ask the compositor to activate a window
