@@ -90,6 +90,8 @@ ${3:-}"
     "$pointer" hold &
     pids+=("$!")
     cd "$HOME" # the save dialog's folder
+    # What a script wants running before the program: a session bus, say.
+    if declare -F before_program >/dev/null; then before_program || return 1; fi
     WAYLAND_DEBUG=1 "$exe" >"$work/out" 2>"$work/wayland.log" &
     app=$!
     pids+=("$app")

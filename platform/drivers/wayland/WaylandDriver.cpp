@@ -81,6 +81,7 @@ WaylandDriver::WaylandDriver(wl_display* display, WaylandProgram program)
     : m_display(display), m_program(std::move(program)) {}
 
 WaylandDriver::~WaylandDriver() {
+    m_accessibility.reset();
     m_windows.clear();
     if (m_cursorTheme != nullptr)
         wl_cursor_theme_destroy(m_cursorTheme);
@@ -221,6 +222,10 @@ void WaylandDriver::Wait(std::optional<std::uint64_t> deadlineMs) {
         RepeatDue();
         if (!m_events.empty())
             continue;
+        if (!m_accessibilityTried && Shown()) {
+            StartAccessibility(); // idle with the first window on the screen
+            continue;
+        }
         std::optional<std::uint64_t> due = deadlineMs;
         if (m_repeatKey != 0)
             due = due ? std::min(*due, m_repeatDueMs) : m_repeatDueMs;
@@ -239,8 +244,14 @@ void WaylandDriver::Wait(std::optional<std::uint64_t> deadlineMs) {
         wl_display_flush(m_display);
         std::vector<pollfd> fds{{wl_display_get_fd(m_display), POLLIN, 0}};
         PollSaveDialog(fds, timeout);
+        // The portal's dialog iterates GLib's main context while it is open; the bridge waits.
+        const bool bridgePolls = m_accessibility && !m_saveDialogOpen;
+        if (bridgePolls)
+            m_accessibility->AddPollFds(fds, timeout);
         const int ready = poll(fds.data(), fds.size(), timeout);
         const pollfd fd = fds.front();
+        // What assistive technology asked for may have queued messages.
+        const bool bridged = bridgePolls && m_accessibility->AfterPoll(fds);
         // The dialog's end wakes the loop that runs beside it.
         const bool ended = SaveDialogPolled(fds);
         if (ready > 0 && (fd.revents & POLLIN) != 0) {
@@ -251,9 +262,22 @@ void WaylandDriver::Wait(std::optional<std::uint64_t> deadlineMs) {
         }
         if ((fd.revents & (POLLHUP | POLLERR)) != 0)
             ExitProcess(1);
-        if (ended || (ready < 0 && errno != EINTR))
+        if (ended || bridged || (ready < 0 && errno != EINTR))
             return;
     }
+}
+
+bool WaylandDriver::Shown() const {
+    return std::any_of(m_windows.begin(), m_windows.end(),
+                       [](const auto& entry) { return entry.second->configured; });
+}
+
+void WaylandDriver::StartAccessibility() {
+    m_accessibilityTried = true;
+    if (drivers::AccessibilityRefused())
+        return;
+    if (drivers::AccessibilityBusNamed() || drivers::SessionBusHasAccessibilityBus())
+        m_accessibility = drivers::AccessibilityBridge::Start();
 }
 
 bool WaylandDriver::ShellOpen(const std::u16string& target) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/Driver.h"
+#include "platform/drivers/common/AccessibilityBridge.h"
 #include "platform/drivers/common/MessageBoxDrawing.h"
 #include "platform/drivers/common/PortalFileChooser.h"
 #include "platform/drivers/common/SelectionText.h"
@@ -270,6 +271,9 @@ private:
     void ReleaseSurface(WlWindow& window);
     // WaylandSaveDialog.cpp
     void EndExport();
+    void StartAccessibility();
+    // Some window is on the screen: the compositor has configured it.
+    bool Shown() const;
     void PollSaveDialog(std::vector<pollfd>& fds, int& timeout);
     // True when the dialog has ended.
     bool SaveDialogPolled(const std::vector<pollfd>& fds);
@@ -336,7 +340,10 @@ private:
     int m_repeatDelay = 600;
 
     std::vector<int> m_children; // processes started by ShellOpen, reaped in Wait
-    std::string m_startupToken;  // XDG_ACTIVATION_TOKEN, until the first window shows
+    // The bridge to assistive technology, tried once the first window shows.
+    bool m_accessibilityTried = false;
+    std::unique_ptr<drivers::AccessibilityBridge> m_accessibility;
+    std::string m_startupToken; // XDG_ACTIVATION_TOKEN, until the first window shows
     // The save dialog: the portal's, its parent exported while it is open.
     zxdg_exporter_v1* m_exporter = nullptr;
     bool m_wlroots = false; // a wlroots compositor (it offers screencopy)
