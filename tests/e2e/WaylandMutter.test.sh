@@ -2,7 +2,9 @@
 # The real program as a native Wayland client of GNOME's compositor, mutter, run headless with a
 # private session bus: the window is an xdg toplevel of app id "vellora", activated, drawn at its
 # own size, without a layer shell or a virtual pointer; text typed through mutter's remote desktop
-# keyboard reaches the field, and Ctrl+A, Ctrl+C put it on the clipboard that wl-paste reads.
+# keyboard reaches the field, and Ctrl+A, Ctrl+C put it on the clipboard that wl-paste reads;
+# Ctrl+S opens the desktop portal's file chooser (GTK's, on mutter too) as a child of the window,
+# and the name typed there is written.
 # Usage: WaylandMutter.test.sh <build dir>
 set -u
 
@@ -11,7 +13,10 @@ source "$here/lib.sh" "$@"
 source "$here/wayland-rig.sh"
 keys=$build/tests/mutter-keys
 need_built "$exe" "$keys"
-need_tools mutter dbus-daemon gdbus wl-paste
+need_tools mutter dbus-daemon gdbus wl-paste zbarimg
+for service in xdg-desktop-portal xdg-desktop-portal-gtk; do
+    [ -x "/usr/libexec/$service" ] || { echo "FAIL: $service is not installed"; exit 1; }
+done
 mode=mutter
 
 mkdir -p "$work/runtime" "$work/home"
@@ -44,7 +49,17 @@ send() {
     wait_for 5 sh -c "[ \$(grep -c done '$work/keys.out') -ge $keys_done ]"
 }
 
-WAYLAND_DEBUG=1 "$exe" >"$work/out" 2>"$work/wayland.log" &
+# The desktop portal with its GTK backend, a native client of mutter.
+export XDG_CURRENT_DESKTOP=GNOME
+(cd "$HOME" && WAYLAND_DEBUG=1 GDK_BACKEND=wayland NO_AT_BRIDGE=1 exec /usr/libexec/xdg-desktop-portal-gtk \
+    >"$work/gtk.log" 2>"$work/gtk-wayland.log") &
+pids+=("$!")
+wait_for 15 bus_has org.freedesktop.impl.portal.desktop.gtk || { echo "FAIL: no portal backend"; exit 1; }
+/usr/libexec/xdg-desktop-portal >"$work/portal.log" 2>&1 &
+pids+=("$!")
+wait_for 15 bus_has org.freedesktop.portal.Desktop || { echo "FAIL: no desktop portal"; exit 1; }
+
+(cd "$HOME" && WAYLAND_DEBUG=1 exec "$exe" >"$work/out" 2>"$work/wayland.log") &
 app=$!
 pids+=("$app")
 mapped() { grep -q 'xdg_toplevel@[0-9]*\.configure(860, 560' "$work/wayland.log"; }
@@ -63,6 +78,27 @@ send "ctrl 0x63"
 clipboard_is() { [ "$(timeout 3 wl-paste -n 2>/dev/null)" = "$1" ]; }
 wait_for 5 clipboard_is "hello mutter" && pass "typed text reaches the field and Ctrl+C copies it" ||
     fail "the clipboard holds '$(timeout 3 wl-paste -n 2>&1)'"
+
+# Ctrl+S opens the portal's file chooser (xdg-desktop-portal-gtk, a native client of mutter too)
+# with the window as its parent through xdg-foreign; the name typed there is written.
+export_handle() { grep -o 'zxdg_exported_v1@[0-9]*\.handle("[^"]*")' "$work/wayland.log" | tail -1; }
+send "ctrl 0x73"
+wait_for 10 sh -c "grep -q 'zxdg_exported_v1@[0-9]*\.handle' '$work/wayland.log'" &&
+    pass "the window is exported for the chooser: $(export_handle)" || fail "the window was not exported"
+wait_for 10 grep -q 'zxdg_importer_v1@[0-9]*\.import' "$work/gtk-wayland.log" &&
+    wait_for 10 grep -q 'zxdg_imported_v1@[0-9]*\.set_parent_of' "$work/gtk-wayland.log" &&
+    pass "the chooser is a window of the portal's, its parent the program's window" ||
+    fail "the chooser did not take the program's window as its parent"
+wait_for 10 grep -q 'wl_keyboard@[0-9]*\.enter' "$work/gtk-wayland.log" ||
+    fail "the chooser did not get the keyboard"
+send "ctrl 0x61"
+send "text $HOME/from-portal"
+send "key 0xff0d"
+wait_for 10 test -s "$HOME/from-portal.png" &&
+    [ "$(zbarimg -q --raw "$HOME/from-portal.png" 2>/dev/null)" = "hello mutter" ] &&
+    pass "the name typed in the chooser is written, the field's code in it" ||
+    fail "no from-portal.png of the field's code in $HOME: $(ls "$HOME")"
+
 kill -0 "$app" 2>/dev/null && ! grep -q 'error' "$work/wayland.log" &&
     pass "the program runs on without a protocol error" || fail "the program ended or erred"
 exec 7>&-
