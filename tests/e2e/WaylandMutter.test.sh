@@ -70,14 +70,40 @@ grep -q 'set_app_id("vellora")' "$work/wayland.log" && mapped &&
     pass "the window is a native xdg toplevel of app id vellora, drawn at its size" ||
     fail "no xdg toplevel of app id vellora drawn"
 
-# The first key of a new keyboard only brings its keymap.
+# The first key of a new keyboard only brings its keymap, and the keyboard to the window: keys
+# typed before it enters the window go nowhere.
 send "key 0xffe1"
+wait_for 10 grep -q 'wl_keyboard@[0-9]*\.enter' "$work/wayland.log" || fail "the window never got the keyboard"
 send "text hello mutter"
 send "ctrl 0x61"
 send "ctrl 0x63"
-clipboard_is() { [ "$(timeout 3 wl-paste -n 2>/dev/null)" = "$1" ]; }
+
 wait_for 5 clipboard_is "hello mutter" && pass "typed text reaches the field and Ctrl+C copies it" ||
     fail "the clipboard holds '$(timeout 3 wl-paste -n 2>&1)'"
+
+# Shift+F10 opens the field's menu as a popup grabbed with the serial of the key press (the
+# latest user event, as xdg-shell asks): its item 全选并复制 copies the whole text.
+popups() { grep -c 'xdg_popup@[0-9]*\.grab' "$work/wayland.log"; }
+popup_dismissed() { grep -q 'xdg_popup@[0-9]*\.popup_done' "$work/wayland.log"; }
+menu_shown() { grep -q 'xdg_popup@[0-9]*\.configure' "$work/wayland.log"; }
+send "ctrl 0x61"
+send "text menu works"
+send "shift 0xffc7"
+wait_for 5 menu_shown && sleep 0.3 && ! popup_dismissed && pass "Shift+F10 opens the menu, kept by mutter" ||
+    fail "the menu did not stay open: $(grep 'xdg_popup' "$work/wayland.log" | tail -3)"
+send "key 0xff52" # Up: the last item
+send "key 0xff0d"
+wait_for 5 clipboard_is "menu works" && pass "the menu's 全选并复制 copies the whole text" ||
+    fail "after the menu the clipboard holds '$(timeout 3 wl-paste -n 2>&1)'"
+# The Enter that ran the item typed nothing into the field once the menu had gone.
+send "ctrl 0x61"
+send "ctrl 0x63"
+wait_for 5 clipboard_is "menu works" && pass "the Enter that ran the item left the field as it was" ||
+    fail "after the menu the field holds '$(timeout 3 wl-paste -n 2>&1)'"
+send "shift 0xffc7"
+wait_for 5 sh -c "[ \$(grep -c 'xdg_popup@[0-9]*\.grab' '$work/wayland.log') -ge 2 ]" &&
+    pass "Shift+F10 opens it again" || fail "the menu did not open a second time"
+send "key 0xff1b"
 
 # Ctrl+S opens the portal's file chooser (xdg-desktop-portal-gtk, a native client of mutter too)
 # with the window as its parent through xdg-foreign; the name typed there is written.
@@ -94,10 +120,11 @@ wait_for 10 grep -q 'wl_keyboard@[0-9]*\.enter' "$work/gtk-wayland.log" ||
 send "ctrl 0x61"
 send "text $HOME/from-portal"
 send "key 0xff0d"
-wait_for 10 test -s "$HOME/from-portal.png" &&
-    [ "$(zbarimg -q --raw "$HOME/from-portal.png" 2>/dev/null)" = "hello mutter" ] &&
-    pass "the name typed in the chooser is written, the field's code in it" ||
-    fail "no from-portal.png of the field's code in $HOME: $(ls "$HOME")"
+# Polled until the whole file is there: the program may still be writing it.
+saved_code() { zbarimg -q --raw "$HOME/from-portal.png" 2>/dev/null; }
+saved_is() { [ "$(saved_code)" = "$1" ]; }
+wait_for 10 saved_is "menu works" && pass "the name typed in the chooser is written, the field's code in it" ||
+    fail "no from-portal.png of the field's code in $HOME: $(ls "$HOME"), '$(saved_code)'"
 
 kill -0 "$app" 2>/dev/null && ! grep -q 'error' "$work/wayland.log" &&
     pass "the program runs on without a protocol error" || fail "the program ended or erred"

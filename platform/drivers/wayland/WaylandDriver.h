@@ -293,6 +293,7 @@ private:
     void SetCursor();
     void RepeatDue();
     void TypeText(const std::string& text);
+    void HandKey(WPARAM virtualKey, bool down, const std::string& text);
     void Hand(std::function<void()> event) { m_events.push_back(std::move(event)); }
     void ReportFocus();
     POINT ToScreen(WlWindow& window, double x, double y);
@@ -323,8 +324,10 @@ private:
     WlWindow* m_pointerWindow = nullptr;
     POINT m_pointerAt{};
     std::uint32_t m_pointerSerial = 0; // of the latest enter, for the cursor
-    std::uint32_t m_pressSerial = 0;   // of the latest button press, for moves, sizes and grabs
-    bool m_releaseOwed = false;        // a move or size took the pointer with the button down
+    std::uint32_t m_pressSerial = 0;   // of the latest button press, for moves and sizes
+    // Of the latest button or key press: a menu opened from the keyboard grabs with its key's.
+    std::uint32_t m_grabSerial = 0;
+    bool m_releaseOwed = false; // a move or size took the pointer with the button down
     CursorShape m_cursorShape = CursorShape::Arrow;
     wl_cursor_theme* m_cursorTheme = nullptr;
     wl_surface* m_cursorSurface = nullptr;

@@ -381,7 +381,7 @@ void WaylandDriver::CreatePopup(WlWindow& window, bool grab) {
     xdg_positioner_destroy(positioner);
     xdg_popup_add_listener(window.popup, &kPopupListener, &window);
     if (grab && m_seat != nullptr)
-        xdg_popup_grab(window.popup, m_seat, m_pressSerial);
+        xdg_popup_grab(window.popup, m_seat, m_grabSerial);
 }
 
 // A shadow stands beneath the window it surrounds: a window of the same owner inside its bounds.
