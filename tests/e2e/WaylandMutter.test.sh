@@ -3,8 +3,9 @@
 # private session bus: the window is an xdg toplevel of app id "vellora", activated, drawn at its
 # own size, without a layer shell or a virtual pointer; text typed through mutter's remote desktop
 # keyboard reaches the field, and Ctrl+A, Ctrl+C put it on the clipboard that wl-paste reads;
-# Ctrl+S opens the desktop portal's file chooser (GTK's, on mutter too) as a child of the window,
-# and the name typed there is written.
+# Shift+F10 opens the menu and its items run; Ctrl+S opens the desktop portal's file chooser
+# (GTK's, on mutter too) as a child of the window, and the name typed there is written; the
+# notice that follows is a popup without a grab and leaves the keyboard with the window.
 # Usage: WaylandMutter.test.sh <build dir>
 set -u
 
@@ -125,6 +126,24 @@ saved_code() { zbarimg -q --raw "$HOME/from-portal.png" 2>/dev/null; }
 saved_is() { [ "$(saved_code)" = "$1" ]; }
 wait_for 10 saved_is "menu works" && pass "the name typed in the chooser is written, the field's code in it" ||
     fail "no from-portal.png of the field's code in $HOME: $(ls "$HOME"), '$(saved_code)'"
+
+# The notice of the save: without a layer shell on mutter, a popup without a grab, which leaves
+# the keyboard with the window.
+ungrabbed_popup() {
+    local id
+    for id in $(grep -o 'get_popup(new id xdg_popup@[0-9]*' "$work/wayland.log" | grep -o '[0-9]*$'); do
+        grep -q "xdg_popup@$id\.grab" "$work/wayland.log" || return 0
+    done
+    return 1
+}
+wait_for 5 ungrabbed_popup && pass "the notice is a popup without a grab" ||
+    fail "no notice without a grab was shown"
+send "key 0xff57" # End
+send "text !"
+send "ctrl 0x61"
+send "ctrl 0x63"
+wait_for 5 clipboard_is "menu works!" && pass "typing during the notice reaches the field" ||
+    fail "typing during the notice gave '$(timeout 3 wl-paste -n 2>&1)'"
 
 kill -0 "$app" 2>/dev/null && ! grep -q 'error' "$work/wayland.log" &&
     pass "the program runs on without a protocol error" || fail "the program ended or erred"
