@@ -108,10 +108,9 @@ send "key 0xff1b"
 
 # Ctrl+S opens the portal's file chooser (xdg-desktop-portal-gtk, a native client of mutter too)
 # with the window as its parent through xdg-foreign; the name typed there is written.
-export_handle() { grep -o 'zxdg_exported_v1@[0-9]*\.handle("[^"]*")' "$work/wayland.log" | tail -1; }
 send "ctrl 0x73"
 wait_for 10 sh -c "grep -q 'zxdg_exported_v1@[0-9]*\.handle' '$work/wayland.log'" &&
-    pass "the window is exported for the chooser: $(export_handle)" || fail "the window was not exported"
+    pass "the window is exported for the chooser" || fail "the window was not exported"
 wait_for 10 grep -q 'zxdg_importer_v1@[0-9]*\.import' "$work/gtk-wayland.log" &&
     wait_for 10 grep -q 'zxdg_imported_v1@[0-9]*\.set_parent_of' "$work/gtk-wayland.log" &&
     pass "the chooser is a window of the portal's, its parent the program's window" ||

@@ -252,7 +252,8 @@ detect() {
     read -r X Y W H _ < <(window_rect)
     click $((X + 62)) $((Y + 490))
     # The window goes while the decoder reads the screen, and comes back.
-    wait_for 5 sh -c "! swaymsg -t get_tree | grep -q '\"app_id\": \"vellora\"'"
+    wait_for 5 sh -c "! swaymsg -t get_tree | grep -q '\"app_id\": \"vellora\"'" ||
+        fail "the window did not go while detecting"
     wait_for 20 window_mapped || { fail "the window did not come back after detecting"; return; }
     read -r X Y W H _ < <(window_rect)
     field_holds "$desktop_text" && pass "detect reads the code shown by swaybg, not its own" ||
