@@ -2,7 +2,8 @@
 # The real program, a native client of headless sway, drawn at the scale of the output it is on:
 # on two outputs of scale 1 and 2 the window's buffers follow the output it stands on, and its
 # title has the grey levels of text drawn at that scale; on outputs of scale 1.25 and 1.5 (whose
-# windows sway asks for at scale 2 and shrinks) the title stays smooth.
+# windows sway asks for at scale 2 and shrinks) the title stays smooth; an output's scale changed
+# under the window has the window and the cursor drawn again at it.
 # Usage: WaylandScale.test.sh <build dir>
 set -u
 
@@ -52,6 +53,48 @@ wait_for 5 buffer_scale_is 1 && pass "moved back the buffers are at scale 1 agai
     fail "moved back the buffers are at scale $(buffer_scale)"
 end_run
 unset WLR_HEADLESS_OUTPUTS
+
+# The cursor's latest picture from the protocol log: "WIDTH SCALE" of its buffer.
+cursor_picture() {
+    python3 - "$work/wayland.log" <<'PY'
+import re, sys
+created, surface, attached, scale = {}, None, None, 1
+for line in open(sys.argv[1], errors="replace"):
+    m = re.search(r"create_buffer\(new id wl_buffer@(\d+), \d+, (\d+), ", line)
+    if m:
+        created[m.group(1)] = m.group(2)
+    m = re.search(r"wl_pointer@\d+\.set_cursor\(\d+, wl_surface@(\d+)", line)
+    if m:
+        surface = m.group(1)
+    m = re.search(r"wl_surface@(\d+)\.attach\(wl_buffer@(\d+)", line)
+    if m:
+        attached = attached if surface and m.group(1) != surface else (m.group(1), created.get(m.group(2)))
+    m = re.search(r"wl_surface@(\d+)\.set_buffer_scale\((\d+)\)", line)
+    if m and attached and m.group(1) == attached[0]:
+        scale = m.group(2)
+print(attached[1] if attached else 0, scale)
+PY
+}
+cursor_is() { [ "$(cursor_picture)" = "$1" ]; }
+
+# An output's scale changed under the window and the pointer: the window and the cursor are
+# drawn again at the new scale, the cursor at its size.
+mode=scale-change
+rm -f "$work/sway-ready"
+start_native 1920x1080 1 || exit 1
+"$pointer" move $((X + 300)) $((Y + 300))
+wait_for 5 cursor_is "24 1" && pass "at scale 1 the cursor is 24 pixels" ||
+    fail "at scale 1 the cursor is (width, scale) $(cursor_picture)"
+swaymsg output HEADLESS-1 scale 2 >/dev/null
+wait_for 5 buffer_scale_is 2 && pass "the output's scale set to 2, the buffers are at scale 2" ||
+    fail "the output's scale set to 2, the buffers are at scale $(buffer_scale)"
+wait_for 5 cursor_is "48 2" && pass "and the cursor is 48 pixels at scale 2" ||
+    fail "at scale 2 the cursor is (width, scale) $(cursor_picture)"
+swaymsg output HEADLESS-1 scale 1 >/dev/null
+wait_for 5 buffer_scale_is 1 && wait_for 5 cursor_is "24 1" &&
+    pass "back at scale 1 the buffers and the cursor are too" ||
+    fail "back at scale 1: buffers at $(buffer_scale), the cursor (width, scale) $(cursor_picture)"
+end_run
 
 for scale in 1.25 1.5; do
     mode=scale-$scale

@@ -234,7 +234,8 @@ void WaylandDriver::SetCursor() {
         const char* size = std::getenv("XCURSOR_SIZE");
         const int pixels = (size != nullptr && std::atoi(size) > 0 ? std::atoi(size) : kCursorSize);
         m_cursorTheme = wl_cursor_theme_load(std::getenv("XCURSOR_THEME"), pixels * m_scale, m_shm);
-        m_cursorSurface = wl_compositor_create_surface(m_compositor);
+        if (m_cursorSurface == nullptr)
+            m_cursorSurface = wl_compositor_create_surface(m_compositor);
     }
     if (m_cursorTheme == nullptr)
         return;

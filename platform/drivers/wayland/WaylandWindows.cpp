@@ -8,6 +8,7 @@
 #include "xdg-shell-client.h"
 
 #include <wayland-client.h>
+#include <wayland-cursor.h>
 
 #include <algorithm>
 #include <cstring>
@@ -722,6 +723,11 @@ void WaylandDriver::FollowOutputScale() {
     Hand([this, wanted] {
         m_scale = wanted;
         host::ScaleChanged();
+        // The cursor's pictures are loaded again at the new scale.
+        if (m_cursorTheme != nullptr)
+            wl_cursor_theme_destroy(std::exchange(m_cursorTheme, nullptr));
+        if (m_pointerWindow != nullptr)
+            SetCursor();
     });
 }
 
