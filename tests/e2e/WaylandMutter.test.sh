@@ -5,7 +5,8 @@
 # keyboard reaches the field, and Ctrl+A, Ctrl+C put it on the clipboard that wl-paste reads;
 # Shift+F10 opens the menu and its items run; Ctrl+S opens the desktop portal's file chooser
 # (GTK's, on mutter too) as a child of the window, and the name typed there is written; the
-# notice that follows is a popup without a grab and leaves the keyboard with the window.
+# notice that follows is a popup without a grab and leaves the keyboard with the window; without
+# the portal the own save dialog and its question about replacing a file.
 # Usage: WaylandMutter.test.sh <build dir>
 set -u
 
@@ -57,7 +58,8 @@ export XDG_CURRENT_DESKTOP=GNOME
 pids+=("$!")
 wait_for 15 bus_has org.freedesktop.impl.portal.desktop.gtk || { echo "FAIL: no portal backend"; exit 1; }
 /usr/libexec/xdg-desktop-portal >"$work/portal.log" 2>&1 &
-pids+=("$!")
+portal=$!
+pids+=("$portal")
 wait_for 15 bus_has org.freedesktop.portal.Desktop || { echo "FAIL: no desktop portal"; exit 1; }
 
 (cd "$HOME" && WAYLAND_DEBUG=1 exec "$exe" >"$work/out" 2>"$work/wayland.log") &
@@ -143,6 +145,33 @@ send "ctrl 0x61"
 send "ctrl 0x63"
 wait_for 5 clipboard_is "menu works!" && pass "typing during the notice reaches the field" ||
     fail "typing during the notice gave '$(timeout 3 wl-paste -n 2>&1)'"
+
+# Without the portal the program's own save dialog opens, a toplevel with the window as its
+# parent that takes the keyboard; saving over a file asks first in a message box of its own.
+end_processes "$portal"
+# mutter gives a dialog the keyboard once it shows: a keyboard entry after its title $1.
+keyboard_after() {
+    local shown entered
+    shown=$(grep -n "set_title(\"$1\")" "$work/wayland.log" | tail -1 | cut -d: -f1)
+    entered=$(grep -n 'wl_keyboard@[0-9]*\.enter' "$work/wayland.log" | tail -1 | cut -d: -f1)
+    [ -n "$shown" ] && [ -n "$entered" ] && [ "$entered" -gt "$shown" ]
+}
+toplevels() { grep -c 'set_parent(xdg_toplevel@' "$work/wayland.log"; }
+titled() { grep -q "set_title(\"$1\")" "$work/wayland.log"; }
+send "ctrl 0x73"
+wait_for 10 titled 保存到 && [ "$(toplevels)" -ge 1 ] &&
+    pass "without the portal the own save dialog opens as a child of the window" ||
+    fail "no own save dialog with a parent: $(grep -c set_title "$work/wayland.log") titles"
+wait_for 5 keyboard_after 保存到 || fail "the save dialog did not get the keyboard"
+send "ctrl 0x61"
+send "text from-portal"
+send "key 0xff0d"
+wait_for 10 titled 确认另存为 && pass "saving over the file asks first in a message box" ||
+    fail "no question before replacing from-portal.png"
+wait_for 5 keyboard_after 确认另存为 || fail "the message box did not get the keyboard"
+send "key 0xff0d"
+wait_for 10 saved_is "menu works!" && pass "Return in the question replaces the file" ||
+    fail "after the question the file holds '$(saved_code)'"
 
 kill -0 "$app" 2>/dev/null && ! grep -q 'error' "$work/wayland.log" &&
     pass "the program runs on without a protocol error" || fail "the program ended or erred"
