@@ -149,12 +149,27 @@ wait_for 5 clipboard_is "menu works!" && pass "typing during the notice reaches 
 # Without the portal the program's own save dialog opens, a toplevel with the window as its
 # parent that takes the keyboard; saving over a file asks first in a message box of its own.
 end_processes "$portal"
-# mutter gives a dialog the keyboard once it shows: a keyboard entry after its title $1.
-keyboard_after() {
-    local shown entered
-    shown=$(grep -n "set_title(\"$1\")" "$work/wayland.log" | tail -1 | cut -d: -f1)
-    entered=$(grep -n 'wl_keyboard@[0-9]*\.enter' "$work/wayland.log" | tail -1 | cut -d: -f1)
-    [ -n "$shown" ] && [ -n "$entered" ] && [ "$entered" -gt "$shown" ]
+# mutter gives a dialog the keyboard once it shows: the latest keyboard entry is on the surface
+# of the latest toplevel titled $1.
+keyboard_in() {
+    python3 - "$work/wayland.log" "$1" <<'PY'
+import re, sys
+surfaces, toplevels, titled, entered = {}, {}, None, None
+for line in open(sys.argv[1], errors="replace"):
+    m = re.search(r"get_xdg_surface\(new id xdg_surface@(\d+), wl_surface@(\d+)", line)
+    if m:
+        surfaces[m.group(1)] = m.group(2)
+    m = re.search(r"xdg_surface@(\d+)\.get_toplevel\(new id xdg_toplevel@(\d+)", line)
+    if m:
+        toplevels[m.group(2)] = surfaces.get(m.group(1))
+    m = re.search(r"xdg_toplevel@(\d+)\.set_title\(\"(.*)\"\)", line)
+    if m and m.group(2) == sys.argv[2]:
+        titled = toplevels.get(m.group(1))
+    m = re.search(r"wl_keyboard@\d+\.enter\(\d+, wl_surface@(\d+)", line)
+    if m:
+        entered = m.group(1)
+sys.exit(0 if titled is not None and entered == titled else 1)
+PY
 }
 toplevels() { grep -c 'set_parent(xdg_toplevel@' "$work/wayland.log"; }
 titled() { grep -q "set_title(\"$1\")" "$work/wayland.log"; }
@@ -162,13 +177,13 @@ send "ctrl 0x73"
 wait_for 10 titled 保存到 && [ "$(toplevels)" -ge 1 ] &&
     pass "without the portal the own save dialog opens as a child of the window" ||
     fail "no own save dialog with a parent: $(grep -c set_title "$work/wayland.log") titles"
-wait_for 5 keyboard_after 保存到 || fail "the save dialog did not get the keyboard"
+wait_for 5 keyboard_in 保存到 || fail "the save dialog did not get the keyboard"
 send "ctrl 0x61"
 send "text from-portal"
 send "key 0xff0d"
 wait_for 10 titled 确认另存为 && pass "saving over the file asks first in a message box" ||
     fail "no question before replacing from-portal.png"
-wait_for 5 keyboard_after 确认另存为 || fail "the message box did not get the keyboard"
+wait_for 5 keyboard_in 确认另存为 || fail "the message box did not get the keyboard"
 send "key 0xff0d"
 wait_for 10 saved_is "menu works!" && pass "Return in the question replaces the file" ||
     fail "after the question the file holds '$(saved_code)'"
