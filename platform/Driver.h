@@ -215,6 +215,8 @@ void DestroyedOutside(HWND hwnd);
 void StateChangedOutside(HWND hwnd, ShowState state);
 void FocusChangedOutside(HWND activeOrNull);
 void MonitorsChanged();
+// The driver's Scale() is another now: every top-level window is drawn again at it.
+void ScaleChanged();
 // Files dropped on a window that accepts them (WS_EX_ACCEPTFILES): queued as WM_DROPFILES.
 void FilesDropped(HWND hwnd, std::vector<std::u16string> paths, POINT screen);
 

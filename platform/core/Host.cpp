@@ -91,6 +91,14 @@ void MonitorsChanged() {
     core::S().monitorsKnown = false;
 }
 
+void ScaleChanged() {
+    for (const auto& slot : core::S().slots)
+        if (slot && core::IsTopLevel(*slot)) {
+            core::ResizePixels(*slot);
+            core::InvalidateClient(*slot);
+        }
+}
+
 std::optional<WindowDesc> DescribeWindow(HWND hwnd) {
     const core::Window* w = core::FindQuiet(hwnd);
     if (w == nullptr)

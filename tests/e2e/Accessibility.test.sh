@@ -11,6 +11,7 @@ set -u
 
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh" "$@"
+source "$here/accessibility-checks.sh"
 module=$build/app/VelloraAtk.so
 need_built "$exe"
 [ -f "$module" ] || { echo "skipped: $module has not been built"; exit 0; }
@@ -43,22 +44,6 @@ wait_for_bus_name() {
     done
     fail "$1 did not appear on the session bus"
     return 1
-}
-
-# Runs one step of the pyatspi checks; its lines count as this script's, and so does its end.
-run_checks() {
-    local line status=0
-    timeout 60 "${checks[@]}" "$1" >"$work/$mode-$1.out" 2>&1 || status=$?
-    while IFS= read -r line; do
-        case $line in
-        ok:*) pass "${line#ok: }" ;;
-        FAIL:*) fail "${line#FAIL: }" ;;
-        *) echo "$line" ;;
-        esac
-    done <"$work/$mode-$1.out"
-    if [ "$status" -ne 0 ] && ! grep -q '^FAIL:' "$work/$mode-$1.out"; then
-        fail "the $1 checks ended with $status"
-    fi
 }
 
 maps_module() { grep -q "$(basename "$module")" "/proc/$app/maps"; }

@@ -16,7 +16,6 @@ set -u
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh" "$@"
 source "$here/wayland-rig.sh"
-pointer=$build/tests/wl-pointer
 need_built "$exe" "$pointer"
 need_tools sway swaymsg swaybg grim wtype wl-copy wl-paste zbarimg python3 convert qrencode \
     pipewire dbus-daemon gdbus flock
@@ -24,54 +23,6 @@ for service in xdg-desktop-portal xdg-desktop-portal-wlr; do
     [ -x "/usr/libexec/$service" ] || { echo "FAIL: $service is not installed"; exit 1; }
 done
 mode=sway
-
-# The window's rectangle in sway's tree: "X Y W H app_id shell".
-window_rect() {
-    swaymsg -t get_tree | python3 -c '
-import json, sys
-def walk(node):
-    if node.get("app_id") or node.get("shell"):
-        r = node["rect"]
-        print(r["x"], r["y"], r["width"], r["height"], node.get("app_id"), node.get("shell"))
-    for child in node.get("nodes", []) + node.get("floating_nodes", []):
-        walk(child)
-walk(json.load(sys.stdin))'
-}
-
-# Starts sway with the output mode $1 and scale $2 and the program, floating as a desktop's window would;
-# sets X Y W H from the tree.
-start_native() {
-    start_sway_with "output HEADLESS-1 mode $1 position 0 0 scale $2
-xwayland disable
-default_border none
-for_window [app_id=\"vellora\"] floating enable"
-    # A pointer and a keyboard the seat keeps, so that every later event reaches the program.
-    "$pointer" hold &
-    pids+=("$!")
-    cd "$HOME" # the save dialog's folder
-    WAYLAND_DEBUG=1 "$exe" >"$work/out" 2>"$work/wayland.log" &
-    app=$!
-    pids+=("$app")
-    wait_for 10 window_mapped || { fail "no window of app id vellora"; return 1; }
-    read -r X Y W H _ < <(window_rect)
-    sleep 0.5 # the first frame
-}
-window_mapped() { window_rect | grep -q ' vellora '; }
-
-click() { "$pointer" move "$1" "$2" click "${3:-left}"; }
-field() { click $((X + 195)) $((Y + 266)); }
-copy_text() { click $((X + 153)) $((Y + 490)); }
-copy_picture() { click $((X + 243)) $((Y + 490)); }
-key() { wtype "$@"; }
-ctrl() { wtype -M ctrl "$1" -m ctrl; }
-clipboard_is() { [ "$(timeout 3 wl-paste -n 2>/dev/null)" = "$1" ]; }
-primary_is() { [ "$(timeout 3 wl-paste -p -n 2>/dev/null)" = "$1" ]; }
-# Copies the field's text and checks that the clipboard then holds $1.
-field_holds() {
-    printf 'q' | wl-copy
-    copy_text
-    wait_for 5 clipboard_is "$1"
-}
 
 native_window() {
     window_rect | grep -q "vellora xdg_shell" && pass "the window is a native xdg toplevel of app id vellora" ||

@@ -1,6 +1,6 @@
 // The bridge to the desktop's assistive technology (ATK over AT-SPI): a module of its own, loaded
-// by the x11 driver only where an accessibility bus runs. Between the driver and the module
-// there are only virtual calls, so the module links none of the program's symbols.
+// by the x11 and wayland drivers only where an accessibility bus runs. Between the driver and the
+// module there are only virtual calls, so the module links none of the program's symbols.
 #pragma once
 
 #include "platform/api/Accessibility.h"

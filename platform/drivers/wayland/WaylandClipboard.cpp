@@ -1,6 +1,7 @@
 // The wayland driver's clipboard and primary selection: wl_data_device and the primary selection
 // protocol, text as UTF-8 with LF line ends, pictures as PNG and BMP files.
 #include "platform/drivers/common/ClipboardImages.h"
+#include "platform/drivers/common/UriList.h"
 #include "platform/drivers/wayland/WaylandDriver.h"
 
 #include "primary-selection-unstable-v1-client.h"
@@ -123,12 +124,16 @@ const wl_data_device_listener kDataDeviceListener = {
         wl_data_offer_add_listener(offer, &kDataOfferListener, data);
         DriverOf(data).OnNewOffer(offer);
     },
-    // Drags: their offers are not taken.
-    [](void* data, wl_data_device*, std::uint32_t, wl_surface*, wl_fixed_t, wl_fixed_t,
-       wl_data_offer* offer) { DriverOf(data).DropOffer(offer); },
-    [](void*, wl_data_device*) {},
-    [](void*, wl_data_device*, std::uint32_t, wl_fixed_t, wl_fixed_t) {},
-    [](void*, wl_data_device*) {},
+    [](void* data, wl_data_device*, std::uint32_t serial, wl_surface* surface, wl_fixed_t x,
+       wl_fixed_t y, wl_data_offer* offer) {
+        DriverOf(data).OnDragEnter(serial, surface, wl_fixed_to_double(x), wl_fixed_to_double(y),
+                                   offer);
+    },
+    [](void* data, wl_data_device*) { DriverOf(data).OnDragLeave(); },
+    [](void* data, wl_data_device*, std::uint32_t, wl_fixed_t x, wl_fixed_t y) {
+        DriverOf(data).OnDragMotion(wl_fixed_to_double(x), wl_fixed_to_double(y));
+    },
+    [](void* data, wl_data_device*) { DriverOf(data).OnDrop(); },
     [](void* data, wl_data_device*, wl_data_offer* offer) {
         DriverOf(data).OnSelection(false, offer);
     },
@@ -302,7 +307,11 @@ void WaylandDriver::OnSourceCancelled(bool primary, void* source) {
 }
 
 std::optional<std::vector<std::uint8_t>> WaylandDriver::Receive(bool primary, const char* mime) {
-    void* offer = primary ? m_primaryOffer : m_clipboardOffer;
+    return Receive(primary ? m_primaryOffer : m_clipboardOffer, primary, mime);
+}
+
+std::optional<std::vector<std::uint8_t>> WaylandDriver::Receive(void* offer, bool primary,
+                                                                const char* mime) {
     int fds[2];
     if (offer == nullptr || pipe2(fds, O_CLOEXEC) != 0)
         return std::nullopt;
@@ -314,6 +323,58 @@ std::optional<std::vector<std::uint8_t>> WaylandDriver::Receive(bool primary, co
     wl_display_flush(m_display);
     close(fds[1]);
     return ReadAll(fds[0]);
+}
+
+// A drag over our windows: its files are taken where the window accepts them (WS_EX_ACCEPTFILES),
+// as a copy; any other drag is refused.
+void WaylandDriver::OnDragEnter(std::uint32_t serial, wl_surface* surface, double x, double y,
+                                wl_data_offer* offer) {
+    OnDragLeave();
+    m_dragOffer = offer;
+    m_dragWindow = FindBySurface(surface);
+    const auto listed = m_offers.find(offer);
+    const std::optional<WindowDesc> desc =
+        m_dragWindow != nullptr ? host::DescribeWindow(m_dragWindow->hwnd) : std::nullopt;
+    m_dragAccepted = desc && (desc->exStyle & WS_EX_ACCEPTFILES) != 0 && listed != m_offers.end() &&
+                     Lists(listed->second, drivers::kUriListType);
+    wl_data_offer_accept(offer, serial, m_dragAccepted ? drivers::kUriListType : nullptr);
+    if (wl_data_offer_get_version(offer) >= WL_DATA_OFFER_SET_ACTIONS_SINCE_VERSION) {
+        const std::uint32_t actions = m_dragAccepted ? WL_DATA_DEVICE_MANAGER_DND_ACTION_COPY
+                                                     : WL_DATA_DEVICE_MANAGER_DND_ACTION_NONE;
+        wl_data_offer_set_actions(offer, actions, actions);
+    }
+    OnDragMotion(x, y);
+}
+
+void WaylandDriver::OnDragMotion(double x, double y) {
+    if (m_dragWindow != nullptr)
+        m_dropPoint = ToScreen(*m_dragWindow, x, y);
+}
+
+void WaylandDriver::OnDragLeave() {
+    if (m_dragOffer != nullptr)
+        DropOffer(std::exchange(m_dragOffer, nullptr));
+    m_dragWindow = nullptr;
+    m_dragAccepted = false;
+}
+
+void WaylandDriver::OnDrop() {
+    std::vector<std::u16string> paths;
+    if (m_dragOffer != nullptr && m_dragAccepted) {
+        if (const auto list = Receive(m_dragOffer, false, drivers::kUriListType))
+            paths = drivers::PathsOfUriList(
+                std::string_view(reinterpret_cast<const char*>(list->data()), list->size()));
+        if (wl_data_offer_get_version(m_dragOffer) >= WL_DATA_OFFER_FINISH_SINCE_VERSION)
+            wl_data_offer_finish(m_dragOffer);
+    }
+    const HWND target = m_dragWindow != nullptr ? m_dragWindow->hwnd : nullptr;
+    const POINT at = m_dropPoint;
+    OnDragLeave();
+    wl_display_flush(m_display);
+    if (!paths.empty())
+        Hand([target, at, paths = std::move(paths)]() mutable {
+            host::FilesDropped(target, std::move(paths), at);
+        });
 }
 
 std::optional<std::u16string> WaylandDriver::ReadForeignText(bool primary) {

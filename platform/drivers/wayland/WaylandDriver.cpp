@@ -2,6 +2,7 @@
 #include "platform/drivers/wayland/WaylandDriver.h"
 
 #include "primary-selection-unstable-v1-client.h"
+#include "text-input-unstable-v3-client.h"
 #include "wlr-layer-shell-unstable-v1-client.h"
 #include "xdg-activation-v1-client.h"
 #include "xdg-decoration-unstable-v1-client.h"
@@ -65,7 +66,10 @@ const wl_output_listener kOutputListener = {
             OutputOf(data).height = height;
         }
     },
-    [](void*, wl_output*) {},
+    [](void* data, wl_output*) {
+        if (OutputOf(data).driver != nullptr)
+            OutputOf(data).driver->FollowOutputScale();
+    },
     [](void* data, wl_output*, int32_t factor) { OutputOf(data).scale = std::max(factor, 1); },
     [](void*, wl_output*, const char*) {},
     [](void*, wl_output*, const char*) {},
@@ -77,6 +81,7 @@ WaylandDriver::WaylandDriver(wl_display* display, WaylandProgram program)
     : m_display(display), m_program(std::move(program)) {}
 
 WaylandDriver::~WaylandDriver() {
+    m_accessibility.reset();
     m_windows.clear();
     if (m_cursorTheme != nullptr)
         wl_cursor_theme_destroy(m_cursorTheme);
@@ -122,6 +127,9 @@ void WaylandDriver::OnGlobal(wl_registry* registry, std::uint32_t name, const ch
     } else if (is == zxdg_exporter_v1_interface.name) {
         m_exporter =
             Bind<zxdg_exporter_v1>(registry, name, &zxdg_exporter_v1_interface, version, 1);
+    } else if (is == zwp_text_input_manager_v3_interface.name) {
+        m_textInputManager = Bind<zwp_text_input_manager_v3>(
+            registry, name, &zwp_text_input_manager_v3_interface, version, 1);
     } else if (is == xdg_activation_v1_interface.name) {
         m_activation =
             Bind<xdg_activation_v1>(registry, name, &xdg_activation_v1_interface, version, 1);
@@ -156,6 +164,7 @@ bool WaylandDriver::Initialise(std::string* error) {
         return false;
     }
     CreateDataDevices();
+    CreateTextInput();
     if (const char* token = std::getenv("XDG_ACTIVATION_TOKEN"); token != nullptr) {
         m_startupToken = token;
         unsetenv("XDG_ACTIVATION_TOKEN");
@@ -164,9 +173,13 @@ bool WaylandDriver::Initialise(std::string* error) {
     for (Output& output : m_outputs)
         wl_output_add_listener(output.output, &kOutputListener, &output);
     wl_display_roundtrip(m_display);
-    // The screen's scale is the largest of the outputs': a window drawn at it is sharp on each.
-    for (const Output& output : m_outputs)
+    // Until a window is on an output, the scale is the largest of the outputs': a window drawn at
+    // it is sharp on each.
+    for (Output& output : m_outputs) {
         m_scale = std::max(m_scale, output.scale);
+        output.driver = this;
+    }
+    m_scaleWanted = m_scale;
     return true;
 }
 
@@ -209,6 +222,10 @@ void WaylandDriver::Wait(std::optional<std::uint64_t> deadlineMs) {
         RepeatDue();
         if (!m_events.empty())
             continue;
+        if (!m_accessibilityTried && Shown()) {
+            StartAccessibility(); // idle with the first window on the screen
+            continue;
+        }
         std::optional<std::uint64_t> due = deadlineMs;
         if (m_repeatKey != 0)
             due = due ? std::min(*due, m_repeatDueMs) : m_repeatDueMs;
@@ -227,8 +244,14 @@ void WaylandDriver::Wait(std::optional<std::uint64_t> deadlineMs) {
         wl_display_flush(m_display);
         std::vector<pollfd> fds{{wl_display_get_fd(m_display), POLLIN, 0}};
         PollSaveDialog(fds, timeout);
+        // The portal's dialog iterates GLib's main context while it is open; the bridge waits.
+        const bool bridgePolls = m_accessibility && !m_saveDialogOpen;
+        if (bridgePolls)
+            m_accessibility->AddPollFds(fds, timeout);
         const int ready = poll(fds.data(), fds.size(), timeout);
         const pollfd fd = fds.front();
+        // What assistive technology asked for may have queued messages.
+        const bool bridged = bridgePolls && m_accessibility->AfterPoll(fds);
         // The dialog's end wakes the loop that runs beside it.
         const bool ended = SaveDialogPolled(fds);
         if (ready > 0 && (fd.revents & POLLIN) != 0) {
@@ -239,9 +262,22 @@ void WaylandDriver::Wait(std::optional<std::uint64_t> deadlineMs) {
         }
         if ((fd.revents & (POLLHUP | POLLERR)) != 0)
             ExitProcess(1);
-        if (ended || (ready < 0 && errno != EINTR))
+        if (ended || bridged || (ready < 0 && errno != EINTR))
             return;
     }
+}
+
+bool WaylandDriver::Shown() const {
+    return std::any_of(m_windows.begin(), m_windows.end(),
+                       [](const auto& entry) { return entry.second->configured; });
+}
+
+void WaylandDriver::StartAccessibility() {
+    m_accessibilityTried = true;
+    if (drivers::AccessibilityRefused())
+        return;
+    if (drivers::AccessibilityBusNamed() || drivers::SessionBusHasAccessibilityBus())
+        m_accessibility = drivers::AccessibilityBridge::Start();
 }
 
 bool WaylandDriver::ShellOpen(const std::u16string& target) {

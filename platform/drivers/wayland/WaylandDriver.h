@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/Driver.h"
+#include "platform/drivers/common/AccessibilityBridge.h"
 #include "platform/drivers/common/MessageBoxDrawing.h"
 #include "platform/drivers/common/PortalFileChooser.h"
 #include "platform/drivers/common/SelectionText.h"
@@ -48,9 +49,12 @@ struct zxdg_exported_v1;
 struct wl_data_device_manager;
 struct wl_data_device;
 struct wl_data_source;
+struct wl_data_offer;
 struct zwp_primary_selection_device_manager_v1;
 struct zwp_primary_selection_device_v1;
 struct zwp_primary_selection_source_v1;
+struct zwp_text_input_manager_v3;
+struct zwp_text_input_v3;
 
 namespace win32::wayland {
 
@@ -77,7 +81,10 @@ enum class Role {
     Shadow,   // beneath another window: a subsurface of it that takes no input
 };
 
+class WaylandDriver;
+
 struct Output {
+    WaylandDriver* driver = nullptr;
     wl_output* output = nullptr;
     std::uint32_t name = 0;
     int x = 0;
@@ -90,6 +97,12 @@ struct Output {
 // What another program offers on the clipboard or the primary selection.
 struct ForeignOffer {
     std::vector<std::string> mimes;
+};
+
+// What an input method has sent since its last done.
+struct TextInputState {
+    std::string preedit; // UTF-8
+    std::string commit;
 };
 
 // What the driver keeps about one top-level window.
@@ -118,6 +131,7 @@ struct WlWindow {
     bool layered = false;
     BYTE opacity = 255;
     std::u16string title;
+    std::set<wl_output*> outputs; // that the surface is on, as the compositor tells
     int messageBox = 0; // the number of the message box it shows, 0 for the program's windows
 };
 
@@ -185,6 +199,9 @@ public:
     void OnSurfaceConfigured(WlWindow& window, std::uint32_t serial);
     void OnLayerConfigure(WlWindow& window, std::uint32_t serial);
     void OnFrameDone(WlWindow& window);
+    void OnSurfaceOutput(WlWindow& window, wl_output* output, bool entered);
+    // The largest scale of the outputs the toplevels are on; asked again when that changes.
+    void FollowOutputScale();
     void OnSeatCapabilities(std::uint32_t capabilities);
     void OnPointerEnter(std::uint32_t serial, wl_surface* surface, double x, double y);
     void OnPointerLeave(wl_surface* surface);
@@ -206,6 +223,16 @@ public:
     void DropOffer(void* offer);
     void OnSelection(bool primary, void* offer);
     void Serve(bool primary, const char* mime, int fd);
+    // WaylandTextInput.cpp
+    void OnTextInputEnter(wl_surface* surface);
+    void OnTextInputLeave();
+    void OnTextInputDone();
+    TextInputState& TextInputPending() { return m_textInputPending; }
+    void OnDragEnter(std::uint32_t serial, wl_surface* surface, double x, double y,
+                     wl_data_offer* offer);
+    void OnDragMotion(double x, double y);
+    void OnDragLeave();
+    void OnDrop();
     void OnSourceCancelled(bool primary, void* source);
 
 private:
@@ -245,17 +272,29 @@ private:
     void ReleaseSurface(WlWindow& window);
     // WaylandSaveDialog.cpp
     void EndExport();
+    void StartAccessibility();
+    // Some window is on the screen: the compositor has configured it.
+    bool Shown() const;
     void PollSaveDialog(std::vector<pollfd>& fds, int& timeout);
     // True when the dialog has ended.
     bool SaveDialogPolled(const std::vector<pollfd>& fds);
     // WaylandClipboard.cpp
     void CreateDataDevices();
     std::optional<std::vector<std::uint8_t>> Receive(bool primary, const char* mime);
+    std::optional<std::vector<std::uint8_t>> Receive(void* offer, bool primary, const char* mime);
     std::optional<std::u16string> ReadForeignText(bool primary);
+    // WaylandTextInput.cpp
+    void CreateTextInput();
+    // The focused field of the window with the input method, in its surface's units.
+    std::optional<RECT> FocusedField();
+    void PlaceTextInput();
+    void ShowPreedit(const RECT& field);
+    void HidePreedit();
     // WaylandInput.cpp
     void SetCursor();
     void RepeatDue();
     void TypeText(const std::string& text);
+    void HandKey(WPARAM virtualKey, bool down, const std::string& text);
     void Hand(std::function<void()> event) { m_events.push_back(std::move(event)); }
     void ReportFocus();
     POINT ToScreen(WlWindow& window, double x, double y);
@@ -277,6 +316,7 @@ private:
     std::uint32_t m_compositorVersion = 0;
     std::vector<Output> m_outputs;
     int m_scale = 1;
+    int m_scaleWanted = 1; // handed to the core, in m_scale once the core has it
     std::map<HWND, std::unique_ptr<WlWindow>> m_windows;
     // What the outside told, for the core one at a time.
     std::deque<std::function<void()>> m_events;
@@ -285,8 +325,10 @@ private:
     WlWindow* m_pointerWindow = nullptr;
     POINT m_pointerAt{};
     std::uint32_t m_pointerSerial = 0; // of the latest enter, for the cursor
-    std::uint32_t m_pressSerial = 0;   // of the latest button press, for moves, sizes and grabs
-    bool m_releaseOwed = false;        // a move or size took the pointer with the button down
+    std::uint32_t m_pressSerial = 0;   // of the latest button press, for moves and sizes
+    // Of the latest button or key press: a menu opened from the keyboard grabs with its key's.
+    std::uint32_t m_grabSerial = 0;
+    bool m_releaseOwed = false; // a move or size took the pointer with the button down
     CursorShape m_cursorShape = CursorShape::Arrow;
     wl_cursor_theme* m_cursorTheme = nullptr;
     wl_surface* m_cursorSurface = nullptr;
@@ -302,7 +344,10 @@ private:
     int m_repeatDelay = 600;
 
     std::vector<int> m_children; // processes started by ShellOpen, reaped in Wait
-    std::string m_startupToken;  // XDG_ACTIVATION_TOKEN, until the first window shows
+    // The bridge to assistive technology, tried once the first window shows.
+    bool m_accessibilityTried = false;
+    std::unique_ptr<drivers::AccessibilityBridge> m_accessibility;
+    std::string m_startupToken; // XDG_ACTIVATION_TOKEN, until the first window shows
     // The save dialog: the portal's, its parent exported while it is open.
     zxdg_exporter_v1* m_exporter = nullptr;
     bool m_wlroots = false; // a wlroots compositor (it offers screencopy)
@@ -328,6 +373,22 @@ private:
     std::map<void*, ForeignOffer> m_offers;
     void* m_clipboardOffer = nullptr;
     void* m_primaryOffer = nullptr;
+    // The input method: its text input while the seat has one, the window it enters, what it
+    // sends until done, and the box of its preedit.
+    zwp_text_input_manager_v3* m_textInputManager = nullptr;
+    zwp_text_input_v3* m_textInput = nullptr;
+    WlWindow* m_textInputWindow = nullptr;
+    TextInputState m_textInputPending;
+    std::optional<RECT> m_textInputPlace; // the field last told to the compositor
+    std::string m_preeditText;
+    wl_surface* m_preeditSurface = nullptr;
+    wl_subsurface* m_preeditSubsurface = nullptr;
+    std::unique_ptr<Buffer> m_preeditBuffer;
+    // A drag over our windows, from its entry to its drop or leave.
+    wl_data_offer* m_dragOffer = nullptr;
+    WlWindow* m_dragWindow = nullptr;
+    bool m_dragAccepted = false;
+    POINT m_dropPoint{};
 };
 
 } // namespace win32::wayland

@@ -189,6 +189,7 @@ void WaylandDriver::OnPointerButton(std::uint32_t serial, std::uint32_t button, 
     if (down) {
         m_pressSerial = serial;
         m_inputSerial = serial;
+        m_grabSerial = serial;
     }
     // The compositor may ignore a minimise: a window the user clicks is plainly not minimised.
     if (down && m_pointerWindow->show == ShowState::Minimized) {
@@ -233,7 +234,8 @@ void WaylandDriver::SetCursor() {
         const char* size = std::getenv("XCURSOR_SIZE");
         const int pixels = (size != nullptr && std::atoi(size) > 0 ? std::atoi(size) : kCursorSize);
         m_cursorTheme = wl_cursor_theme_load(std::getenv("XCURSOR_THEME"), pixels * m_scale, m_shm);
-        m_cursorSurface = wl_compositor_create_surface(m_compositor);
+        if (m_cursorSurface == nullptr)
+            m_cursorSurface = wl_compositor_create_surface(m_compositor);
     }
     if (m_cursorTheme == nullptr)
         return;
@@ -318,6 +320,8 @@ void WaylandDriver::ReportFocus() {
 
 void WaylandDriver::OnKey(std::uint32_t serial, std::uint32_t key, bool down) {
     m_inputSerial = serial;
+    if (down)
+        m_grabSerial = serial;
     const WPARAM virtualKey = m_keyboard.VirtualKey(key);
     if (m_keyboardBox != nullptr) {
         if (down)
@@ -325,18 +329,18 @@ void WaylandDriver::OnKey(std::uint32_t serial, std::uint32_t key, bool down) {
         return;
     }
     if (virtualKey != 0) {
-        Hand([virtualKey, down] { host::Key(virtualKey, down); });
         if (down)
             m_keysDown.insert(virtualKey);
         else
             m_keysDown.erase(virtualKey);
     }
     if (!down) {
+        HandKey(virtualKey, false, {});
         if (key == m_repeatKey)
             m_repeatKey = 0;
         return;
     }
-    TypeText(m_keyboard.Press(key));
+    HandKey(virtualKey, true, m_keyboard.Press(key));
     if (m_repeatRate > 0 && m_keyboard.Repeats(key)) {
         m_repeatKey = key;
         m_repeatDueMs = NowMs() + static_cast<std::uint64_t>(m_repeatDelay);
@@ -362,6 +366,18 @@ void WaylandDriver::OnModifiers(std::uint32_t depressed, std::uint32_t latched,
     }
 }
 
+// A key and the characters it types are one event: the characters go to the window that has the
+// focus when the key comes, as a message loop's translation sends them, even where the key moves
+// the focus (Enter in a menu closes it, and types nothing into the field beneath).
+void WaylandDriver::HandKey(WPARAM virtualKey, bool down, const std::string& text) {
+    Hand([virtualKey, down, units = FromUtf8(text)] {
+        if (virtualKey != 0)
+            host::Key(virtualKey, down);
+        for (char16_t unit : units)
+            host::Char(unit);
+    });
+}
+
 void WaylandDriver::TypeText(const std::string& text) {
     for (char16_t unit : FromUtf8(text))
         Hand([unit] { host::Char(unit); });
@@ -376,9 +392,7 @@ void WaylandDriver::RepeatDue() {
     if (m_repeatKey == 0 || m_repeatRate <= 0 || NowMs() < m_repeatDueMs)
         return;
     const std::uint32_t key = m_repeatKey;
-    if (const WPARAM virtualKey = m_keyboard.VirtualKey(key))
-        Hand([virtualKey] { host::Key(virtualKey, true); });
-    TypeText(m_keyboard.Press(key));
+    HandKey(m_keyboard.VirtualKey(key), true, m_keyboard.Press(key));
     m_repeatDueMs = NowMs() + static_cast<std::uint64_t>(1000 / m_repeatRate);
 }
 

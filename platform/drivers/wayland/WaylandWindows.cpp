@@ -8,6 +8,7 @@
 #include "xdg-shell-client.h"
 
 #include <wayland-client.h>
+#include <wayland-cursor.h>
 
 #include <algorithm>
 #include <cstring>
@@ -106,6 +107,15 @@ const xdg_activation_token_v1_listener kTokenListener = {
     },
 };
 
+const wl_surface_listener kSurfaceListener = {
+    [](void* data, wl_surface*, wl_output* output) {
+        g_driver->OnSurfaceOutput(WindowOf(data), output, true);
+    },
+    [](void* data, wl_surface*, wl_output* output) {
+        g_driver->OnSurfaceOutput(WindowOf(data), output, false);
+    },
+};
+
 const wl_buffer_listener kBufferListener = {
     [](void* data, wl_buffer*) { static_cast<Buffer*>(data)->busy = false; },
 };
@@ -154,6 +164,7 @@ void WaylandDriver::WindowCreated(const WindowDesc& desc) {
     window->opacity = desc.opacity;
     window->title = desc.title;
     window->surface = wl_compositor_create_surface(m_compositor);
+    wl_surface_add_listener(window->surface, &kSurfaceListener, window.get());
     WlWindow& state = *window;
     m_windows[desc.hwnd] = std::move(window);
     if (desc.show != ShowState::Hidden)
@@ -216,6 +227,12 @@ void WaylandDriver::WindowDestroyed(HWND hwnd) {
         m_pointerWindow = nullptr;
     if (m_keyboardWindow == window)
         m_keyboardWindow = nullptr;
+    if (m_dragWindow == window)
+        m_dragWindow = nullptr;
+    if (m_textInputWindow == window) {
+        HidePreedit();
+        m_textInputWindow = nullptr;
+    }
     if (m_focusReported == hwnd)
         m_focusReported = nullptr;
     m_windows.erase(hwnd);
@@ -270,6 +287,7 @@ void WaylandDriver::AwaitCompositor() {
 }
 
 void WaylandDriver::HideSurface(WlWindow& window) {
+    window.outputs.clear();
     if (window.subsurface != nullptr) {
         wl_subsurface_destroy(window.subsurface);
         window.subsurface = nullptr;
@@ -374,7 +392,7 @@ void WaylandDriver::CreatePopup(WlWindow& window, bool grab) {
     xdg_positioner_destroy(positioner);
     xdg_popup_add_listener(window.popup, &kPopupListener, &window);
     if (grab && m_seat != nullptr)
-        xdg_popup_grab(window.popup, m_seat, m_pressSerial);
+        xdg_popup_grab(window.popup, m_seat, m_grabSerial);
 }
 
 // A shadow stands beneath the window it surrounds: a window of the same owner inside its bounds.
@@ -690,6 +708,37 @@ void WaylandDriver::Draw(WlWindow& window, const PixelView& pixels, const RECT& 
     window.framePending = true;
     wl_surface_commit(window.surface);
     wl_display_flush(m_display);
+}
+
+void WaylandDriver::OnSurfaceOutput(WlWindow& window, wl_output* output, bool entered) {
+    if (entered)
+        window.outputs.insert(output);
+    else
+        window.outputs.erase(output);
+    FollowOutputScale();
+}
+
+// A window is drawn at the scale of the outputs it is on, sharp on the finest of them; a window
+// moved wholly to an output of another scale is drawn again at that one.
+void WaylandDriver::FollowOutputScale() {
+    int wanted = 0;
+    for (const auto& [hwnd, window] : m_windows)
+        if (window->toplevel != nullptr)
+            for (wl_output* output : window->outputs)
+                if (const Output* known = FindOutput(output))
+                    wanted = std::max(wanted, known->scale);
+    if (wanted == 0 || wanted == m_scaleWanted)
+        return;
+    m_scaleWanted = wanted;
+    Hand([this, wanted] {
+        m_scale = wanted;
+        host::ScaleChanged();
+        // The cursor's pictures are loaded again at the new scale.
+        if (m_cursorTheme != nullptr)
+            wl_cursor_theme_destroy(std::exchange(m_cursorTheme, nullptr));
+        if (m_pointerWindow != nullptr)
+            SetCursor();
+    });
 }
 
 // A client cannot take the keyboard on Wayland; it can ask the compositor to activate a window

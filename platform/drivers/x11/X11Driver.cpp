@@ -1,6 +1,6 @@
 // The x11 driver's connection: opening the display, the event loop, the screen and the clock.
 #include "platform/drivers/x11/X11Driver.h"
-#include "platform/drivers/x11/X11Accessibility.h"
+#include "platform/drivers/common/AccessibilityBridge.h"
 #include "platform/drivers/x11/X11Atoms.h"
 #include "platform/drivers/x11/X11SaveDialog.h"
 #include "platform/drivers/x11/X11Util.h"

@@ -28,11 +28,13 @@ union _XEvent;
 
 namespace win32 {
 
+namespace drivers {
+class AccessibilityBridge;
+}
+
 namespace x11 {
 
 using XId = unsigned long; // Window, Atom, Cursor, Pixmap, Colormap and Time are all XIDs
-
-class AccessibilityBridge; // X11Accessibility.cpp
 
 // What the driver keeps about one top-level window.
 struct XWindow {
@@ -270,7 +272,7 @@ private:
     DropTarget m_dropTarget{m_display, m_scale, *this};
     std::unique_ptr<SaveDialog> m_saveDialog;
     bool m_accessibilityTried = false;
-    std::unique_ptr<AccessibilityBridge> m_accessibility;
+    std::unique_ptr<drivers::AccessibilityBridge> m_accessibility;
     std::string m_startupId; // DESKTOP_STARTUP_ID, until the first window maps
     std::unique_ptr<MessageBoxes> m_messageBoxes;
 };

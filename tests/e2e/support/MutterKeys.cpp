@@ -1,8 +1,8 @@
 // Types on a headless mutter through its remote desktop interface, as a user's keyboard would:
 // one session for the whole run (mutter ends a session when its creator leaves the bus). Reads
 // lines from standard input: "text WORDS" types the words, "key KEYSYM" presses and releases the
-// keysym (a number: 0xff0d is Return), "ctrl KEYSYM" the same with Control held. Prints "ready"
-// once the session runs and "done" after each line.
+// keysym (a number: 0xff0d is Return), "ctrl KEYSYM" and "shift KEYSYM" the same with Control or
+// Shift held. Prints "ready" once the session runs and "done" after each line.
 // Usage: mutter-keys
 #include <gio/gio.h>
 
@@ -15,6 +15,7 @@ namespace {
 constexpr const char* kService = "org.gnome.Mutter.RemoteDesktop";
 constexpr const char* kSession = "org.gnome.Mutter.RemoteDesktop.Session";
 constexpr guint32 kControl = 0xffe3;
+constexpr guint32 kShift = 0xffe1;
 
 GDBusConnection* g_bus = nullptr;
 std::string g_session;
@@ -74,10 +75,12 @@ int main() {
                 ok = ok && Tap(c);
         } else if (line.rfind("key ", 0) == 0) {
             ok = Tap(static_cast<guint32>(std::stoul(line.substr(4), nullptr, 0)));
-        } else if (line.rfind("ctrl ", 0) == 0) {
-            ok = Keysym(kControl, true) &&
-                 Tap(static_cast<guint32>(std::stoul(line.substr(5), nullptr, 0))) &&
-                 Keysym(kControl, false);
+        } else if (line.rfind("ctrl ", 0) == 0 || line.rfind("shift ", 0) == 0) {
+            const bool ctrl = line[0] == 'c';
+            const guint32 modifier = ctrl ? kControl : kShift;
+            ok = Keysym(modifier, true) &&
+                 Tap(static_cast<guint32>(std::stoul(line.substr(ctrl ? 5 : 6), nullptr, 0))) &&
+                 Keysym(modifier, false);
         }
         std::printf(ok ? "done\n" : "failed\n");
         std::fflush(stdout);

@@ -5,6 +5,7 @@ Prints one "ok: ..." or "FAIL: ..." line per check. The shell script around it s
 display, the buses and the program, and reads the clipboard for the commands run here.
 Usage: accessibility_check.py STEP   (tree, text, copy-text, copy-picture, menu, focus)
 """
+import os
 import subprocess
 import sys
 import time
@@ -125,7 +126,10 @@ def step_tree(app):
     top = find(frame, pyatspi.ROLE_PUSH_BUTTON, "窗口置顶")
     maximise = find(frame, pyatspi.ROLE_PUSH_BUTTON, "最大化")
     if top is not None and maximise is not None:
-        check(states(top).contains(pyatspi.STATE_PRESSED), "keep on top is pressed at start")
+        # Where the desktop cannot keep a window above the others the button says so.
+        above = os.environ.get("KEEPS_ABOVE", "1") == "1"
+        check(states(top).contains(pyatspi.STATE_PRESSED) == above,
+              "keep on top is %s at start" % ("pressed" if above else "not pressed"))
         check(not states(maximise).contains(pyatspi.STATE_PRESSED), "maximise is not pressed")
     link = find(frame, pyatspi.ROLE_LINK)
     check(link is not None and link.name == "什么是二维码？" and

@@ -7,7 +7,14 @@
 #include <memory>
 #include <vector>
 
-namespace win32::x11 {
+namespace win32::drivers {
+
+// The desktop keeps programs off the accessibility bus (NO_AT_BRIDGE set, and not to 0).
+bool AccessibilityRefused();
+// The accessibility bus is named in the environment (AT_SPI_BUS_ADDRESS).
+bool AccessibilityBusNamed();
+// The session bus knows the accessibility bus's launcher while it runs.
+bool SessionBusHasAccessibilityBus();
 
 class AccessibilityBridge final : public atk::BridgeHost {
 public:
@@ -29,4 +36,4 @@ private:
     atk::Bridge* m_bridge = nullptr; // the module's, never unloaded
 };
 
-} // namespace win32::x11
+} // namespace win32::drivers
