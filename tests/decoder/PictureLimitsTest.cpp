@@ -22,12 +22,24 @@ std::vector<std::uint8_t> Bytes(const fs::path& path) {
 
 const fs::path kFuzz = fs::path(VELLORA_SOURCE_DIR) / "fuzz";
 
+// The Windows build reads no WebP and no TIFF: it says which library it lacks.
+bool LacksItsLibrary(const PictureFile& picture) {
+#ifdef _WIN32
+    return picture.error.ends_with("is missing");
+#else
+    (void)picture;
+    return false;
+#endif
+}
+
 TEST(PictureLimits, ReadsEveryFormatItTakesWithinTheLimits) {
     // The seeds: one code as PNG (plain, interlaced, 16-bit), JPEG, BMP (as it is, RLE8, RLE4,
     // OS/2 1.x and 2.x), GIF, WebP and TIFF, and an RLE8 BMP whose runs and moves go past its
     // rows.
     for (const auto& entry : fs::directory_iterator(kFuzz / "corpus/PictureReaderFuzz")) {
         const PictureFile picture = ReadPictureFile(entry.path().string());
+        if (LacksItsLibrary(picture))
+            continue;
         EXPECT_EQ(picture.error, "") << entry.path();
         EXPECT_FALSE(picture.image.Empty()) << entry.path();
         EXPECT_TRUE(pictures::CheckPicture(Bytes(entry.path()))) << entry.path();
@@ -46,6 +58,8 @@ TEST(PictureLimits, RefusesPicturesWhoseHeadersPromiseMoreThanTheLimitsOrTheFile
         EXPECT_FALSE(pictures::CheckPicture(bytes)) << entry.path();
         const PictureFile picture = ReadPictureFile(entry.path().string());
         EXPECT_TRUE(picture.image.Empty()) << entry.path();
+        if (LacksItsLibrary(picture))
+            continue;
         EXPECT_NE(picture.error.find("past the limits"), std::string::npos) << picture.error;
     }
 }
