@@ -6,6 +6,8 @@ build=${1:?usage: $(basename "$0") <build dir>}
 # Absolute, for the scripts that start programs from other folders.
 build=$(cd "$build" 2>/dev/null && pwd || echo "$build")
 exe=$build/app/vellora
+# The command that starts the program: a script for another build of it may set its own.
+program=("$exe")
 
 # The exit code that ctest counts as a skip (SKIP_RETURN_CODE of the script tests).
 skipped=77
@@ -179,7 +181,7 @@ differing() { compare -metric AE -fuzz 3% "$1" "$2" null: 2>&1 | cut -d' ' -f1; 
 # Starts the program and sets $app and $win as soon as its window is on the screen; false when
 # the window does not appear.
 launch_program() {
-    "$exe" >"$work/$mode.out" 2>"$work/$mode.err" &
+    "${program[@]}" >"$work/$mode.out" 2>"$work/$mode.err" &
     app=$!
     pids+=("$app")
     if ! win=$(find_main_window); then

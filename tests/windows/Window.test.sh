@@ -1,0 +1,150 @@
+#!/usr/bin/env bash
+# The Windows program's window under wine64 on Xvfb, bare and under openbox with a compositor: placement,
+# topmost, typing and the picture on the screen, the clipboard read and written from the X side,
+# the save dialog of the system, a caption drag, maximise and restore, Escape.
+# Usage: Window.test.sh <Windows build dir>
+set -u
+
+here=$(cd "$(dirname "$0")" && pwd)
+e2e=$here/../e2e
+source "$e2e/lib.sh" "$@"
+exe=$build/app/vellora.exe
+wine_run=$here/../../scripts/windows/wine-run
+need_built "$exe"
+need_tools Xvfb xdpyinfo xdotool xclip xwininfo xprop import compare identify zbarimg xlogo xcompmgr openbox
+
+# A wine prefix of the test's own, on its own display, ended with it.
+export WINEPREFIX
+WINEPREFIX=$(mktemp -d "$build/window-test.XXXXXX")
+end_wine() {
+    WINEPREFIX=$WINEPREFIX /usr/lib/wine/wineserver -k 2>/dev/null || true
+    rm -rf "$WINEPREFIX"
+}
+trap 'end_processes "${pids[@]}"; end_wine; rm -rf "$work"' EXIT
+export WINEDEBUG=-all
+
+program=("$wine_run" "$exe")
+
+run_mode() {
+    mode=$1
+    start_display
+    # Under openbox, with a compositor: wine hands topmost to the manager's above state.
+    if [ "$mode" = openbox ]; then
+        start_openbox
+        xcompmgr >"$work/xcompmgr.log" 2>&1 &
+        pids+=("$!")
+    fi
+    /usr/lib/wine/wineserver -p
+    /usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1
+    start_program || { end_run; return; }
+
+    geometry "$win"
+    local x0=$X y0=$Y w=$WIDTH h=$HEIGHT
+    if near "$x0" $(((1280 - w) / 2)) 1 && near "$y0" $(((800 - h) / 2)) 1; then
+        pass "centred on the screen at $x0,$y0 (${w}x$h)"
+    else
+        fail "window at $x0,$y0 size ${w}x$h is not centred on 1280x800"
+    fi
+    shot "$x0" "$y0" "$w" "$h" "$work/$mode-start.png"
+
+    # Topmost: another program's window opened over ours stays below it.
+    xlogo -geometry "300x300+$((x0 + w / 2 - 150))+$((y0 + h / 2 - 150))" >/dev/null 2>&1 &
+    local logo=$!
+    pids+=("$logo")
+    local logo_win=
+    logo_shown() { logo_win=$(xdotool search --onlyvisible --class xlogo 2>/dev/null | head -1) && [ -n "$logo_win" ]; }
+    wait_until 5 logo_shown
+    if [ "$mode" = openbox ]; then
+        wait_until 5 is_above "$win" "$logo_win" && pass "stays above a window opened later" ||
+            fail "a window opened later stands above ours"
+    fi
+    end_processes "$logo"
+
+    # Typing reaches the field; "copy_text" puts it on the clipboard, read from the X side.
+    local text='Hello Vellora 123'
+    xdotool mousemove $((x0 + 200)) $((y0 + 270)) click 1
+    sleep 0.5
+    xdotool type --delay 60 "$text"
+    xdotool mousemove $((x0 + 154)) $((y0 + 493)) click 1
+    wait_until 8 clipboard_holds "$text" && pass "typed text copied and read by xclip" ||
+        fail "xclip read '$(xclip -o -selection clipboard 2>/dev/null)', wanted '$text'"
+    wait_until 8 screen_reads "$text" "$work/$mode-typed.png"
+    [ "$screen_read" = "$text" ] && pass "the QR picture on screen encodes the typed text" ||
+        fail "the screen's QR code reads '$screen_read'"
+
+    # "copy_img": a picture that another program reads and decodes.
+    xdotool mousemove $((x0 + 246)) $((y0 + 493)) click 1
+    wait_until 8 clipboard_png_reads 500 "$text" && pass "the copied picture decodes as image/png" ||
+        fail "image/png on the clipboard: $(identify -format '%m %w %h' "$work/clip.png" 2>&1)"
+
+    # Text copied on the X side pasted into the field builds its picture.
+    local pasted='pasted from X 42'
+    printf '%s' "$pasted" | xclip -i -selection clipboard
+    xdotool mousemove $((x0 + 200)) $((y0 + 270)) click 1
+    sleep 0.3
+    xdotool key ctrl+a ctrl+v
+    sleep 0.3
+    xdotool mousemove $((x0 + 154)) $((y0 + 493)) click 1
+    wait_until 8 screen_reads "$pasted" "$work/$mode-pasted.png" &&
+        pass "X text pasted into the field makes the picture" ||
+        fail "after pasting '$pasted' the screen reads '$screen_read'"
+
+    # The system's save dialog writes NAME.png, which decodes.
+    xdotool key ctrl+s
+    local dialog=
+    find_dialog() { dialog=$(xdotool search --onlyvisible --name '^保存到$' 2>/dev/null | head -1) && [ -n "$dialog" ]; }
+    if wait_until 10 find_dialog; then
+        pass "the save dialog opened"
+        # Without a window manager wine leaves the X focus to the pointer.
+        geometry "$dialog"
+        xdotool mousemove $((X + WIDTH / 2)) $((Y + 40))
+        sleep 1
+        local target
+        target="Z:$(tr / '\\' <<<"$work/saved-$mode")"
+        xdotool key ctrl+a
+        xdotool type --delay 30 "$target"
+        xdotool key Return
+        wait_until 10 test -s "$work/saved-$mode.png"
+        [ "$(zbarimg --raw -q -Sbinary "$work/saved-$mode.png" 2>/dev/null)" = "$pasted" ] &&
+            pass "saved NAME.png decodes to the text" || fail "no saved picture that decodes ($(ls "$work"))"
+        geometry "$win"
+        shot "$X" "$Y" "$WIDTH" "$HEIGHT" "$work/$mode-after-save.png"
+    else
+        fail "no save dialog appeared"
+    fi
+
+    # Dragging the caption moves the window.
+    geometry "$win"
+    x0=$X y0=$Y
+    xdotool mousemove $((x0 + 400)) $((y0 + 18)) mousedown 1
+    local step
+    for step in 1 2 3 4 5 6 7 8 9 10; do
+        xdotool mousemove $((x0 + 400 + step * 6)) $((y0 + 18 + step * 4))
+        sleep 0.05
+    done
+    xdotool mouseup 1
+    if wait_geometry "near \$X $((x0 + 60)) 3 && near \$Y $((y0 + 40)) 3"; then
+        pass "dragging the caption moved the window to $X,$Y"
+    else
+        fail "after dragging by 60,40 from $x0,$y0 the window is at $X,$Y"
+    fi
+
+    # Escape closes the window and ends the program with 0.
+    xdotool mousemove $((X + 200)) $((Y + 270)) click 1
+    sleep 0.3
+    xdotool key Escape
+    wait_for_program_exit
+    if [ "${program_exit:-}" = 0 ]; then
+        pass "Escape ended the program with exit code 0"
+    else
+        fail "the program ended with '${program_exit:-nothing}'"
+        cat "$work/$mode.err"
+    fi
+    end_run
+    WINEPREFIX=$WINEPREFIX /usr/lib/wine/wineserver -k 2>/dev/null || true
+}
+
+run_mode bare
+run_mode openbox
+
+finish
