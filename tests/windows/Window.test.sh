@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The Windows program's window under wine64 on Xvfb, bare and under openbox with a compositor: placement,
-# topmost, typing and the picture on the screen, the clipboard read and written from the X side,
-# the save dialog of the system, a caption drag, maximise and restore, Escape.
+# The Windows program's window under wine64 on Xvfb, bare and under openbox with a compositor:
+# placement, topmost, typing and the picture on the screen, the clipboard read and written from
+# the X side (text and pictures), the right-click menu, a notice that leaves the keyboard, a
+# dropped file, maximise and restore, a caption drag, the save dialog of the system, Escape.
 # Usage: Window.test.sh <Windows build dir>
 set -u
 
@@ -24,6 +25,19 @@ trap 'end_processes "${pids[@]}"; end_wine; rm -rf "$work"' EXIT
 export WINEDEBUG=-all
 
 program=("$wine_run" "$exe")
+# The drag source of the Linux build's tests.
+drop=${VELLORA_XDND_DROP:-$here/../../build/test/tests/xdnd-drop}
+
+# True once the field holds $1, as the copy button hands it out; sets $got to what it holds.
+field_holds() {
+    geometry "$win"
+    xdotool mousemove $((X + 154)) $((Y + 493)) click 1
+    got=
+    wait_until 5 clipboard_holds "$1" && return 0
+    got=$(xclip -o -selection clipboard 2>/dev/null)
+    return 1
+}
+notice_shown() { xwininfo -root -tree | grep -q '"Toast"'; }
 
 run_mode() {
     mode=$1
@@ -89,28 +103,62 @@ run_mode() {
         pass "X text pasted into the field makes the picture" ||
         fail "after pasting '$pasted' the screen reads '$screen_read'"
 
-    # The system's save dialog writes NAME.png, which decodes.
-    xdotool key ctrl+s
-    local dialog=
-    find_dialog() { dialog=$(xdotool search --onlyvisible --name '^保存到$' 2>/dev/null | head -1) && [ -n "$dialog" ]; }
-    if wait_until 10 find_dialog; then
-        pass "the save dialog opened"
-        # Without a window manager wine leaves the X focus to the pointer.
-        geometry "$dialog"
-        xdotool mousemove $((X + WIDTH / 2)) $((Y + 40))
-        sleep 1
-        local target
-        target="Z:$(tr / '\\' <<<"$work/saved-$mode")"
-        xdotool key ctrl+a
-        xdotool type --delay 30 "$target"
-        xdotool key Return
-        wait_until 10 test -s "$work/saved-$mode.png"
-        [ "$(zbarimg --raw -q -Sbinary "$work/saved-$mode.png" 2>/dev/null)" = "$pasted" ] &&
-            pass "saved NAME.png decodes to the text" || fail "no saved picture that decodes ($(ls "$work"))"
-        geometry "$win"
-        shot "$X" "$Y" "$WIDTH" "$HEIGHT" "$work/$mode-after-save.png"
+    # A picture copied on the X side and pasted into the field gives the field its code's text.
+    local picture='pasted picture 9'
+    (cd "$work" && "$wine_run" "$exe" --png "paste-$mode.png" "$picture")
+    xclip -i -selection clipboard -t image/png "$work/paste-$mode.png"
+    xdotool mousemove $((x0 + 200)) $((y0 + 270)) click 1
+    sleep 0.3
+    xdotool key ctrl+v
+    field_holds "$picture" && pass "an X picture pasted reaches the image input" ||
+        fail "after pasting a picture of '$picture' the field holds '$got'"
+
+    # The right-click menu's last item selects the field and copies it.
+    xdotool mousemove $((x0 + 200)) $((y0 + 270)) click 1
+    sleep 0.3
+    xdotool key ctrl+End
+    xdotool type --delay 60 " menu"
+    xdotool mousemove $((x0 + 90)) $((y0 + 180)) click 3
+    menu_shown() { xwininfo -root -tree | grep -q "(has no name): (\"vellora.exe\" \"vellora.exe\")  1[0-9][0-9]x1[0-9][0-9]+"; }
+    if wait_until 5 menu_shown; then
+        xdotool mousemove $((x0 + 130)) $((y0 + 180 + 164)) click 1
+        wait_until 5 clipboard_holds "$picture menu" && pass "the menu's select-all-and-copy copied the field" ||
+            fail "after the menu the clipboard holds '$(xclip -o -selection clipboard 2>/dev/null)'"
     else
-        fail "no save dialog appeared"
+        fail "no menu on a right click"
+    fi
+
+    # A notice never takes the keyboard from the window.
+    if [ "$mode" = openbox ]; then
+        xdotool mousemove $((x0 + 154)) $((y0 + 493)) click 1
+        wait_until 5 notice_shown
+        focused "$win" && pass "the notice leaves the keyboard with the window" ||
+            fail "the keyboard is with $(xdotool getwindowfocus 2>/dev/null) while the notice shows"
+        shot "$x0" "$y0" "$w" "$h" "$work/$mode-notice.png"
+    fi
+
+    # A file dropped from the X side reaches the image input.
+    if [ -x "$drop" ]; then
+        (cd "$work" && "$wine_run" "$exe" --png "drop-$mode.png" "dropped 7")
+        "$drop" "$win" "file://$work/drop-$mode.png" && pass "the window took the drop" ||
+            fail "the drop was refused"
+        field_holds "dropped 7" && pass "a dropped picture filled the field" ||
+            fail "after the drop the field holds '$got'"
+    else
+        echo "note [$mode]: $drop has not been built; no drop tried"
+    fi
+
+    # Maximise fills the work area, restore gives the former place; wine leaves the size of a
+    # maximised window to the window manager.
+    if [ "$mode" = openbox ]; then
+        geometry "$win"
+        local wx=$X wy=$Y ww=$WIDTH wh=$HEIGHT
+        xdotool mousemove $((X + WIDTH - 59)) $((Y + 18)) click 1
+        wait_geometry "[ \$WIDTH = 1280 ] && [ \$HEIGHT = 800 ]" && pass "maximised to the screen" ||
+            fail "maximised window is ${WIDTH}x$HEIGHT at $X,$Y"
+        xdotool mousemove $((X + WIDTH - 59)) $((Y + 18)) click 1
+        wait_geometry "[ \$WIDTH = $ww ] && [ \$HEIGHT = $wh ] && near \$X $wx 2 && near \$Y $wy 2" &&
+            pass "restored to ${ww}x$wh at $wx,$wy" || fail "restored window is ${WIDTH}x$HEIGHT at $X,$Y"
     fi
 
     # Dragging the caption moves the window.
@@ -127,6 +175,32 @@ run_mode() {
         pass "dragging the caption moved the window to $X,$Y"
     else
         fail "after dragging by 60,40 from $x0,$y0 the window is at $X,$Y"
+    fi
+
+    # The system's save dialog writes NAME.png, which decodes to the field's text.
+    local field="$picture menu"
+    [ -x "$drop" ] && field="dropped 7"
+    xdotool key ctrl+s
+    local dialog=
+    find_dialog() { dialog=$(xdotool search --onlyvisible --name '^保存到$' 2>/dev/null | head -1) && [ -n "$dialog" ]; }
+    if wait_until 10 find_dialog; then
+        pass "the save dialog opened"
+        # Without a window manager wine leaves the X focus to the pointer.
+        geometry "$dialog"
+        xdotool mousemove $((X + WIDTH / 2)) $((Y + 40))
+        sleep 1
+        local target
+        target="Z:$(tr / '\\' <<<"$work/saved-$mode")"
+        xdotool key ctrl+a
+        xdotool type --delay 30 "$target"
+        xdotool key Return
+        wait_until 10 test -s "$work/saved-$mode.png"
+        [ "$(zbarimg --raw -q -Sbinary "$work/saved-$mode.png" 2>/dev/null)" = "$field" ] &&
+            pass "saved NAME.png decodes to the text" || fail "no saved picture that decodes ($(ls "$work"))"
+        geometry "$win"
+        shot "$X" "$Y" "$WIDTH" "$HEIGHT" "$work/$mode-after-save.png"
+    else
+        fail "no save dialog appeared"
     fi
 
     # Escape closes the window and ends the program with 0.

@@ -26,6 +26,7 @@ struct SystemWindow {
     bool layered = false;
     std::uint8_t opacity = 255;
     bool acceptsFiles = false;
+    bool takesActivation = true; // not a tool window or a notice
     Shown show = Shown::Hidden;
     bool topmost = false;
     Box bounds;

@@ -526,6 +526,7 @@ void Desktop::Change(Handle core, const Look& look, bool bounds, bool show, bool
     if (acceptsFiles != window->acceptsFiles)
         DragAcceptFiles(hwnd, acceptsFiles ? TRUE : FALSE);
     window->acceptsFiles = acceptsFiles;
+    window->takesActivation = (exStyle & (WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE)) == 0;
     EnableWindow(hwnd, look.enabled ? TRUE : FALSE);
     if (region)
         ApplyRegion(hwnd, look.region);
@@ -604,9 +605,14 @@ void Desktop::Restack(const std::vector<Handle>& topFirst) {
 }
 
 void Desktop::Activate(Handle core) {
-    HWND hwnd = m_state->SystemHandle(core);
-    if (hwnd == nullptr)
+    // Keys reach the core whichever of our windows the system gives them to, and the core
+    // routes them to its own focus: menus and notices are active in the core only, as the
+    // system (and wine all the more, with windows that no window manager handles) would take
+    // the program's activation away from a window of a tool's style.
+    const SystemWindow* window = m_state->Find(core);
+    if (window == nullptr || !window->takesActivation)
         return;
+    HWND hwnd = window->hwnd;
     Applying applying(*m_state);
     SetForegroundWindow(hwnd);
     SetActiveWindow(hwnd);
