@@ -203,6 +203,13 @@ run_mode() {
         fail "no save dialog appeared"
     fi
 
+    # The link opens through the shell, which hands a URL to xdg-open.
+    if [ "$mode" = bare ]; then
+        xdotool mousemove $((X + 195)) $((Y + 532)) click 1
+        wait_until 5 test -s "$work/opened" && grep -q '^http' "$work/opened" &&
+            pass "the link opened $(cat "$work/opened")" || fail "the link opened '$(cat "$work/opened" 2>/dev/null)'"
+    fi
+
     # Escape closes the window and ends the program with 0.
     xdotool mousemove $((X + 200)) $((Y + 270)) click 1
     sleep 0.3
@@ -214,11 +221,47 @@ run_mode() {
         fail "the program ended with '${program_exit:-nothing}'"
         cat "$work/$mode.err"
     fi
+    # What it copied stays on the clipboard after it has ended.
+    clipboard_holds "$field" && pass "the clipboard keeps the text after the program" ||
+        fail "after the program the clipboard holds '$(xclip -o -selection clipboard 2>/dev/null)'"
     end_run
     WINEPREFIX=$WINEPREFIX /usr/lib/wine/wineserver -k 2>/dev/null || true
 }
 
+# At 192 dpi the window is twice as large in pixels, its picture drawn at that resolution.
+run_scaled() {
+    mode=scaled
+    start_display 2560x1600
+    /usr/lib/wine/wineserver -p
+    /usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1
+    /usr/lib/wine/wine64 reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 192 /f \
+        >/dev/null 2>&1
+    start_program || { end_run; return; }
+    geometry "$win"
+    [ "$WIDTH" = 1720 ] && [ "$HEIGHT" = 1120 ] && near "$X" 420 1 && near "$Y" 240 1 &&
+        pass "1720x1120 at 420,240: two pixels a unit, centred" ||
+        fail "window ${WIDTH}x$HEIGHT at $X,$Y"
+    xdotool mousemove $((X + 400)) $((Y + 540)) click 1
+    sleep 0.5
+    xdotool type --delay 60 "scaled 2x"
+    xdotool key Tab
+    wait_until 8 screen_reads "scaled 2x" "$work/scaled.png" && pass "the picture at twice the size decodes" ||
+        fail "the scaled screen reads '$screen_read'"
+    xdotool key Escape
+    wait_for_program_exit
+    [ "${program_exit:-}" = 0 ] && pass "Escape ended the program" || fail "the program ended with '${program_exit:-nothing}'"
+    end_run
+    WINEPREFIX=$WINEPREFIX /usr/lib/wine/wineserver -k 2>/dev/null || true
+}
+
+# ShellExecuteW of a URL reaches xdg-open on the PATH: this one says what it was given.
+mkdir -p "$work/bin"
+printf '#!/bin/sh\nprintf "%%s\\n" "$@" >>"%s/opened"\n' "$work" >"$work/bin/xdg-open"
+chmod +x "$work/bin/xdg-open"
+export PATH="$work/bin:$PATH"
+
 run_mode bare
 run_mode openbox
+run_scaled
 
 finish
