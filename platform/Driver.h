@@ -240,6 +240,9 @@ void PrimaryTakenOutside();
 // The pixels of the bitmap the program put on the clipboard, or nothing.
 std::optional<PixelView> ClipboardPicture();
 
+// The caret's place on the screen, while a window that exists has one.
+std::optional<RECT> CaretRect();
+
 // The clock time (NowMs) at which the next timer is due, or nothing when none runs.
 std::optional<std::uint64_t> NextTimerDue();
 // Whether two class names name the same class (compared without case, as the system does).

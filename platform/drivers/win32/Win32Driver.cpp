@@ -308,7 +308,10 @@ void Win32Driver::ClipboardTaken() {
 }
 
 std::optional<desktop::Spot> Win32Driver::Caret() {
-    return std::nullopt;
+    const std::optional<RECT> caret = host::CaretRect();
+    if (!caret)
+        return std::nullopt;
+    return desktop::Spot{caret->left * m_scale, caret->top * m_scale};
 }
 
 } // namespace windows
