@@ -38,6 +38,7 @@ field_holds() {
     return 1
 }
 notice_shown() { xwininfo -root -tree | grep -q '"Toast"'; }
+xprop_above() { xprop -id "$win" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE; }
 
 run_mode() {
     mode=$1
@@ -159,6 +160,25 @@ run_mode() {
         xdotool mousemove $((X + WIDTH - 59)) $((Y + 18)) click 1
         wait_geometry "[ \$WIDTH = $ww ] && [ \$HEIGHT = $wh ] && near \$X $wx 2 && near \$Y $wy 2" &&
             pass "restored to ${ww}x$wh at $wx,$wy" || fail "restored window is ${WIDTH}x$HEIGHT at $X,$Y"
+    fi
+
+    # Keep-on-top: the pin takes the window out of the manager's above state; minimise takes it
+    # off the screen, and the manager brings it back.
+    if [ "$mode" = openbox ]; then
+        geometry "$win"
+        xdotool mousemove $((X + WIDTH - 129)) $((Y + 18)) click 1
+        not_above() { ! xprop -id "$win" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE; }
+        wait_until 5 not_above && pass "the pin took the window out of the above state" ||
+            fail "still above after the pin: $(xprop -id "$win" _NET_WM_STATE)"
+        xdotool mousemove $((X + WIDTH - 129)) $((Y + 18)) click 1
+        wait_until 5 xprop_above && pass "the pin put it back above" || fail "not above after the second pin"
+        xdotool mousemove $((X + WIDTH - 94)) $((Y + 18)) click 1
+        viewable() { xwininfo -id "$win" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+        hidden() { ! viewable; }
+        wait_until 5 hidden && pass "minimised off the screen" || fail "still viewable after minimise"
+        xdotool windowactivate "$win" 2>/dev/null
+        wait_until 5 viewable && wait_until 5 painted "$win" && pass "restored from the manager" ||
+            fail "not back after the manager restored it"
     fi
 
     # Dragging the caption moves the window.
