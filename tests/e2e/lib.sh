@@ -106,7 +106,7 @@ start_desktop() {
 }
 
 start_openbox() {
-    openbox >"$work/openbox.log" 2>&1 &
+    openbox "$@" >"$work/openbox.log" 2>&1 &
     manager=$!
     pids+=("$manager")
     # Ready once it really manages a window: a probe window is framed and mapped.
@@ -136,6 +136,23 @@ manager_state() {
     [ -n "${manager:-}" ] || { echo "no manager"; return; }
     if kill -0 "$manager" 2>/dev/null; then echo "manager running"; else echo "manager gone"; fi
     cat "$work/openbox.log" 2>/dev/null
+}
+
+# Drags the caption of the window at $1 $2 by 60, 40 in ten steps of $3 seconds, and checks
+# that the window followed, within $4 pixels.
+drag_caption() {
+    local x0=$1 y0=$2 step
+    xdotool mousemove $((x0 + 400)) $((y0 + 18)) mousedown 1
+    for step in 1 2 3 4 5 6 7 8 9 10; do
+        xdotool mousemove $((x0 + 400 + step * 6)) $((y0 + 18 + step * 4))
+        sleep "$3"
+    done
+    xdotool mouseup 1
+    if wait_geometry "near \$X $((x0 + 60)) $4 && near \$Y $((y0 + 40)) $4"; then
+        pass "dragging the caption moved the window to $X,$Y"
+    else
+        fail "after dragging by 60,40 from $x0,$y0 the window is at $X,$Y"
+    fi
 }
 
 # Sets X Y WIDTH HEIGHT of window $1.

@@ -3,7 +3,7 @@
 # placement, topmost, typing and the picture on the screen, the clipboard read and written from
 # the X side (text and pictures), the right-click menu, a notice that leaves the keyboard, a
 # dropped file, maximise and restore, a caption drag, the save dialog of the system, Escape.
-# Usage: Window.test.sh <Windows build dir>
+# Usage: window-under-wine.sh <Windows build dir>
 set -u
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -37,28 +37,44 @@ field_holds() {
     got=$(xclip -o -selection clipboard 2>/dev/null)
     return 1
 }
+# A dock along the bottom of the screen that reserves 40 pixels, once the manager's work area
+# leaves them out.
+start_task_bar() {
+    xlogo -geometry 1280x40+0+760 -title vellora-task-bar >/dev/null 2>&1 &
+    pids+=("$!")
+    local bar=
+    bar_shown() { bar=$(xdotool search --onlyvisible --name '^vellora-task-bar$' 2>/dev/null | head -1) && [ -n "$bar" ]; }
+    wait_until 5 bar_shown || { fail "no task bar"; return 1; }
+    xprop -id "$bar" -f _NET_WM_STRUT 32c -set _NET_WM_STRUT "0, 0, 0, 40"
+    reserved() { [ "$(work_area)" = "0 0 1280 760" ]; }
+    wait_until 5 reserved || { fail "the work area is $(work_area) with the task bar"; return 1; }
+}
 notice_shown() { xwininfo -root -tree | grep -q '"Toast"'; }
 xprop_above() { xprop -id "$win" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE; }
 
 run_mode() {
     mode=$1
     start_display
-    # Under openbox, with a compositor: wine hands topmost to the manager's above state.
+    # Under openbox, with a compositor and a task bar: wine hands topmost to the manager's above
+    # state. The bar keeps the work area off the screen's edge, as on Windows: wine makes a window
+    # as large as the screen without a frame a full-screen one, which the manager keeps so.
     if [ "$mode" = openbox ]; then
         start_openbox
         xcompmgr >"$work/xcompmgr.log" 2>&1 &
         pids+=("$!")
+        start_task_bar || { end_run; return; }
     fi
     /usr/lib/wine/wineserver -p
     /usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1
     start_program || { end_run; return; }
 
     geometry "$win"
-    local x0=$X y0=$Y w=$WIDTH h=$HEIGHT
-    if near "$x0" $(((1280 - w) / 2)) 1 && near "$y0" $(((800 - h) / 2)) 1; then
-        pass "centred on the screen at $x0,$y0 (${w}x$h)"
+    local x0=$X y0=$Y w=$WIDTH h=$HEIGHT workX workY workW workH
+    read -r workX workY workW workH <<<"$(work_area)"
+    if near "$x0" $((workX + (workW - w) / 2)) 1 && near "$y0" $((workY + (workH - h) / 2)) 1; then
+        pass "centred on the work area at $x0,$y0 (${w}x$h)"
     else
-        fail "window at $x0,$y0 size ${w}x$h is not centred on 1280x800"
+        fail "window at $x0,$y0 size ${w}x$h is not centred on the work area ${workW}x$workH"
     fi
     shot "$x0" "$y0" "$w" "$h" "$work/$mode-start.png"
 
@@ -155,7 +171,7 @@ run_mode() {
         geometry "$win"
         local wx=$X wy=$Y ww=$WIDTH wh=$HEIGHT
         xdotool mousemove $((X + WIDTH - 59)) $((Y + 18)) click 1
-        wait_geometry "[ \$WIDTH = 1280 ] && [ \$HEIGHT = 800 ]" && pass "maximised to the screen" ||
+        wait_geometry "[ \$WIDTH = $workW ] && [ \$HEIGHT = $workH ]" && pass "maximised to the work area" ||
             fail "maximised window is ${WIDTH}x$HEIGHT at $X,$Y"
         xdotool mousemove $((X + WIDTH - 59)) $((Y + 18)) click 1
         wait_geometry "[ \$WIDTH = $ww ] && [ \$HEIGHT = $wh ] && near \$X $wx 2 && near \$Y $wy 2" &&
@@ -183,19 +199,7 @@ run_mode() {
 
     # Dragging the caption moves the window.
     geometry "$win"
-    x0=$X y0=$Y
-    xdotool mousemove $((x0 + 400)) $((y0 + 18)) mousedown 1
-    local step
-    for step in 1 2 3 4 5 6 7 8 9 10; do
-        xdotool mousemove $((x0 + 400 + step * 6)) $((y0 + 18 + step * 4))
-        sleep 0.05
-    done
-    xdotool mouseup 1
-    if wait_geometry "near \$X $((x0 + 60)) 3 && near \$Y $((y0 + 40)) 3"; then
-        pass "dragging the caption moved the window to $X,$Y"
-    else
-        fail "after dragging by 60,40 from $x0,$y0 the window is at $X,$Y"
-    fi
+    drag_caption "$X" "$Y" 0.05 3
 
     # The system's save dialog writes NAME.png, which decodes to the field's text.
     local field="$picture menu"
