@@ -76,6 +76,10 @@ std::u16string Narrow(const wchar_t* text);
 RECT ToRect(const Box& box);
 Box ToBox(const RECT& rect);
 
+// DesktopInput.cpp: the window's input told to the core; false for other messages.
+bool OnInput(Desktop::State& state, SystemWindow& window, UINT message, WPARAM wParam,
+             LPARAM lParam);
+
 // DesktopClipboard.cpp: the header of 32-bit BGRA pixels with straight alpha (a negative height:
 // top-down), and WM_CLIPBOARDUPDATE on the helper.
 BITMAPV5HEADER StraightV5Header(int width, int height);
