@@ -107,6 +107,10 @@ public:
 
     // Time: milliseconds of a monotonic clock.
     virtual std::uint64_t NowMs() = 0;
+    // The user's settings of the desktop, in milliseconds: the most between the clicks of a
+    // double click, and the caret's time shown (then hidden) as it blinks.
+    virtual UINT DoubleClickTime() { return 500; }
+    virtual UINT CaretBlinkTime() { return 530; }
 
     // Waits until outside input has been handed to the core, or until the clock reaches
     // deadlineMs (no deadline: wait for input). Called by the core when its queue is empty.

@@ -118,6 +118,9 @@ public:
     // Shapes in the order of the driver's CursorShape.
     void SetCursorShape(int shape);
     std::uint64_t NowMs();
+    // The user's double-click interval and caret blink time, in milliseconds.
+    unsigned DoubleClickTime();
+    unsigned CaretBlinkTime();
     // Handles what the system has for the program, waiting for it until deadlineMs at most.
     void Wait(std::optional<std::uint64_t> deadlineMs);
 

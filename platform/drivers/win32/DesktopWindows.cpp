@@ -344,6 +344,14 @@ void Desktop::SetCursorShape(int shape) {
         SetCursor(m_state->cursor);
 }
 
+unsigned Desktop::DoubleClickTime() {
+    return GetDoubleClickTime();
+}
+
+unsigned Desktop::CaretBlinkTime() {
+    return GetCaretBlinkTime();
+}
+
 std::uint64_t Desktop::NowMs() {
     return GetTickCount64();
 }

@@ -109,6 +109,14 @@ std::uint64_t Win32Driver::NowMs() {
     return m_desktop->NowMs();
 }
 
+UINT Win32Driver::DoubleClickTime() {
+    return m_desktop->DoubleClickTime();
+}
+
+UINT Win32Driver::CaretBlinkTime() {
+    return m_desktop->CaretBlinkTime();
+}
+
 void Win32Driver::Wait(std::optional<std::uint64_t> deadlineMs) {
     m_desktop->Wait(deadlineMs);
 }

@@ -22,6 +22,8 @@ public:
     void SetCursorPos(POINT screen) override;
     void SetCursorShape(CursorShape shape) override;
     std::uint64_t NowMs() override;
+    UINT DoubleClickTime() override;
+    UINT CaretBlinkTime() override;
     void Wait(std::optional<std::uint64_t> deadlineMs) override;
 
     void WindowCreated(const WindowDesc& window) override;
