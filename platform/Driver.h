@@ -111,6 +111,10 @@ public:
 
     // Time: milliseconds of a monotonic clock.
     virtual std::uint64_t NowMs() = 0;
+    // The user's settings of the desktop, in milliseconds: the most between the clicks of a
+    // double click, and the caret's time shown (then hidden) as it blinks.
+    virtual UINT DoubleClickTime() { return 500; }
+    virtual UINT CaretBlinkTime() { return 530; }
 
     // Waits until outside input has been handed to the core, or until the clock reaches
     // deadlineMs (no deadline: wait for input). Called by the core when its queue is empty.
@@ -246,6 +250,9 @@ std::optional<std::u16string> PrimaryText();
 void PrimaryTakenOutside();
 // The pixels of the bitmap the program put on the clipboard, or nothing.
 std::optional<PixelView> ClipboardPicture();
+
+// The caret's place on the screen, while a window that exists has one.
+std::optional<RECT> CaretRect();
 
 // The clock time (NowMs) at which the next timer is due, or nothing when none runs.
 std::optional<std::uint64_t> NextTimerDue();

@@ -285,6 +285,12 @@ int GetSystemMetrics(int index);
 UINT GetDoubleClickTime();
 // Milliseconds the caret stays shown, and then hidden, while it blinks.
 UINT GetCaretBlinkTime();
+// The caret: one at a time, in the client coordinates of its window. The program draws its own;
+// where it stands tells the desktop's input method where to show what is being composed.
+BOOL CreateCaret(HWND hwnd, HBITMAP bitmap, int width, int height);
+BOOL DestroyCaret();
+BOOL SetCaretPos(int x, int y);
+BOOL GetCaretPos(POINT* point);
 
 // The cursor.
 inline LPCWSTR IDC_ARROW = MAKEINTRESOURCEW(32512);

@@ -11,8 +11,6 @@ namespace {
 constexpr std::uintptr_t kMonitorTag = 0x4D4F0000;
 constexpr std::uintptr_t kCursorTag = 0x43550000;
 constexpr int kDoubleClickSize = 4;
-constexpr UINT kDoubleClickTime = 500;
-constexpr UINT kCaretBlinkTime = 530;
 
 HMONITOR MonitorHandle(std::size_t index) {
     return reinterpret_cast<HMONITOR>(kMonitorTag | (index + 1));
@@ -192,11 +190,11 @@ int GetSystemMetrics(int index) {
 }
 
 UINT GetDoubleClickTime() {
-    return core::kDoubleClickTime;
+    return core::D().DoubleClickTime();
 }
 
 UINT GetCaretBlinkTime() {
-    return core::kCaretBlinkTime;
+    return core::D().CaretBlinkTime();
 }
 
 BOOL GetCursorPos(POINT* point) {

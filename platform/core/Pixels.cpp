@@ -322,6 +322,27 @@ std::vector<std::uint8_t> Utf16Bytes(std::u16string_view text) {
     return bytes;
 }
 
+std::span<const std::uint8_t> IconImage(std::span<const std::uint8_t> bytes) {
+    static constexpr std::uint8_t kPng[] = {0x89, 'P', 'N', 'G'};
+    if (bytes.size() >= 4 && std::memcmp(bytes.data(), kPng, 4) == 0)
+        return bytes;
+    // ICONDIR: reserved 0, type 1, count; then 16-byte entries with size and offset at 8 and 12.
+    if (bytes.size() < 6 || bytes[0] != 0 || bytes[1] != 0 || bytes[2] != 1 || bytes[3] != 0)
+        return {};
+    const std::size_t count = bytes[4] | (bytes[5] << 8);
+    for (std::size_t i = 0; i < count && 6 + 16 * (i + 1) <= bytes.size(); ++i) {
+        const std::uint8_t* entry = bytes.data() + 6 + 16 * i;
+        const std::size_t size = entry[8] | (entry[9] << 8) | (entry[10] << 16) |
+                                 (static_cast<std::size_t>(entry[11]) << 24);
+        const std::size_t offset = entry[12] | (entry[13] << 8) | (entry[14] << 16) |
+                                   (static_cast<std::size_t>(entry[15]) << 24);
+        if (offset < bytes.size() && size <= bytes.size() - offset && size >= 4 &&
+            std::memcmp(bytes.data() + offset, kPng, 4) == 0)
+            return bytes.subspan(offset, size);
+    }
+    return {};
+}
+
 std::u16string Utf16Text(std::span<const std::uint8_t> bytes) {
     std::u16string text;
     for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {

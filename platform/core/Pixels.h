@@ -134,6 +134,10 @@ enum class BmpForm {
 // A premultiplied picture as a bottom-up BMP file; empty for an empty or invalid view.
 std::vector<std::uint8_t> EncodeBmp(const PixelView& pixels, BmpForm form);
 
+// Bytes of a PNG, or of the first PNG image inside an ICO file (an RT_GROUP_ICON resource);
+// empty when there is none.
+std::span<const std::uint8_t> IconImage(std::span<const std::uint8_t> bytes);
+
 // Clipboard text as little-endian UTF-16 bytes, without a NUL.
 std::vector<std::uint8_t> Utf16Bytes(std::u16string_view text);
 // The text of little-endian UTF-16 bytes, up to the first NUL; an odd last byte is dropped.

@@ -316,6 +316,7 @@ void ResetForTests() {
     s.zOrder.clear();
     s.cascadeCount = 0;
     s.focus = s.active = s.capture = s.outsideChange = s.keysHeldFor = nullptr;
+    s.caret = {};
     s.heldKeys.clear();
     s.typingHeldKey = false;
     s.posted.clear();

@@ -100,6 +100,11 @@ struct State {
 
     HWND focus = nullptr;
     HWND active = nullptr;
+    struct Caret {
+        HWND window = nullptr;
+        POINT at{};
+        SIZE size{};
+    } caret;
     HWND capture = nullptr;
     // The window whose state an outside change is applying; the driver is not told back.
     HWND outsideChange = nullptr;

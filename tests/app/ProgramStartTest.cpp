@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace {
@@ -249,3 +250,35 @@ TEST_F(ProgramStartTest, BrokenSkinPackagesGiveTheirOutcome) {
 }
 
 } // namespace
+
+// The input method shows what is being composed where the field's caret stands.
+TEST_F(ProgramStartTest, TheCaretIsWhereTheFieldTypesAndGoneWithItsFocus) {
+    RegisterEmbeddedResources();
+    StartProgram();
+    ASSERT_NE(main, nullptr);
+    auto caret = [&] {
+        std::optional<RECT> place;
+        Desk().Run([&] { place = host::CaretRect(); });
+        return place;
+    };
+    RECT field{};
+    Desk().Run([&] {
+        field = MainWindowOf(main)->TextField()->GetPos();
+        POINT origin{0, 0};
+        ClientToScreen(main, &origin);
+        OffsetRect(&field, origin.x, origin.y);
+    });
+    const std::optional<RECT> empty = caret();
+    ASSERT_TRUE(empty);
+    EXPECT_TRUE(PtInRect(&field, {empty->left, empty->top}));
+    EXPECT_GT(empty->bottom - empty->top, 8);
+
+    Desk().Type(u"hello");
+    const std::optional<RECT> typed = caret();
+    ASSERT_TRUE(typed);
+    EXPECT_GT(typed->left, empty->left + 10);
+    EXPECT_EQ(typed->top, empty->top);
+
+    Desk().Press(VK_TAB);
+    EXPECT_FALSE(caret());
+}

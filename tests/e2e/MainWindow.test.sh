@@ -130,18 +130,7 @@ run_mode() {
         fail "clipboard PNG decodes to '$decoded'"
 
     # Dragging the caption moves the window.
-    xdotool mousemove $((x0 + 400)) $((y0 + 18)) mousedown 1
-    local step
-    for step in 1 2 3 4 5 6 7 8 9 10; do
-        xdotool mousemove $((x0 + 400 + step * 6)) $((y0 + 18 + step * 4))
-        sleep 0.03
-    done
-    xdotool mouseup 1
-    if wait_geometry "near \$X $((x0 + 60)) 2 && near \$Y $((y0 + 40)) 2"; then
-        pass "dragging the caption moved the window to $X,$Y"
-    else
-        fail "after dragging by 60,40 from $x0,$y0 the window is at $X,$Y"
-    fi
+    drag_caption "$x0" "$y0" 0.03 2
 
     # Escape closes the window and ends the program with 0.
     xdotool mousemove $((X + 200)) $((Y + 270)) click 1

@@ -6,6 +6,8 @@ build=${1:?usage: $(basename "$0") <build dir>}
 # Absolute, for the scripts that start programs from other folders.
 build=$(cd "$build" 2>/dev/null && pwd || echo "$build")
 exe=$build/app/vellora
+# The command that starts the program: a script for another build of it may set its own.
+program=("$exe")
 
 # The exit code that ctest counts as a skip (SKIP_RETURN_CODE of the script tests).
 skipped=77
@@ -104,7 +106,7 @@ start_desktop() {
 }
 
 start_openbox() {
-    openbox >"$work/openbox.log" 2>&1 &
+    openbox "$@" >"$work/openbox.log" 2>&1 &
     manager=$!
     pids+=("$manager")
     # Ready once it really manages a window: a probe window is framed and mapped.
@@ -134,6 +136,23 @@ manager_state() {
     [ -n "${manager:-}" ] || { echo "no manager"; return; }
     if kill -0 "$manager" 2>/dev/null; then echo "manager running"; else echo "manager gone"; fi
     cat "$work/openbox.log" 2>/dev/null
+}
+
+# Drags the caption of the window at $1 $2 by 60, 40 in ten steps of $3 seconds, and checks
+# that the window followed, within $4 pixels.
+drag_caption() {
+    local x0=$1 y0=$2 step
+    xdotool mousemove $((x0 + 400)) $((y0 + 18)) mousedown 1
+    for step in 1 2 3 4 5 6 7 8 9 10; do
+        xdotool mousemove $((x0 + 400 + step * 6)) $((y0 + 18 + step * 4))
+        sleep "$3"
+    done
+    xdotool mouseup 1
+    if wait_geometry "near \$X $((x0 + 60)) $4 && near \$Y $((y0 + 40)) $4"; then
+        pass "dragging the caption moved the window to $X,$Y"
+    else
+        fail "after dragging by 60,40 from $x0,$y0 the window is at $X,$Y"
+    fi
 }
 
 # Sets X Y WIDTH HEIGHT of window $1.
@@ -179,7 +198,7 @@ differing() { compare -metric AE -fuzz 3% "$1" "$2" null: 2>&1 | cut -d' ' -f1; 
 # Starts the program and sets $app and $win as soon as its window is on the screen; false when
 # the window does not appear.
 launch_program() {
-    "$exe" >"$work/$mode.out" 2>"$work/$mode.err" &
+    "${program[@]}" >"$work/$mode.out" 2>"$work/$mode.err" &
     app=$!
     pids+=("$app")
     if ! win=$(find_main_window); then

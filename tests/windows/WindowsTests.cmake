@@ -55,4 +55,8 @@ function(vellora_windows_script_tests)
                 ${VELLORA_LINUX_PROGRAM})
         set_tests_properties(SamePicture PROPERTIES TIMEOUT 300)
     endif()
+    # The window of the program under wine on a display of its own, driven by xdotool.
+    add_test(NAME WindowUnderWine
+        COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/window-under-wine.sh ${CMAKE_BINARY_DIR})
+    set_tests_properties(WindowUnderWine PROPERTIES TIMEOUT 600 SKIP_RETURN_CODE 77)
 endfunction()

@@ -759,6 +759,7 @@ void CRichEditUI::DoEvent(TEventUI& event) {
         return;
     case UiEvent::KillFocus:
         m_selecting = false;
+        DestroyCaret();
         if (m_manager != nullptr)
             m_manager->KillTimer(this, kBlinkTimer);
         break;
@@ -819,6 +820,12 @@ void CRichEditUI::DoPaint(HDC dc, const RECT& paintArea) {
                                            ? SelectionLook{kSelectionBack, kSelectionText, true}
                                            : SelectionLook{kInactiveSelectionBack, 0, false};
             layout.Draw(cr.get(), x, y, m_textColour, m_buffer.SelStart(), m_buffer.SelEnd(), look);
+        }
+        if (IsFocused() && !m_readOnly && m_manager != nullptr) {
+            // Where the input method shows what is being composed.
+            const RichEditLayout::Place place = layout.CaretPlace(m_buffer.Caret());
+            CreateCaret(m_manager->GetPaintWindow(), nullptr, 1, place.height);
+            SetCaretPos(x + place.x, y + place.y);
         }
         if (IsFocused() && !m_readOnly && m_caretShown) {
             const RichEditLayout::Place place = layout.CaretPlace(m_buffer.Caret());

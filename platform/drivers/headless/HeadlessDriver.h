@@ -32,6 +32,7 @@ public:
 
     // Driver.
     int Scale() override { return scale; }
+    UINT DoubleClickTime() override { return doubleClickTime; }
     std::vector<MonitorDesc> Monitors() override;
     POINT CursorPos() override;
     void SetCursorPos(POINT screen) override;
@@ -80,6 +81,7 @@ public:
     std::map<HWND, WindowDesc> windows;
     std::vector<MonitorDesc> monitors;
     int scale = 1;
+    UINT doubleClickTime = 500;
     POINT cursor;
     CursorShape cursorShape = CursorShape::Arrow;
     HWND activated = nullptr;

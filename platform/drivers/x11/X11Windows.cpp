@@ -44,28 +44,6 @@ struct MotifHints {
 };
 constexpr unsigned long kMotifDecorationsFlag = 2;
 
-// Bytes of a PNG, or of the first PNG image inside an ICO file.
-std::span<const std::uint8_t> IconImage(std::span<const std::uint8_t> bytes) {
-    static constexpr std::uint8_t kPng[] = {0x89, 'P', 'N', 'G'};
-    if (bytes.size() >= 4 && std::memcmp(bytes.data(), kPng, 4) == 0)
-        return bytes;
-    // ICONDIR: reserved 0, type 1, count; then 16-byte entries with size and offset at 8 and 12.
-    if (bytes.size() < 6 || bytes[0] != 0 || bytes[1] != 0 || bytes[2] != 1 || bytes[3] != 0)
-        return {};
-    const std::size_t count = bytes[4] | (bytes[5] << 8);
-    for (std::size_t i = 0; i < count && 6 + 16 * (i + 1) <= bytes.size(); ++i) {
-        const std::uint8_t* entry = bytes.data() + 6 + 16 * i;
-        const std::size_t size = entry[8] | (entry[9] << 8) | (entry[10] << 16) |
-                                 (static_cast<std::size_t>(entry[11]) << 24);
-        const std::size_t offset = entry[12] | (entry[13] << 8) | (entry[14] << 16) |
-                                   (static_cast<std::size_t>(entry[15]) << 24);
-        if (offset < bytes.size() && size <= bytes.size() - offset && size >= 4 &&
-            std::memcmp(bytes.data() + offset, kPng, 4) == 0)
-            return bytes.subspan(offset, size);
-    }
-    return {};
-}
-
 RECT Clip(const RECT& area, int width, int height) {
     return {std::max<LONG>(area.left, 0), std::max<LONG>(area.top, 0),
             std::min<LONG>(area.right, width), std::min<LONG>(area.bottom, height)};
@@ -384,8 +362,8 @@ void X11Driver::SetIcon(XWindow& window) {
         return;
     // Decoded for each window rather than kept: the pixels as CARDINALs (longs) are twice the
     // size of the picture, so they go in parts.
-    const auto image = pixels::DecodeImage(IconImage({bytes, SizeofResource(nullptr, resource)}),
-                                           pixels::Alpha::Straight);
+    const auto image = pixels::DecodeImage(
+        pixels::IconImage({bytes, SizeofResource(nullptr, resource)}), pixels::Alpha::Straight);
     if (!image)
         return;
     // _NET_WM_ICON: width, height, then straight ARGB rows, each item a CARDINAL.

@@ -130,6 +130,16 @@ TEST_F(InputTest, SecondClickIsADoubleClickOnlyWhenCloseInTimeAndPlace) {
     }
 }
 
+TEST_F(InputTest, TheDesktopsIntervalDecidesADoubleClick) {
+    desk.Backend().doubleClickTime = 800;
+    HWND hwnd = Window({100, 100, 200, 200});
+    log.Clear();
+    desk.Click({150, 150});
+    desk.Advance(700ms);
+    desk.Click({150, 150});
+    EXPECT_EQ(log.Count(hwnd, WM_LBUTTONDBLCLK), 1);
+}
+
 TEST_F(InputTest, AThirdQuickClickStartsAgain) {
     HWND hwnd = Window({100, 100, 200, 200});
     log.Clear();
