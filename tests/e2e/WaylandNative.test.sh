@@ -23,6 +23,8 @@ for service in xdg-desktop-portal xdg-desktop-portal-wlr; do
     [ -x "/usr/libexec/$service" ] || { echo "FAIL: $service is not installed"; exit 1; }
 done
 mode=sway
+# A sanitizer build keeps no freed block back, so that the paste's memory figure is the program's.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-}:quarantine_size_mb=0"
 
 native_window() {
     window_rect | grep -q "vellora xdg_shell" && pass "the window is a native xdg toplevel of app id vellora" ||
@@ -55,6 +57,21 @@ clipboard() {
     ctrl v
     field_holds "$(printf 'from\noutside')" && pass "wl-copy's text, two lines, pastes into the field" ||
         fail "pasting wl-copy's text gave '$(wl-paste -n)'"
+
+    # 10 MB offered: read no further than the clipboard's cap, refused whole, the field unchanged.
+    head -c 10M /dev/zero | tr '\0' a | wl-copy
+    echo 5 >"/proc/$app/clear_refs" # the peak from here on
+    local before peak
+    before=$(awk '$1 == "VmRSS:" { print $2 }' "/proc/$app/status")
+    field
+    ctrl a
+    ctrl v
+    field_holds "$(printf 'from\noutside')" && pass "a 10 MB paste leaves the field as it was" ||
+        fail "after a 10 MB paste the field holds '$(wl-paste -n | head -c 80)'"
+    peak=$(awk '$1 == "VmHWM:" { print $2 }' "/proc/$app/status")
+    [ $((peak - before)) -le $((16 * 1024)) ] &&
+        pass "the 10 MB paste took $((peak - before)) KiB above the $before KiB before it" ||
+        fail "the 10 MB paste took $((peak - before)) KiB above the $before KiB before it"
 }
 
 primary() {

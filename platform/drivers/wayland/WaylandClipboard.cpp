@@ -3,6 +3,7 @@
 #include "platform/drivers/common/ClipboardImages.h"
 #include "platform/drivers/common/UriList.h"
 #include "platform/drivers/wayland/WaylandDriver.h"
+#include "platform/pictures/PictureLimits.h"
 
 #include "primary-selection-unstable-v1-client.h"
 
@@ -74,7 +75,8 @@ void WriteAll(int fd, const std::vector<std::uint8_t>& bytes) {
 }
 
 // Reads until the writer closes, for at most kTransferMs; nothing when it took longer.
-std::optional<std::vector<std::uint8_t>> ReadAll(int fd) {
+// What the other program writes, up to mostBytes: the rest is left unread.
+std::optional<std::vector<std::uint8_t>> ReadAll(int fd, std::size_t mostBytes) {
     std::vector<std::uint8_t> bytes;
     int left = kTransferMs;
     std::uint8_t buffer[65536];
@@ -88,7 +90,12 @@ std::optional<std::vector<std::uint8_t>> ReadAll(int fd) {
         }
         const ssize_t n = read(fd, buffer, sizeof buffer);
         if (n > 0) {
-            bytes.insert(bytes.end(), buffer, buffer + n);
+            bytes.insert(bytes.end(), buffer,
+                         buffer + std::min<std::size_t>(n, mostBytes - bytes.size()));
+            if (bytes.size() == mostBytes) {
+                close(fd);
+                return bytes;
+            }
         } else if (n == 0) {
             close(fd);
             return bytes;
@@ -306,12 +313,13 @@ void WaylandDriver::OnSourceCancelled(bool primary, void* source) {
     }
 }
 
-std::optional<std::vector<std::uint8_t>> WaylandDriver::Receive(bool primary, const char* mime) {
-    return Receive(primary ? m_primaryOffer : m_clipboardOffer, primary, mime);
+std::optional<std::vector<std::uint8_t>> WaylandDriver::Receive(bool primary, const char* mime,
+                                                                std::size_t mostBytes) {
+    return Receive(primary ? m_primaryOffer : m_clipboardOffer, primary, mime, mostBytes);
 }
 
-std::optional<std::vector<std::uint8_t>> WaylandDriver::Receive(void* offer, bool primary,
-                                                                const char* mime) {
+std::optional<std::vector<std::uint8_t>>
+WaylandDriver::Receive(void* offer, bool primary, const char* mime, std::size_t mostBytes) {
     int fds[2];
     if (offer == nullptr || pipe2(fds, O_CLOEXEC) != 0)
         return std::nullopt;
@@ -322,7 +330,7 @@ std::optional<std::vector<std::uint8_t>> WaylandDriver::Receive(void* offer, boo
         wl_data_offer_receive(static_cast<wl_data_offer*>(offer), mime, fds[1]);
     wl_display_flush(m_display);
     close(fds[1]);
-    return ReadAll(fds[0]);
+    return ReadAll(fds[0], mostBytes);
 }
 
 // A drag over our windows: its files are taken where the window accepts them (WS_EX_ACCEPTFILES),
@@ -361,7 +369,8 @@ void WaylandDriver::OnDragLeave() {
 void WaylandDriver::OnDrop() {
     std::vector<std::u16string> paths;
     if (m_dragOffer != nullptr && m_dragAccepted) {
-        if (const auto list = Receive(m_dragOffer, false, drivers::kUriListType))
+        if (const auto list =
+                Receive(m_dragOffer, false, drivers::kUriListType, kMostForeignTextBytes))
             paths = drivers::PathsOfUriList(
                 std::string_view(reinterpret_cast<const char*>(list->data()), list->size()));
         if (wl_data_offer_get_version(m_dragOffer) >= WL_DATA_OFFER_FINISH_SINCE_VERSION)
@@ -384,7 +393,7 @@ std::optional<std::u16string> WaylandDriver::ReadForeignText(bool primary) {
     const TextType* type = BestText(offer->second);
     if (type == nullptr)
         return std::nullopt;
-    const auto bytes = Receive(primary, type->mime);
+    const auto bytes = Receive(primary, type->mime, kMostForeignTextBytes);
     if (!bytes)
         return std::nullopt;
     return FromSelection(
@@ -403,11 +412,13 @@ std::optional<std::vector<std::uint8_t>> WaylandDriver::ReadForeignClipboard(UIN
     const auto offer = m_offers.find(m_clipboardOffer);
     if (format != CF_BITMAP || offer == m_offers.end())
         return std::nullopt;
+    // One byte past the pictures' limit: a picture that large is then refused, not cut.
+    constexpr std::size_t kReadBytes = pictures::kMaxPictureBytes + 1;
     if (Lists(offer->second, kPng))
-        if (auto png = Receive(false, kPng); png && drivers::IsPng(*png))
+        if (auto png = Receive(false, kPng, kReadBytes); png && drivers::IsPng(*png))
             return png;
     if (Lists(offer->second, kBmp))
-        if (auto bmp = Receive(false, kBmp))
+        if (auto bmp = Receive(false, kBmp, kReadBytes))
             return drivers::ImageToPng(*bmp);
     return std::nullopt;
 }

@@ -22,6 +22,7 @@
 #include <vector>
 
 struct wl_display;
+struct wl_event_queue;
 struct wl_registry;
 struct wl_compositor;
 struct wl_subcompositor;
@@ -240,7 +241,8 @@ private:
     WlWindow* Find(HWND hwnd);
     void ShowSurface(WlWindow& window, const WindowDesc& desc);
     void HideSurface(WlWindow& window);
-    void AwaitCompositor();
+    std::unique_ptr<Buffer> ClearFromScreen(WlWindow& window);
+    void ReadQueueUntil(wl_event_queue* queue, std::uint64_t deadlineMs);
     void CreateToplevel(WlWindow& window, const WindowDesc& desc);
     void CreatePopup(WlWindow& window, bool grab);
     void CreateLayer(WlWindow& window);
@@ -280,8 +282,11 @@ private:
     bool SaveDialogPolled(const std::vector<pollfd>& fds);
     // WaylandClipboard.cpp
     void CreateDataDevices();
-    std::optional<std::vector<std::uint8_t>> Receive(bool primary, const char* mime);
-    std::optional<std::vector<std::uint8_t>> Receive(void* offer, bool primary, const char* mime);
+    // What the selection's (or the offer's) owner gives in the type, at most mostBytes of it.
+    std::optional<std::vector<std::uint8_t>> Receive(bool primary, const char* mime,
+                                                     std::size_t mostBytes);
+    std::optional<std::vector<std::uint8_t>> Receive(void* offer, bool primary, const char* mime,
+                                                     std::size_t mostBytes);
     std::optional<std::u16string> ReadForeignText(bool primary);
     // WaylandTextInput.cpp
     void CreateTextInput();

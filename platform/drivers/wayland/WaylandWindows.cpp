@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <poll.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -20,6 +21,8 @@ namespace {
 
 // Buffers a window may have while the compositor holds the others.
 constexpr std::size_t kMaxBuffers = 3;
+// How long a window being hidden waits for the compositor to show it cleared.
+constexpr std::uint64_t kClearWaitMs = 500;
 // A tracking size this large means no limit.
 constexpr LONG kNoLimit = 32767;
 
@@ -191,9 +194,13 @@ void WaylandDriver::WindowChanged(const WindowDesc& desc, unsigned changes) {
     if (changes & kChangeShow) {
         const bool wasShown = window->show != ShowState::Hidden;
         if (desc.show == ShowState::Hidden) {
+            std::unique_ptr<Buffer> clear =
+                window->role == Role::Toplevel ? ClearFromScreen(*window) : nullptr;
             HideSurface(*window);
-            if (window->role == Role::Toplevel)
-                AwaitCompositor();
+            if (clear) {
+                wl_buffer_destroy(clear->buffer);
+                munmap(clear->data, clear->size);
+            }
         } else if (!wasShown) {
             ShowSurface(*window, desc);
         } else {
@@ -278,12 +285,53 @@ void WaylandDriver::ShowSurface(WlWindow& window, const WindowDesc& desc) {
     wl_display_flush(m_display);
 }
 
-// The compositor has taken every request sent so far: a window hidden is then off the next frame
-// (a screenshot taken next does not show it). Only the sync's own queue is dispatched here.
-void WaylandDriver::AwaitCompositor() {
+// A compositor shows a surface's last buffer until it renders a frame without it, and may keep
+// showing an unmapped window's buffer a while longer: before a top-level window is hidden it
+// shows a clear buffer of its size, and the frame that shows it is awaited (a bounded wait on a
+// queue of its own), so that a screenshot taken next (detect) has nothing of the window. The
+// caller destroys the buffer once the surface is hidden.
+std::unique_ptr<Buffer> WaylandDriver::ClearFromScreen(WlWindow& window) {
+    const std::optional<PixelView> pixels = host::WindowPixels(window.hwnd);
+    if (window.toplevel == nullptr || !window.configured || !pixels)
+        return nullptr;
+    std::unique_ptr<Buffer> clear = CreateBuffer(pixels->width, pixels->height, true);
+    if (!clear)
+        return nullptr;
     wl_event_queue* queue = wl_display_create_queue(m_display);
-    wl_display_roundtrip_queue(m_display, queue);
+    auto* surface = static_cast<wl_surface*>(wl_proxy_create_wrapper(window.surface));
+    wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(surface), queue);
+    static const wl_callback_listener kShown = {
+        [](void* data, wl_callback*, std::uint32_t) { *static_cast<bool*>(data) = true; }};
+    bool shown = false;
+    wl_callback* frame = wl_surface_frame(surface);
+    wl_callback_add_listener(frame, &kShown, &shown);
+    wl_surface_attach(window.surface, clear->buffer, 0, 0);
+    if (m_compositorVersion >= 3)
+        wl_surface_set_buffer_scale(window.surface, m_scale);
+    wl_surface_damage(window.surface, 0, 0, INT32_MAX, INT32_MAX);
+    wl_surface_commit(window.surface);
+    const std::uint64_t deadline = NowMs() + kClearWaitMs;
+    while (!shown && NowMs() < deadline)
+        ReadQueueUntil(queue, deadline);
+    wl_callback_destroy(frame);
+    wl_proxy_wrapper_destroy(surface);
     wl_event_queue_destroy(queue);
+    return clear;
+}
+
+// Reads the connection once (or until the deadline) and dispatches only the queue's events;
+// the others wait in their own queues for the loop.
+void WaylandDriver::ReadQueueUntil(wl_event_queue* queue, std::uint64_t deadlineMs) {
+    while (wl_display_prepare_read_queue(m_display, queue) != 0)
+        wl_display_dispatch_queue_pending(m_display, queue);
+    wl_display_flush(m_display);
+    const std::uint64_t now = NowMs();
+    pollfd ready{wl_display_get_fd(m_display), POLLIN, 0};
+    if (now < deadlineMs && poll(&ready, 1, static_cast<int>(deadlineMs - now)) > 0)
+        wl_display_read_events(m_display);
+    else
+        wl_display_cancel_read(m_display);
+    wl_display_dispatch_queue_pending(m_display, queue);
 }
 
 void WaylandDriver::HideSurface(WlWindow& window) {

@@ -1289,7 +1289,7 @@ public:
         XSync(m_display, False);
         m_thread = std::thread([this] { Serve(); });
     }
-    Window window() const { return m_window; }
+    Window WindowId() const { return m_window; }
     ~ThreadOwner() {
         m_stop = true;
         m_thread.join();
@@ -1386,7 +1386,7 @@ TEST_P(X11DriverTest, AnOwnerThatStallsInItsTransferIsLeftBehindAndTheNextPasteI
         EXPECT_TRUE(WaitFor(
             [&] {
                 const Window holder = XGetSelectionOwner(m_observer, clipboard);
-                return holder != None && holder != owner.window();
+                return holder != None && holder != owner.WindowId();
             },
             5000));
         // Each paste deletes the property several times, and a piece of the stalled owner's that
