@@ -23,7 +23,7 @@ enum class UiEvent {
     Char,
     SetFocus,
     KillFocus,
-    Timer, // wParam: the control's timer id
+    Timer,       // wParam: the control's timer id
     ContextMenu, // the menu key or Shift+F10 on the focused control
 };
 

@@ -74,7 +74,9 @@ int main(int argc, char** argv) {
     while (std::chrono::steady_clock::now() < deadline) {
         if (XPending(g_display) == 0) {
             XFlush(g_display);
-            struct timespec pause{0, 5'000'000};
+            struct timespec pause {
+                0, 5'000'000
+            };
             nanosleep(&pause, nullptr);
             continue;
         }
