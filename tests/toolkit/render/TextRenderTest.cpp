@@ -4,6 +4,7 @@
 #include "toolkit/render/RenderTarget.h"
 
 #include "tests/toolkit/render/Canvas.h"
+#include "tests/toolkit/render/ResolvedFamily.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@ namespace DuiLib {
 namespace {
 
 using testing::Canvas;
+using testing::ResolvedFamily;
 
 constexpr win32::DWORD kWhite = 0xFFFFFFFF;
 
@@ -204,27 +206,10 @@ TEST(Fonts, BoldAndItalicChangeTheDrawing) {
     EXPECT_GT(inkCount(bold), inkCount(regular));
 }
 
-std::string ResolvedFamily(std::u16string_view face) {
-    InitialiseFonts();
-    FontSpec wanted = DefaultUiFont();
-    wanted.face = face;
-    render::FontDescriptionPtr description = render::MakeFontDescription(wanted);
-    PangoContext* context = pango_font_map_create_context(render::FontMap());
-    PangoFont* font = pango_font_map_load_font(render::FontMap(), context, description.get());
-    std::string family;
-    if (font != nullptr) {
-        PangoFontDescription* loaded = pango_font_describe(font);
-        family = pango_font_description_get_family(loaded);
-        pango_font_description_free(loaded);
-        g_object_unref(font);
-    }
-    g_object_unref(context);
-    return family;
-}
-
 class WindowsFace : public ::testing::TestWithParam<const char16_t*> {};
 
 TEST_P(WindowsFace, ResolvesToAFaceWithChineseGlyphs) {
+    InitialiseFonts();
     EXPECT_EQ(ResolvedFamily(GetParam()), "WenQuanYi Micro Hei");
 
     FontSpec wanted = DefaultUiFont();

@@ -1,6 +1,6 @@
 // Fonts on Windows without a configuration of the tests' own: fontconfig reads the Windows fonts
 // folder, and the skin's Chinese faces fall back to a face there that has Chinese glyphs.
-#include "toolkit/render/PangoSupport.h"
+#include "tests/toolkit/render/ResolvedFamily.h"
 
 #include <gtest/gtest.h>
 
@@ -11,26 +11,10 @@ namespace DuiLib {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ResolvedFamily;
 
 // This machine's Chinese face, put where Windows keeps its fonts (the wine prefix is the run's).
 constexpr char kChineseFace[] = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
-
-std::string ResolvedFamily(std::u16string_view face) {
-    FontSpec wanted = DefaultUiFont();
-    wanted.face = face;
-    render::FontDescriptionPtr description = render::MakeFontDescription(wanted);
-    PangoContext* context = pango_font_map_create_context(render::FontMap());
-    PangoFont* font = pango_font_map_load_font(render::FontMap(), context, description.get());
-    std::string family;
-    if (font != nullptr) {
-        PangoFontDescription* loaded = pango_font_describe(font);
-        family = pango_font_description_get_family(loaded);
-        pango_font_description_free(loaded);
-        g_object_unref(font);
-    }
-    g_object_unref(context);
-    return family;
-}
 
 TEST(WindowsFonts, TheFontsFolderServesTheSkinsChineseFaces) {
     const char* windows = std::getenv("WINDIR");
